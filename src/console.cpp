@@ -1,0 +1,211 @@
+#include "console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t tamanho_bloco = std::size_t{1} << 16;
+
+struct entrada {
+    int fd = 0;  // -1 when reading from memory
+    const unsigned char* pos = nullptr;
+    const unsigned char* fim = nullptr;
+    bool acabou = false;
+    bool valor_falhou = false;
+    unsigned char bloco[tamanho_bloco];
+};
+
+struct saida {
+    int fd = 1;                     // -1 when writing to memory
+    std::string* memoria = nullptr;
+    std::size_t usado = 0;
+    char bloco[tamanho_bloco];
+};
+
+entrada ent;
+saida sai;
+
+// Refills the input buffer.  Whatever has been written is flushed first,
+// since the read may have to wait for the user.  Returns false once the
+// input has ended.
+bool recarrega()
+{
+    if (ent.acabou)
+        return false;
+    if (ent.fd >= 0) {
+        descarrega_saida();
+        for (;;) {
+            const ssize_t lidos = read(ent.fd, ent.bloco, sizeof ent.bloco);
+            if (lidos > 0) {
+                ent.pos = ent.bloco;
+                ent.fim = ent.bloco + lidos;
+                return true;
+            }
+            if (lidos < 0 && errno == EINTR)
+                continue;
+            break;
+        }
+    }
+    ent.acabou = true;
+    return false;
+}
+
+int espia()
+{
+    if (ent.pos == ent.fim && !recarrega())
+        return fim_entrada;
+    return *ent.pos;
+}
+
+bool eh_espaco(int c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool eh_digito(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+void escreve_direto(const char* dados, std::size_t tamanho)
+{
+    if (sai.memoria != nullptr) {
+        sai.memoria->append(dados, tamanho);
+        return;
+    }
+    while (tamanho > 0) {
+        const ssize_t escritos = write(sai.fd, dados, tamanho);
+        if (escritos < 0) {
+            if (errno == EINTR)
+                continue;
+            return;  // nobody is reading; what we had to say is lost
+        }
+        dados += escritos;
+        tamanho -= static_cast<std::size_t>(escritos);
+    }
+}
+
+}  // namespace
+
+void usa_console_padrao()
+{
+    descarrega_saida();
+    ent.fd = 0;
+    ent.pos = ent.fim = nullptr;
+    ent.acabou = false;
+    ent.valor_falhou = false;
+    sai.fd = 1;
+    sai.memoria = nullptr;
+}
+
+void usa_console_memoria(std::string_view entrada, std::string& saida)
+{
+    descarrega_saida();
+    ent.fd = -1;
+    ent.pos = reinterpret_cast<const unsigned char*>(entrada.data());
+    ent.fim = ent.pos + entrada.size();
+    ent.acabou = false;
+    ent.valor_falhou = false;
+    sai.fd = -1;
+    sai.memoria = &saida;
+}
+
+int le_caractere()
+{
+    const int c = espia();
+    if (c != fim_entrada)
+        ++ent.pos;
+    return c;
+}
+
+bool le_valor(int32_t& valor)
+{
+    if (ent.valor_falhou)
+        return false;
+    descarrega_saida();
+    int c = espia();
+    while (eh_espaco(c)) {
+        ++ent.pos;
+        c = espia();
+    }
+    bool negativo = false;
+    if (c == '+' || c == '-') {
+        negativo = c == '-';
+        ++ent.pos;
+        c = espia();
+    }
+    if (!eh_digito(c)) {
+        ent.valor_falhou = true;
+        return false;
+    }
+    // Every digit is taken even once the number is out of range; the
+    // magnitude stops growing past 2^31 so that it cannot overflow.
+    constexpr int64_t limite = int64_t{1} << 31;
+    int64_t magnitude = 0;
+    do {
+        if (magnitude <= limite)
+            magnitude = magnitude * 10 + (c - '0');
+        ++ent.pos;
+        c = espia();
+    } while (eh_digito(c));
+    if (magnitude > (negativo ? limite : limite - 1)) {
+        ent.valor_falhou = true;
+        return false;
+    }
+    valor = static_cast<int32_t>(negativo ? -magnitude : magnitude);
+    return true;
+}
+
+void escreve(std::string_view texto)
+{
+    if (texto.size() > sizeof sai.bloco - sai.usado) {
+        descarrega_saida();
+        if (texto.size() > sizeof sai.bloco) {
+            escreve_direto(texto.data(), texto.size());
+            return;
+        }
+    }
+    std::memcpy(sai.bloco + sai.usado, texto.data(), texto.size());
+    sai.usado += texto.size();
+}
+
+void escreve_inteiro(int32_t valor)
+{
+    char digitos[16];
+    const auto [fim, erro] = std::to_chars(digitos, digitos + sizeof digitos, valor);
+    static_cast<void>(erro);
+    escreve(std::string_view(digitos, static_cast<std::size_t>(fim - digitos)));
+}
+
+void escreve_recuo(int32_t quantas)
+{
+    static constexpr std::string_view espacos =
+        "                                                                "
+        "                                                                "
+        "                                                                "
+        "                                                                "
+        "                                                                "
+        "                                                                "
+        "                                                                "
+        "                                                                "
+        "                                                                "
+        "                                                                ";
+    constexpr int32_t por_vez = static_cast<int32_t>(espacos.size() / 5);
+    while (quantas > 0) {
+        const int32_t agora = quantas < por_vez ? quantas : por_vez;
+        escreve(espacos.substr(0, static_cast<std::size_t>(agora) * 5));
+        quantas -= agora;
+    }
+}
+
+void descarrega_saida()
+{
+    if (sai.usado == 0)
+        return;
+    escreve_direto(sai.bloco, sai.usado);
+    sai.usado = 0;
+}

@@ -1,0 +1,48 @@
+// Console input and output of a session, with no knowledge of the tree.
+//
+// Input is one stream of bytes, read in large blocks, shared by the command
+// scan (`le_caractere`) and the value reader (`le_valor`) with one byte of
+// lookahead between them.  Output is buffered and reaches its destination
+// only when `descarrega_saida` is called, when the buffer fills, or just
+// before the program would wait for more input, so that whatever it has
+// written is on the screen while it waits.
+//
+// By default the session uses standard input and output; tests and the fuzz
+// target run it on bytes in memory instead.
+
+#ifndef AVL_CONSOLE_H
+#define AVL_CONSOLE_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr int fim_entrada = -1;
+
+// Starts a fresh session on file descriptors 0 and 1.
+void usa_console_padrao();
+
+// Starts a fresh session that reads `entrada` and appends all output to
+// `saida`.  Both must outlive the session.
+void usa_console_memoria(std::string_view entrada, std::string& saida);
+
+// Takes the next byte of input (0..255), or returns `fim_entrada` once the
+// input has ended, for good.
+int le_caractere();
+
+// Reads a decimal integer: white space (space, \t, \n, \v, \f, \r) is
+// skipped, then an optional sign and the digits, stopping in front of the
+// first byte that is not a digit.  On success stores the number in `valor`
+// and returns true.  Fails, leaving `valor` unchanged, when no digit comes,
+// when the number lies outside int32_t, or when the input ends first; what
+// the attempt took stays taken.  A failure sticks: every later call fails at
+// once, taking nothing.  Flushes output before each attempt that can read.
+bool le_valor(int32_t& valor);
+
+void escreve(std::string_view texto);
+void escreve_inteiro(int32_t valor);
+// Writes `quantas` copies of five spaces.
+void escreve_recuo(int32_t quantas);
+void descarrega_saida();
+
+#endif
