@@ -50,11 +50,13 @@ if ! compilador=$(acha_clang); then
 fi
 echo "executa.sh: compiler $compilador"
 
-# CMake cannot switch the compiler of an existing build directory.
+# Given another compiler path, even one leading to the same clang, CMake
+# throws away the whole cache, the preset's settings with it, and the build
+# then lacks the fuzz target.  So a different path means a fresh directory.
 cache=build/fuzz/CMakeCache.txt
 if [[ -f $cache ]]; then
     anterior=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")
-    if [[ $(readlink -f "$anterior") != $(readlink -f "$compilador") ]]; then
+    if [[ $anterior != "$compilador" ]]; then
         echo "executa.sh: build/fuzz was made with $anterior; starting it afresh"
         rm -rf build/fuzz
     fi
@@ -86,6 +88,9 @@ shopt -u nullglob
 echo "executa.sh: $(find "$sementes" -type f | wc -l) seeds, $(find "$corpus" -type f | wc -l) inputs already in the corpus"
 
 antes=$(find "$achados" -type f | wc -l)
+if [[ $antes -ne 0 ]]; then
+    echo "executa.sh: note: $antes findings of earlier runs remain in $achados"
+fi
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 set +e
 "$binario" \
