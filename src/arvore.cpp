@@ -22,11 +22,30 @@ struct bloco {
 bloco* blocos = nullptr;       // every block obtained; kept for the whole run
 std::size_t usados_no_bloco = nodos_por_bloco;
 nodo* livres = nullptr;        // released nodes, chained through `dir`
+std::size_t nodos_em_uso = 0;
+
+// How many nodes the current thread's stack can walk through, leaving room
+// for the frames below the first level.
+std::size_t calcula_limite_nodos()
+{
+    constexpr std::size_t reserva = std::size_t{256} << 10;
+    pthread_attr_t atributos;
+    void* base = nullptr;
+    std::size_t tamanho = 0;
+    if (pthread_getattr_np(pthread_self(), &atributos) != 0)
+        return 0;
+    pthread_attr_getstack(&atributos, &base, &tamanho);
+    pthread_attr_destroy(&atributos);
+    return tamanho > reserva ? (tamanho - reserva) / pilha_por_nivel : 0;
+}
 
 // Returns a node holding `v` with `fb` 0 and empty links, or nullptr when
-// the heap has no room for another block.
+// the pool is at its limit or the heap has no room for another block.
 nodo* cria_nodo(int32_t v)
 {
+    static const std::size_t limite_nodos = calcula_limite_nodos();
+    if (nodos_em_uso >= limite_nodos)
+        return nullptr;
     nodo* no = livres;
     if (no != nullptr) {
         livres = no->dir;
@@ -41,6 +60,7 @@ nodo* cria_nodo(int32_t v)
         }
         no = &blocos->nodos[usados_no_bloco++];
     }
+    ++nodos_em_uso;
     *no = nodo{v, 0, nullptr, nullptr, nullptr};
     return no;
 }
@@ -49,33 +69,7 @@ void libera_nodo(nodo* no)
 {
     no->dir = livres;
     livres = no;
-}
-
-// Every walk recurses once per level, and the tree only gets deeper one
-// insertion at a time.  So the depth is capped where insertion creates a
-// leaf: once this frame lies deeper than a share of the thread's stack, the
-// leaf is refused.  The rest of the stack is left to the walks whose frames
-// are larger than insertion's (removal, the views, releasing the tree), and
-// to sanitizer builds, whose frames grow unevenly.
-constexpr std::size_t fracao_da_pilha_para_insercao = 4;
-
-const char* calcula_limite_pilha()
-{
-    pthread_attr_t atributos;
-    void* base = nullptr;
-    std::size_t tamanho = 0;
-    if (pthread_getattr_np(pthread_self(), &atributos) != 0)
-        return nullptr;
-    pthread_attr_getstack(&atributos, &base, &tamanho);
-    pthread_attr_destroy(&atributos);
-    const char* topo = static_cast<const char*>(base) + tamanho;
-    return topo - tamanho / fracao_da_pilha_para_insercao;
-}
-
-bool pilha_esgotada()
-{
-    thread_local const char* const limite = calcula_limite_pilha();
-    return static_cast<const char*>(__builtin_frame_address(0)) < limite;
+    --nodos_em_uso;
 }
 
 }  // namespace
@@ -84,7 +78,7 @@ void insere_arvore(nodo*& raiz, int32_t v, bool& cresceu)
 {
     nodo* no = raiz;
     if (no == nullptr) {
-        no = pilha_esgotada() ? nullptr : cria_nodo(v);
+        no = cria_nodo(v);
         if (no == nullptr) {
             escreve("Memoria insuficiente!\n");
             cresceu = false;

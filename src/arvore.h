@@ -24,6 +24,7 @@
 #ifndef AVL_ARVORE_H
 #define AVL_ARVORE_H
 
+#include <cstddef>
 #include <cstdint>
 
 struct nodo {
@@ -34,14 +35,32 @@ struct nodo {
     nodo* esq;  // smaller values
 };
 
+// Removal does not rebalance, so a tree can grow as deep as it has nodes,
+// and every walk recurses once per level.  The pool therefore never holds
+// more nodes than the stack of the thread that makes the first node has room
+// for levels, at `pilha_por_nivel` bytes a level: an upper bound on the frame
+// of any recursive walk here, sanitizer builds included.
+#if defined(__SANITIZE_ADDRESS__)
+#define AVL_COM_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define AVL_COM_ASAN 1
+#endif
+#endif
+#ifdef AVL_COM_ASAN
+inline constexpr std::size_t pilha_por_nivel = 1024;
+#else
+inline constexpr std::size_t pilha_por_nivel = 256;
+#endif
+
 // Inserts `v` into the subtree held by `raiz`, rebalancing on the way back up
 // and narrating every balance-factor check and rotation.  Afterwards `raiz`
 // may hold a different node, and `cresceu` is true exactly when that subtree
 // became one level taller (as long as every `fb` agrees with the heights);
 // its value on entry is never read.  A value already present prints
-// "Dado ja foi inserido!".  When no node can be had, neither from the heap
-// nor within the stack that later walks of a deeper tree would need, prints
-// "Memoria insuficiente!" and leaves the tree as it was, with `cresceu` false.
+// "Dado ja foi inserido!".  When no node can be had, because the heap is
+// exhausted or the pool is at its limit, prints "Memoria insuficiente!" and
+// leaves the tree as it was, with `cresceu` false.
 void insere_arvore(nodo*& raiz, int32_t v, bool& cresceu);
 
 // REQUIRES: `raiz` holds X, whose `fb` was -1 and whose left subtree has just

@@ -6,7 +6,7 @@
 // stack would end such a run with a crash near 100,000 levels.  The loop
 // thread's stack is instead reserved without committing it (pages are only
 // used as the recursion reaches them), sized from the memory the process may
-// have, and insertion refuses a leaf deeper than a share of it.
+// have; the tree then holds no more nodes than that stack has levels for.
 
 #include <pthread.h>
 #include <sys/mman.h>
@@ -25,9 +25,10 @@ constexpr std::size_t mib = std::size_t{1} << 20;
 constexpr std::size_t pilha_minima = 8 * mib;
 constexpr std::size_t pilha_maxima = std::size_t{64} << 30;
 
-// Under an address-space limit, half of what is left goes to the stack and
-// half to the nodes; otherwise the stack may grow as large as physical
-// memory, which no tree that fits in memory can outgrow.
+// Under an address-space limit, what is left is shared between the stack and
+// the nodes so that both run out together: each node of a chain costs its
+// own size plus a level of stack.  Otherwise the stack may take as much
+// address space as there is physical memory, committed only as it is used.
 std::size_t escolhe_tamanho_pilha()
 {
     const auto pagina = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -42,8 +43,12 @@ std::size_t escolhe_tamanho_pilha()
             std::fclose(statm);
         }
         const std::size_t livre = limite.rlim_cur > em_uso ? limite.rlim_cur - em_uso : 0;
-        if (livre / 2 < tamanho)
-            tamanho = livre / 2;
+        // Each node also carries a share of its block and of the heap's
+        // bookkeeping; 16 bytes covers both.
+        const std::size_t por_nivel = pilha_por_nivel + sizeof(nodo) + 16;
+        const std::size_t para_pilha = livre / por_nivel * pilha_por_nivel;
+        if (para_pilha < tamanho)
+            tamanho = para_pilha;
     }
     if (tamanho > pilha_maxima)
         tamanho = pilha_maxima;
