@@ -9,6 +9,7 @@
 // random 32-bit integers from a fixed seed.
 
 #include <benchmark/benchmark.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -196,4 +197,29 @@ BENCHMARK(BM_sessao_inserts)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillis
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The node pool holds no more nodes than the stack of the thread that makes
+// the first one has levels for, so the benchmarks run on a thread with a
+// stack as large as the program's loop would get, not on the 8 MiB main one.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    pthread_attr_t atributos;
+    pthread_attr_init(&atributos);
+    pthread_attr_setstacksize(&atributos, std::size_t{1} << 30);
+    pthread_t linha;
+    const int erro = pthread_create(
+        &linha, &atributos,
+        [](void*) -> void* {
+            benchmark::RunSpecifiedBenchmarks();
+            return nullptr;
+        },
+        nullptr);
+    pthread_attr_destroy(&atributos);
+    if (erro != 0)
+        return 1;
+    pthread_join(linha, nullptr);
+    benchmark::Shutdown();
+    return 0;
+}

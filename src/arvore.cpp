@@ -41,7 +41,9 @@ std::size_t calcula_limite_nodos()
 
 // Returns a node holding `v` with `fb` 0 and empty links, or nullptr when
 // the pool is at its limit or the heap has no room for another block.
-nodo* cria_nodo(int32_t v)
+// Kept out of line so that its frame does not weigh on every level of the
+// insertion's recursion.
+[[gnu::noinline]] nodo* cria_nodo(int32_t v)
 {
     static const std::size_t limite_nodos = calcula_limite_nodos();
     if (nodos_em_uso >= limite_nodos)

@@ -1,6 +1,8 @@
 // Views: the sideways view and the three listings, on their own and as the
 // show command prints them.
 
+#include <pthread.h>
+
 #include "apoio.h"
 #include "sessao.h"
 
@@ -70,6 +72,60 @@ TEST(vistas_descarga, sideways_view_reaches_the_output_at_once)
     EXPECT_EQ(saida, "     5\n");
     descarrega_saida();
     EXPECT_EQ(saida, "     5\n5     ");
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `tarefa` on a thread with a stack of `tamanho` bytes, as the program
+// runs its loop.
+template <typename F>
+void com_pilha(std::size_t tamanho, F tarefa)
+{
+    pthread_attr_t atributos;
+    pthread_attr_init(&atributos);
+    pthread_attr_setstacksize(&atributos, tamanho);
+    pthread_t linha;
+    auto executa = [](void* argumento) -> void* {
+        (*static_cast<F*>(argumento))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&linha, &atributos, executa, &tarefa), 0);
+    pthread_join(linha, nullptr);
+    pthread_attr_destroy(&atributos);
+}
+
+// A chain a million levels deep, as removals can leave one: each listing
+// walks it one call per level on the large stack, to the end.
+TEST(vistas_profundas, listings_walk_a_chain_a_million_levels_deep)
+{
+    constexpr int32_t niveis = 1'000'000;
+    std::vector<nodo> nos(niveis);
+    for (int32_t i = 0; i < niveis; ++i)
+        nos[static_cast<std::size_t>(i)] =
+            nodo{i, +1, nullptr, i + 1 < niveis ? &nos[static_cast<std::size_t>(i) + 1] : nullptr,
+                 nullptr};
+    std::string esperado_em_ordem;
+    for (int32_t i = 0; i < niveis; ++i)
+        esperado_em_ordem += std::to_string(i) + "     ";
+
+    std::string saida;
+    usa_console_memoria("", saida);
+    com_pilha(niveis * pilha_por_nivel + (std::size_t{1} << 20), [&] {
+        mostra_arvore_inorder(nos.data());
+        descarrega_saida();
+        EXPECT_TRUE(saida == esperado_em_ordem) << "in-order listing of the chain 0..999999";
+        saida.clear();
+        mostra_arvore_preorder(nos.data());
+        descarrega_saida();
+        EXPECT_TRUE(saida == esperado_em_ordem) << "pre-order listing of the chain 0..999999";
+        saida.clear();
+        mostra_arvore_postorder(nos.data());
+        descarrega_saida();
+        EXPECT_EQ(saida.size(), esperado_em_ordem.size());
+        EXPECT_EQ(saida.substr(0, 16), "999999     99999") << "post-order starts at the bottom";
+    });
 }
 
 }  // namespace
