@@ -236,7 +236,7 @@ nodo* rotacao_esquerda_direita(nodo*& raiz)
         x->fb = 0;
         l->fb = 0;
         break;
-    default:  // +1, c was taller: X gets it, L is left with b alone
+    case +1:  // c was taller: X gets it, L is left with b alone
         x->fb = 0;
         l->fb = -1;
         break;
@@ -262,7 +262,7 @@ nodo* rotacao_direita_esquerda(nodo*& raiz)
         x->fb = 0;
         r->fb = 0;
         break;
-    default:  // -1
+    case -1:
         x->fb = 0;
         r->fb = +1;
         break;

@@ -175,10 +175,13 @@ void escreve(std::string_view texto)
 
 void escreve_inteiro(int32_t valor)
 {
-    char digitos[16];
-    const auto [fim, erro] = std::to_chars(digitos, digitos + sizeof digitos, valor);
-    static_cast<void>(erro);
-    escreve(std::string_view(digitos, static_cast<std::size_t>(fim - digitos)));
+    constexpr std::size_t maior_inteiro = sizeof "-2147483648" - 1;
+    if (sizeof sai.bloco - sai.usado < maior_inteiro)
+        descarrega_saida();
+    char* inicio = sai.bloco + sai.usado;
+    const auto [fim, erro] = std::to_chars(inicio, inicio + maior_inteiro, valor);
+    static_cast<void>(erro);  // cannot fail: the room fits every int32_t
+    sai.usado += static_cast<std::size_t>(fim - inicio);
 }
 
 void escreve_recuo(int32_t quantas)
