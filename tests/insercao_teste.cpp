@@ -48,6 +48,11 @@ const std::vector<exemplo> exemplos = {
      "0(-5(-2147483648,-),5(-,2147483647))"},
 };
 
+void PrintTo(const exemplo& caso, std::ostream* os)
+{
+    *os << caso.nome;
+}
+
 class insercao : public arvore_teste, public ::testing::WithParamInterface<exemplo> {};
 
 TEST_P(insercao, narrates_each_step_and_keeps_invariants)

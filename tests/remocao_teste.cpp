@@ -19,6 +19,11 @@ struct remocao_caso {
     std::string forma;
 };
 
+void PrintTo(const remocao_caso& caso, std::ostream* os)
+{
+    *os << caso.nome;
+}
+
 class remocao : public arvore_teste, public ::testing::WithParamInterface<remocao_caso> {};
 
 TEST_P(remocao, unlinks_without_rebalancing)

@@ -79,6 +79,11 @@ struct sub_caso {
     const char* forma;
 };
 
+void PrintTo(const sub_caso& caso, std::ostream* os)
+{
+    *os << "g " << caso.g;
+}
+
 class rotacao_esquerda_direita_g : public ::testing::TestWithParam<sub_caso> {};
 
 TEST_P(rotacao_esquerda_direita_g, settles_balance_factors_by_grandchild)
@@ -163,6 +168,11 @@ struct por_insercao {
     std::string forma;
 };
 
+void PrintTo(const por_insercao& caso, std::ostream* os)
+{
+    *os << caso.nome;
+}
+
 class rebalanceamento : public arvore_teste,
                         public ::testing::WithParamInterface<por_insercao> {};
 
@@ -205,6 +215,11 @@ struct fb_velho {
     std::string mensagens;
     std::string forma;
 };
+
+void PrintTo(const fb_velho& caso, std::ostream* os)
+{
+    *os << caso.nome;
+}
 
 class fb_desatualizado : public arvore_teste,
                          public ::testing::WithParamInterface<fb_velho> {};
