@@ -90,6 +90,7 @@ private:
     }
 };
 
+// The values of the subtree in order, to compare with a model.
 inline void valores_em_ordem(const nodo* no, std::vector<int32_t>& saida)
 {
     if (no == nullptr)
@@ -97,6 +98,18 @@ inline void valores_em_ordem(const nodo* no, std::vector<int32_t>& saida)
     valores_em_ordem(no->esq, saida);
     saida.push_back(no->valor);
     valores_em_ordem(no->dir, saida);
+}
+
+template <typename Conjunto>
+::testing::AssertionResult guarda_os_valores(const nodo* raiz, const Conjunto& modelo)
+{
+    std::vector<int32_t> valores;
+    valores_em_ordem(raiz, valores);
+    if (valores == std::vector<int32_t>(modelo.begin(), modelo.end()))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the tree holds " << valores.size() << " values, the model " << modelo.size()
+           << ", or they differ";
 }
 
 inline const nodo* procura(const nodo* no, int32_t v)

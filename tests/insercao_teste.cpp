@@ -146,10 +146,7 @@ TEST_F(insercao_simples, random_sequences_match_a_set)
                 ASSERT_EQ(final_em + final_bal.size(), texto.size()) << onde << ": " << texto;
             }
         }
-        std::vector<int32_t> valores;
-        valores_em_ordem(raiz, valores);
-        ASSERT_EQ(valores, std::vector<int32_t>(modelo.begin(), modelo.end()))
-            << "seed " << semente;
+        ASSERT_TRUE(guarda_os_valores(raiz, modelo)) << "seed " << semente;
         libera_arvore(raiz);
     }
 }

@@ -117,10 +117,7 @@ TEST_F(remocao_simples, random_mixes_match_a_set)
             }
             ASSERT_EQ(so_ordem.verifica(raiz), "") << onde;
         }
-        std::vector<int32_t> valores;
-        valores_em_ordem(raiz, valores);
-        ASSERT_EQ(valores, std::vector<int32_t>(modelo.begin(), modelo.end()))
-            << "seed " << semente;
+        ASSERT_TRUE(guarda_os_valores(raiz, modelo)) << "seed " << semente;
         libera_arvore(raiz);
     }
 }
