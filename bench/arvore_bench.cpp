@@ -68,10 +68,9 @@ nodo* constroi(const std::vector<int32_t>& valores, console_nulo& console)
     return raiz;
 }
 
-// Building a tree of N random values from empty, narration included.
-void BM_insere_aleatorio(benchmark::State& state)
+// Times building a tree of `valores` from empty; releasing it is not timed.
+void mede_construcao(benchmark::State& state, const std::vector<int32_t>& valores)
 {
-    const auto valores = valores_aleatorios(static_cast<std::size_t>(state.range(0)));
     console_nulo console;
     for (auto _ : state) {
         nodo* raiz = constroi(valores, console);
@@ -82,6 +81,12 @@ void BM_insere_aleatorio(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+// Building a tree of N random values from empty, narration included.
+void BM_insere_aleatorio(benchmark::State& state)
+{
+    mede_construcao(state, valores_aleatorios(static_cast<std::size_t>(state.range(0))));
+}
 BENCHMARK(BM_insere_aleatorio)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
 // Building a tree of N ascending values (rotations at every other insert).
@@ -90,15 +95,7 @@ void BM_insere_crescente(benchmark::State& state)
     std::vector<int32_t> valores(static_cast<std::size_t>(state.range(0)));
     for (std::size_t i = 0; i < valores.size(); ++i)
         valores[i] = static_cast<int32_t>(i);
-    console_nulo console;
-    for (auto _ : state) {
-        nodo* raiz = constroi(valores, console);
-        benchmark::DoNotOptimize(raiz);
-        state.PauseTiming();
-        libera_arvore(raiz);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    mede_construcao(state, valores);
 }
 BENCHMARK(BM_insere_crescente)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
