@@ -1,77 +1,42 @@
 #include "arvore.h"
 
-#include <pthread.h>
-
-#include <cstddef>
-#include <cstdlib>
-
 #include "console.h"
+#include "nodos.h"
+#include "relatos.h"
 
 namespace {
 
-// Nodes come from blocks of the heap and return to a free list, so that a
-// node costs its 32 bytes and nothing more, and a long session that inserts
-// and removes reuses the same storage instead of growing.
-constexpr std::size_t nodos_por_bloco = 2046;
-
-struct bloco {
-    bloco* anterior;
-    nodo nodos[nodos_por_bloco];
-};
-
-bloco* blocos = nullptr;       // every block obtained; kept for the whole run
-std::size_t usados_no_bloco = nodos_por_bloco;
-nodo* livres = nullptr;        // released nodes, chained through `dir`
-std::size_t nodos_em_uso = 0;
-
-// How many nodes the current thread's stack can walk through, leaving room
-// for the frames below the first level.
-std::size_t calcula_limite_nodos()
+// Stores a new leaf holding `v` in the empty link `raiz` and returns true, or
+// says that no node could be had and returns false.  Kept out of line so that
+// the registers it needs are not saved on every level of the insertion.
+[[gnu::noinline]] bool planta_folha(nodo*& raiz, int32_t v)
 {
-    constexpr std::size_t reserva = std::size_t{256} << 10;
-    pthread_attr_t atributos;
-    void* base = nullptr;
-    std::size_t tamanho = 0;
-    if (pthread_getattr_np(pthread_self(), &atributos) != 0)
-        return 0;
-    pthread_attr_getstack(&atributos, &base, &tamanho);
-    pthread_attr_destroy(&atributos);
-    return tamanho > reserva ? (tamanho - reserva) / pilha_por_nivel : 0;
-}
-
-// Returns a node holding `v` with `fb` 0 and empty links, or nullptr when
-// the pool is at its limit or the heap has no room for another block.
-// Kept out of line so that its frame does not weigh on every level of the
-// insertion's recursion.
-[[gnu::noinline]] nodo* cria_nodo(int32_t v)
-{
-    static const std::size_t limite_nodos = calcula_limite_nodos();
-    if (nodos_em_uso >= limite_nodos)
-        return nullptr;
-    nodo* no = livres;
-    if (no != nullptr) {
-        livres = no->dir;
-    } else {
-        if (usados_no_bloco == nodos_por_bloco) {
-            auto* novo = static_cast<bloco*>(std::malloc(sizeof(bloco)));
-            if (novo == nullptr)
-                return nullptr;
-            novo->anterior = blocos;
-            blocos = novo;
-            usados_no_bloco = 0;
-        }
-        no = &blocos->nodos[usados_no_bloco++];
+    nodo* no = cria_nodo(v);
+    if (no == nullptr) {
+        escreve("Memoria insuficiente!\n");
+        relata(evento::sem_memoria, v);
+        return false;
     }
-    ++nodos_em_uso;
-    *no = nodo{v, 0, nullptr, nullptr, nullptr};
-    return no;
+    raiz = no;
+    relata(evento::criado, v, no);
+    return true;
 }
 
-void libera_nodo(nodo* no)
+// The two ends of a removal that need registers of their own, kept out of
+// line so that the recursive descent does not save them on every level.
+[[gnu::noinline]] void diz_ausente(int32_t v)
 {
-    no->dir = livres;
-    livres = no;
-    --nodos_em_uso;
+    escreve("Dado nao esta na arvore!\n");
+    relata(evento::ausente, v);
+}
+
+// REQUIRES: nothing links to `no` any more.  Returns the value it held.
+[[gnu::noinline]] int32_t desliga(nodo* no)
+{
+    const int32_t valor = no->valor;
+    relata(evento::removido, valor, no);
+    libera_nodo(no);
+    return valor;
 }
 
 }  // namespace
@@ -80,18 +45,12 @@ void insere_arvore(nodo*& raiz, int32_t v, bool& cresceu)
 {
     nodo* no = raiz;
     if (no == nullptr) {
-        no = cria_nodo(v);
-        if (no == nullptr) {
-            escreve("Memoria insuficiente!\n");
-            cresceu = false;
-            return;
-        }
-        raiz = no;
-        cresceu = true;
+        cresceu = planta_folha(raiz, v);
         return;
     }
     if (v == no->valor) {
         escreve("Dado ja foi inserido!\n");
+        relata(evento::repetido, no->valor, no);
         cresceu = false;
         return;
     }
@@ -104,6 +63,7 @@ void insere_arvore(nodo*& raiz, int32_t v, bool& cresceu)
         if (!cresceu)
             return;
         escreve("Atualizando fb...\n");
+        relata(evento::examinado, no->valor, no, no->fb, no->fb - 1);
         if (no->fb == 0) {
             no->fb = -1;
             return;
@@ -111,6 +71,7 @@ void insere_arvore(nodo*& raiz, int32_t v, bool& cresceu)
         if (no->fb == -1) {
             raiz = balanceamento_esquerda(raiz);
             escreve("Final do balanceamento...\n");
+            relata(evento::balanceado, raiz->valor, raiz);
         } else {
             no->fb = 0;
         }
@@ -122,6 +83,7 @@ void insere_arvore(nodo*& raiz, int32_t v, bool& cresceu)
         if (!cresceu)
             return;
         escreve("Atualizando fb...\n");
+        relata(evento::examinado, no->valor, no, no->fb, no->fb + 1);
         if (no->fb == 0) {
             no->fb = +1;
             return;
@@ -129,6 +91,7 @@ void insere_arvore(nodo*& raiz, int32_t v, bool& cresceu)
         if (no->fb == +1) {
             raiz = balanceamento_direita(raiz);
             escreve("Final do balanceamento...\n");
+            relata(evento::balanceado, raiz->valor, raiz);
         } else {
             no->fb = 0;
         }
@@ -143,29 +106,39 @@ void insere_arvore(nodo*& raiz, int32_t v, bool& cresceu)
 // can be made, and the narration names it.
 nodo* balanceamento_esquerda(nodo*& raiz)
 {
-    nodo* l = raiz->esq;
+    nodo* x = raiz;
+    nodo* l = x->esq;
+    giro tipo;
     if (l->fb == -1 || l->dir == nullptr) {
         escreve("Rotacao a direita...\n");
         raiz = rotacao_direita(raiz);
+        tipo = giro::direita;
     } else {
         escreve("Rotacao a esquerda_direita...\n");
         raiz = rotacao_esquerda_direita(raiz);
+        tipo = giro::esquerda_direita;
     }
     raiz->fb = 0;
+    relata_rotacao(tipo, x, raiz);
     return raiz;
 }
 
 nodo* balanceamento_direita(nodo*& raiz)
 {
-    nodo* r = raiz->dir;
+    nodo* x = raiz;
+    nodo* r = x->dir;
+    giro tipo;
     if (r->fb == +1 || r->esq == nullptr) {
         escreve("Rotacao a esquerda...\n");
         raiz = rotacao_esquerda(raiz);
+        tipo = giro::esquerda;
     } else {
         escreve("Rotacao a direita_esquerda...\n");
         raiz = rotacao_direita_esquerda(raiz);
+        tipo = giro::direita_esquerda;
     }
     raiz->fb = 0;
+    relata_rotacao(tipo, x, raiz);
     return raiz;
 }
 
@@ -274,7 +247,7 @@ void remove_arvore(nodo*& raiz, int32_t v)
 {
     nodo* no = raiz;
     if (no == nullptr) {
-        escreve("Dado nao esta na arvore!\n");
+        diz_ausente(v);
         return;
     }
     if (v == no->valor)
@@ -294,9 +267,10 @@ void procura_arvore(nodo*& raiz)
         raiz = no->esq;
     } else {
         no->valor = maior(no->esq);
+        relata(evento::recebe_valor, no->valor, no);
         return;
     }
-    libera_nodo(no);
+    desliga(no);
 }
 
 int32_t maior(nodo*& raiz)
@@ -304,10 +278,8 @@ int32_t maior(nodo*& raiz)
     nodo* no = raiz;
     if (no->dir != nullptr)
         return maior(no->dir);
-    const int32_t valor = no->valor;
     raiz = no->esq;
-    libera_nodo(no);
-    return valor;
+    return desliga(no);
 }
 
 void libera_arvore(nodo*& raiz)

@@ -19,7 +19,8 @@
 //
 // A link is a `nodo*&`: the root variable or a child field.  Operations that
 // may put a different node at the top of a subtree take the link.  Each
-// operation prints its own messages through the console unit.
+// operation prints its own messages through the console unit and reports
+// what it does to whoever listens (relatos.h).
 
 #ifndef AVL_ARVORE_H
 #define AVL_ARVORE_H
@@ -36,10 +37,10 @@ struct nodo {
 };
 
 // Removal does not rebalance, so a tree can grow as deep as it has nodes,
-// and every walk recurses once per level.  The pool therefore never holds
-// more nodes than the stack of the thread that makes the first node has room
-// for levels, at `pilha_por_nivel` bytes a level: an upper bound on the frame
-// of any recursive walk here, sanitizer builds included.
+// and every walk recurses once per level.  The node store (nodos.h) therefore
+// never holds more nodes than the loop's stack has room for levels, at
+// `pilha_por_nivel` bytes a level in the native build: an upper bound on the
+// frame of any recursive walk here, sanitizer builds included.
 #if defined(__SANITIZE_ADDRESS__)
 #define AVL_COM_ASAN 1
 #elif defined(__has_feature)
@@ -59,7 +60,7 @@ inline constexpr std::size_t pilha_por_nivel = 256;
 // became one level taller (as long as every `fb` agrees with the heights);
 // its value on entry is never read.  A value already present prints
 // "Dado ja foi inserido!".  When no node can be had, because the heap is
-// exhausted or the pool is at its limit, prints "Memoria insuficiente!" and
+// exhausted or the store is at its cap, prints "Memoria insuficiente!" and
 // leaves the tree as it was, with `cresceu` false.
 void insere_arvore(nodo*& raiz, int32_t v, bool& cresceu);
 

@@ -11,7 +11,8 @@ namespace {
 constexpr std::size_t tamanho_bloco = std::size_t{1} << 16;
 
 struct entrada {
-    int fd = 0;  // -1 when reading from memory
+    int fd = 0;  // -1 when reading from memory or from a channel
+    std::size_t (*le)(unsigned char*, std::size_t) = nullptr;
     const unsigned char* pos = nullptr;
     const unsigned char* fim = nullptr;
     bool acabou = false;
@@ -20,8 +21,10 @@ struct entrada {
 };
 
 struct saida {
-    int fd = 1;                     // -1 when writing to memory
+    int fd = 1;                     // -1 when writing to memory or to a channel
     std::string* memoria = nullptr;
+    void (*escreve)(const char*, std::size_t) = nullptr;
+    std::uint64_t entregues = 0;    // bytes that have left the buffer
     std::size_t usado = 0;
     char bloco[tamanho_bloco];
 };
@@ -36,7 +39,15 @@ bool recarrega()
 {
     if (ent.acabou)
         return false;
-    if (ent.fd >= 0) {
+    if (ent.le != nullptr) {
+        descarrega_saida();
+        const std::size_t lidos = ent.le(ent.bloco, sizeof ent.bloco);
+        if (lidos > 0) {
+            ent.pos = ent.bloco;
+            ent.fim = ent.bloco + lidos;
+            return true;
+        }
+    } else if (ent.fd >= 0) {
         descarrega_saida();
         for (;;) {
             const ssize_t lidos = read(ent.fd, ent.bloco, sizeof ent.bloco);
@@ -73,6 +84,11 @@ bool eh_digito(int c)
 
 void escreve_direto(const char* dados, std::size_t tamanho)
 {
+    sai.entregues += tamanho;
+    if (sai.escreve != nullptr) {
+        sai.escreve(dados, tamanho);
+        return;
+    }
     if (sai.memoria != nullptr) {
         sai.memoria->append(dados, tamanho);
         return;
@@ -91,27 +107,51 @@ void escreve_direto(const char* dados, std::size_t tamanho)
 
 }  // namespace
 
-void usa_console_padrao()
+namespace {
+
+// Flushes what the previous session left, then starts a new one with nothing
+// read or written and the value reader sound, on no source or sink yet.
+void recomeca()
 {
     descarrega_saida();
-    ent.fd = 0;
+    ent.fd = -1;
+    ent.le = nullptr;
     ent.pos = ent.fim = nullptr;
     ent.acabou = false;
     ent.valor_falhou = false;
-    sai.fd = 1;
+    sai.fd = -1;
     sai.memoria = nullptr;
+    sai.escreve = nullptr;
+    sai.entregues = 0;
+}
+
+}  // namespace
+
+void usa_console_padrao()
+{
+    recomeca();
+    ent.fd = 0;
+    sai.fd = 1;
 }
 
 void usa_console_memoria(std::string_view entrada, std::string& saida)
 {
-    descarrega_saida();
-    ent.fd = -1;
+    recomeca();
     ent.pos = reinterpret_cast<const unsigned char*>(entrada.data());
     ent.fim = ent.pos + entrada.size();
-    ent.acabou = false;
-    ent.valor_falhou = false;
-    sai.fd = -1;
     sai.memoria = &saida;
+}
+
+void usa_console_canal(canal funcoes)
+{
+    recomeca();
+    ent.le = funcoes.le;
+    sai.escreve = funcoes.escreve;
+}
+
+std::uint64_t conta_saida()
+{
+    return sai.entregues + sai.usado;
 }
 
 int le_caractere()

@@ -8,11 +8,13 @@
 // written is on the screen while it waits.
 //
 // By default the session uses standard input and output; tests and the fuzz
-// target run it on bytes in memory instead.
+// target run it on bytes in memory instead, and the page on functions of its
+// own.
 
 #ifndef AVL_CONSOLE_H
 #define AVL_CONSOLE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +27,19 @@ void usa_console_padrao();
 // Starts a fresh session that reads `entrada` and appends all output to
 // `saida`.  Both must outlive the session.
 void usa_console_memoria(std::string_view entrada, std::string& saida);
+
+// Starts a fresh session on the caller's functions.  `le` is called when
+// the input buffer is empty, after all output has gone to `escreve`; it
+// stores up to `tamanho` bytes at `destino` and returns how many, or 0 once
+// the input has ended.  `escreve` takes every byte of output, in order.
+struct canal {
+    std::size_t (*le)(unsigned char* destino, std::size_t tamanho);
+    void (*escreve)(const char* dados, std::size_t tamanho);
+};
+void usa_console_canal(canal funcoes);
+
+// How many bytes the session has written so far, buffered ones included.
+std::uint64_t conta_saida();
 
 // Takes the next byte of input (0..255), or returns `fim_entrada` once the
 // input has ended, for good.

@@ -1,6 +1,7 @@
 #include "sessao.h"
 
 #include "console.h"
+#include "relatos.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void executa_sessao(nodo*& raiz)
         case 'L': case 'l':
             libera_arvore(raiz);
             escreve("\nArvore Excluida!\n");
+            relata(evento::limpeza, 0);
             break;
         default:  // F, f, or the input has ended
             descarrega_saida();

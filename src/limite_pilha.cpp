@@ -1,0 +1,20 @@
+// The native build's cap on nodes: as many levels as the calling thread's
+// stack has room for, at `pilha_por_nivel` bytes a level, leaving room for
+// the frames below the first level.
+
+#include <pthread.h>
+
+#include "nodos.h"
+
+std::size_t limite_nodos_plataforma()
+{
+    constexpr std::size_t reserva = std::size_t{256} << 10;
+    pthread_attr_t atributos;
+    void* base = nullptr;
+    std::size_t tamanho = 0;
+    if (pthread_getattr_np(pthread_self(), &atributos) != 0)
+        return 0;
+    pthread_attr_getstack(&atributos, &base, &tamanho);
+    pthread_attr_destroy(&atributos);
+    return tamanho > reserva ? (tamanho - reserva) / pilha_por_nivel : 0;
+}
