@@ -1,0 +1,352 @@
+// The page: one console that behaves like the terminal program, a script
+// mode for prepared lessons, and the drawing of the tree beside them.  Every
+// session runs the real engine (motor.js); this file only decides what it
+// reads and where its output goes.
+
+import { abre_sessao } from './motor.js';
+import { cria_console } from './console.js';
+import { verifica_limite } from './limite.js';
+
+const prompt = '[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: ';
+const vazio = new Uint8Array(0);
+const codifica = new TextEncoder();
+const decodifica = new TextDecoder();
+
+// How long the engine may run between two chances for the browser to take a
+// click, and the pause it then gives.
+const fatia_ms = 40;
+
+const el = (id) => document.getElementById(id);
+const principal = el('principal');
+const entrada = el('entrada');
+const aviso = el('aviso');
+const aviso_corte = el('aviso-corte');
+const roteiro = el('roteiro');
+const botao_executar = el('executar');
+const botao_proximo = el('proximo');
+const botao_anterior = el('anterior');
+const arquivo_aberto = el('arquivo-aberto');
+
+const tela = cria_console(el('console'), {
+  ao_cortar: () => {
+    aviso_corte.hidden = false;
+    aviso_corte.textContent =
+      'O console guarda só os últimos 16 MiB de saída; o trecho mais antigo foi descartado.';
+  },
+});
+
+let limite_nodos = 0;     // the cap checked against this browser
+let sessao = null;        // the session on screen
+let bytes_arquivo = null; // a lesson opened from disk, as its raw bytes
+const historico = [];
+let pos_historico = 0;
+
+const respira = () => new Promise((pronto) => setTimeout(pronto, 0));
+
+const muda_estado = (estado) => {
+  principal.dataset.estado = estado;
+};
+
+// Counts the prompts in the output, also when one is split between writes.
+function conta_prompts() {
+  let cauda = '';
+  let total = 0;
+  return {
+    passa(texto) {
+      const junto = cauda + texto;
+      let i = junto.indexOf(prompt);
+      while (i >= 0) {
+        total++;
+        i = junto.indexOf(prompt, i + prompt.length);
+      }
+      cauda = junto.slice(-(prompt.length - 1));
+      if (junto.endsWith(prompt)) cauda = '';
+    },
+    get total() {
+      return total;
+    },
+  };
+}
+
+// Starts a session whose input comes from `fonte`.  The previous session is
+// abandoned: its next read finds the end of the input, and whatever it still
+// writes is dropped.
+async function nova_sessao({ fonte, modo, ouvir = true }) {
+  if (sessao) sessao.abandonada = true;
+  const atual = {
+    modo,
+    abandonada: false,
+    encerrada: false,
+    prompts: conta_prompts(),
+    prompts_no_passo: 0,
+    saida_total: 0,
+  };
+  sessao = atual;
+  tela.limpa();
+  aviso_corte.hidden = true;
+  aviso.textContent = '';
+  const motor = await abre_sessao({
+    ouvir,
+    limite: limite_nodos,
+    fonte: async (tamanho) => {
+      if (atual.abandonada) return vazio;
+      return fonte(tamanho, atual);
+    },
+    saida: (bytes) => {
+      if (atual.abandonada) return;
+      const texto = decodifica.decode(bytes);
+      atual.saida_total += bytes.length;
+      atual.prompts.passa(texto);
+      tela.escreve(texto);
+    },
+  });
+  atual.motor = motor;
+  if (atual.abandonada) return atual;
+  atual.fim = motor.executa().then(
+    () => encerra(atual),
+    (erro) => falha(atual, erro),
+  );
+  return atual;
+}
+
+function encerra(atual) {
+  atual.encerrada = true;
+  if (atual.abandonada) return;
+  tela.atualiza();
+  entrada.disabled = true;
+  muda_estado('encerrada');
+  aviso.textContent = atual.modo === 'interativo'
+    ? 'Sessão encerrada. Pressione Reiniciar para começar uma nova.'
+    : 'Fim do roteiro: a sessão foi encerrada. Pressione Reiniciar para voltar ao console, ou Executar para rodar o roteiro de novo.';
+  atualiza_botoes();
+}
+
+function falha(atual, erro) {
+  atual.encerrada = true;
+  if (atual.abandonada) return;
+  tela.atualiza();
+  entrada.disabled = true;
+  muda_estado('encerrada');
+  aviso.textContent = 'O motor parou de forma inesperada. Pressione Reiniciar para começar de novo.';
+  console.error(erro);
+}
+
+// --- interactive use --------------------------------------------------------
+
+let linhas = [];        // bytes typed and not yet read
+let ao_digitar = null;  // the read waiting for a line
+
+function fonte_interativa(tamanho) {
+  const serve = () => {
+    const bytes = linhas[0];
+    if (bytes.length <= tamanho) {
+      linhas.shift();
+      return bytes;
+    }
+    linhas[0] = bytes.subarray(tamanho);
+    return bytes.subarray(0, tamanho);
+  };
+  if (linhas.length > 0) return serve();
+  muda_estado('aguardando');
+  tela.atualiza();
+  return new Promise((pronto) => {
+    ao_digitar = () => {
+      ao_digitar = null;
+      muda_estado('executando');
+      pronto(serve());
+    };
+  });
+}
+
+async function inicia_interativo() {
+  linhas = [];
+  ao_digitar = null;
+  fecha_roteiro();
+  entrada.disabled = false;
+  muda_estado('executando');
+  await nova_sessao({ modo: 'interativo', fonte: fonte_interativa });
+}
+
+el('form-entrada').addEventListener('submit', (evento) => {
+  evento.preventDefault();
+  if (entrada.disabled || !sessao || sessao.modo !== 'interativo' || sessao.encerrada) return;
+  const linha = entrada.value;
+  entrada.value = '';
+  if (linha !== '' && historico[historico.length - 1] !== linha) historico.push(linha);
+  pos_historico = historico.length;
+  tela.escreve(linha + '\n');
+  linhas.push(codifica.encode(linha + '\n'));
+  if (ao_digitar) ao_digitar();
+});
+
+entrada.addEventListener('keydown', (evento) => {
+  if (evento.key !== 'ArrowUp' && evento.key !== 'ArrowDown') return;
+  if (historico.length === 0) return;
+  evento.preventDefault();
+  pos_historico += evento.key === 'ArrowUp' ? -1 : 1;
+  pos_historico = Math.max(0, Math.min(historico.length, pos_historico));
+  entrada.value = historico[pos_historico] ?? '';
+  entrada.setSelectionRange(entrada.value.length, entrada.value.length);
+});
+
+// --- lessons ----------------------------------------------------------------
+
+// The lesson as the engine gets it: a file's raw bytes, or the text area's
+// text in UTF-8.
+function le_roteiro() {
+  return bytes_arquivo ?? codifica.encode(roteiro.value);
+}
+
+let licao = null; // { bytes, passo, paradas: [] } while a lesson is open
+
+function fecha_roteiro() {
+  licao = null;
+  atualiza_botoes();
+}
+
+function atualiza_botoes() {
+  const passos = !!licao && !!sessao && sessao.modo === 'passos';
+  botao_anterior.disabled = !passos || licao.passo <= 1;
+  botao_proximo.disabled = passos && licao.acabou;
+}
+
+// Hands out the lesson at full speed, in pieces that shrink when the work per
+// byte is heavy, and lets the browser breathe every `fatia_ms`.
+function fonte_corrida(bytes, ate = bytes.length) {
+  let pos = 0;
+  let pedaco = 1 << 16;
+  let ultima = performance.now();
+  let respiro = ultima;
+  return async (tamanho, atual) => {
+    let agora = performance.now();
+    if (agora - ultima > fatia_ms / 4) pedaco = Math.max(1, pedaco >> 2);
+    else if (agora - ultima < 1) pedaco = Math.min(1 << 16, pedaco << 1);
+    if (agora - respiro > fatia_ms) {
+      await respira();
+      agora = performance.now();
+      respiro = agora;
+      if (atual.abandonada) return vazio;
+    }
+    const n = Math.min(tamanho, pedaco, ate - pos);
+    ultima = performance.now();
+    if (n <= 0) return vazio;
+    pos += n;
+    return bytes.subarray(pos - n, pos);
+  };
+}
+
+async function executa_roteiro() {
+  const bytes = le_roteiro();
+  licao = { bytes, passo: 0, paradas: [], acabou: false };
+  entrada.disabled = true;
+  muda_estado('executando');
+  const t0 = performance.now();
+  const atual = await nova_sessao({ modo: 'roteiro', fonte: fonte_corrida(bytes), ouvir: false });
+  await atual.fim;
+  if (!atual.abandonada) {
+    atual.ms_motor = performance.now() - t0;
+    licao.acabou = true;
+    atualiza_botoes();
+  }
+}
+
+// Steps: the engine gets the lesson a byte at a time and is held at the
+// first read after each new prompt.  `paradas[k]` is how much of the lesson
+// had been read when step k + 1 ended, so that a fresh session can be
+// brought back to any step by handing it just that much at full speed.
+function fonte_passos(bytes, inicio = 0) {
+  let pos = inicio;
+  return async (tamanho, atual) => {
+    if (atual.prompts.total > atual.prompts_no_passo) {
+      licao.paradas[licao.passo - 1] = pos;
+      atual.prompts_no_passo = atual.prompts.total;
+      muda_estado('pausa');
+      tela.atualiza();
+      atualiza_botoes();
+      await new Promise((segue) => (atual.segue = segue));
+      if (atual.abandonada) return vazio;
+      muda_estado('executando');
+    }
+    if (pos >= bytes.length) return vazio;
+    return bytes.subarray(pos, ++pos);
+  };
+}
+
+async function proximo() {
+  if (!licao || !sessao || sessao.modo !== 'passos') {
+    const bytes = le_roteiro();
+    licao = { bytes, passo: 1, paradas: [], acabou: false };
+    entrada.disabled = true;
+    muda_estado('executando');
+    const atual = await nova_sessao({ modo: 'passos', fonte: fonte_passos(bytes) });
+    atual.prompts_no_passo = 0;
+    acompanha_fim(atual);
+    return;
+  }
+  const atual = sessao;
+  if (licao.acabou || !atual.segue) return; // ended, or still on the step before
+  licao.passo++;
+  const segue = atual.segue;
+  atual.segue = null;
+  segue();
+}
+
+function acompanha_fim(atual) {
+  atual.fim?.then(() => {
+    if (atual.abandonada || licao === null) return;
+    licao.paradas[licao.passo - 1] = licao.bytes.length;
+    licao.acabou = true;
+    atualiza_botoes();
+  });
+}
+
+async function anterior() {
+  if (!licao || licao.passo <= 1) return;
+  const alvo = licao.passo - 1;
+  const ate = licao.paradas[alvo - 1];
+  const bytes = licao.bytes;
+  licao.passo = alvo;
+  licao.acabou = false;
+  const corrida = fonte_corrida(bytes, ate);
+  const passos = fonte_passos(bytes, ate);
+  muda_estado('executando');
+  // Up to the step before at full speed, then held as if stepped there.
+  const atual = await nova_sessao({
+    modo: 'passos',
+    fonte: async (tamanho, s) => {
+      const pedaco = await corrida(tamanho, s);
+      if (pedaco.length > 0) return pedaco;
+      s.prompts_no_passo = s.prompts.total - 1;
+      return passos(tamanho, s);
+    },
+  });
+  acompanha_fim(atual);
+}
+
+botao_executar.addEventListener('click', executa_roteiro);
+botao_proximo.addEventListener('click', proximo);
+botao_anterior.addEventListener('click', anterior);
+el('reiniciar').addEventListener('click', inicia_interativo);
+
+roteiro.addEventListener('input', () => {
+  bytes_arquivo = null;
+  arquivo_aberto.textContent = '';
+});
+
+el('abrir-roteiro').addEventListener('change', async (evento) => {
+  const arquivo = evento.target.files[0];
+  if (!arquivo) return;
+  bytes_arquivo = new Uint8Array(await arquivo.arrayBuffer());
+  arquivo_aberto.textContent =
+    `Aberto: ${arquivo.name} (${bytes_arquivo.length} bytes). Executar e Próximo usam o arquivo como está, byte a byte.`;
+});
+
+// --- start ------------------------------------------------------------------
+
+async function inicia() {
+  limite_nodos = await verifica_limite();
+  principal.dataset.limiteNodos = String(limite_nodos);
+  await inicia_interativo();
+}
+
+inicia();
