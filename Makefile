@@ -1,14 +1,23 @@
-# The two everyday commands.  `make run` keeps every build message on
-# standard error, so that the program's own output is all that reaches
-# standard output: `printf 'i 5\nf\n' | make -s run`.
+# The everyday commands.  `make run` keeps every build message on standard
+# error, so that the program's own output is all that reaches standard
+# output: `printf 'i 5\nf\n' | make -s run`.  `make web` builds the page into
+# build/pagina/; `make test` builds it too where Emscripten is installed, so
+# that the browser tests have a page to drive.
 
-.PHONY: run test
+.PHONY: run test web
 
 run:
 	@cmake --preset release >&2 && cmake --build --preset release >&2
 	@./build/release/avl
 
+web:
+	@test -d web/node_modules || (cd web && npm ci)
+	cmake --preset web
+	cmake --build --preset web
+
 test:
 	cmake --preset release
 	cmake --build --preset release
+	@if command -v emcc >/dev/null 2>&1; then $(MAKE) --no-print-directory web; \
+	else echo "emscripten is not installed: the page is not built and its tests are skipped"; fi
 	ctest --preset release

@@ -21,6 +21,14 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
   let cortou = false;
   let pendentes_tamanho = 0;
   const blocos = [];
+  // Where the program's output lies in the console's text: echoed lines push
+  // it further.  Each entry says that from program byte `de` on, the text
+  // lies `mais` characters further on.  The program writes only ASCII, so a
+  // byte is a character.
+  let saltos = [{ de: 0, mais: 0 }];
+  let do_programa = 0;  // bytes the program has written
+  let descartados = 0;  // characters dropped from its start
+  let marca = null;     // the lit stretch
 
   elemento.append(linha_aberta);
 
@@ -35,7 +43,9 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     guardados += texto.length;
     while (guardados + aberto.length > limite_console && blocos.length > 1) {
       const velho = blocos.shift();
-      guardados -= velho.textContent.length;
+      const tamanho = velho.textContent.length;
+      guardados -= tamanho;
+      descartados += tamanho;
       velho.remove();
       cortou = true;
     }
@@ -49,6 +59,7 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     pendente = [];
     // Text that alone is over the limit never reaches the page whole.
     if (texto.length > limite_console) {
+      descartados += guardados + texto.length - limite_console;
       texto = texto.slice(texto.length - limite_console);
       for (const velho of blocos) velho.remove();
       blocos.length = 0;
@@ -75,6 +86,16 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     elemento.scrollTop = elemento.scrollHeight;
   };
 
+  const apaga_marca = () => {
+    if (marca === null) return;
+    const pai = marca.parentNode;
+    if (pai) {
+      marca.replaceWith(...marca.childNodes);
+      pai.normalize();
+    }
+    marca = null;
+  };
+
   const agenda = () => {
     if (!agendado) {
       agendado = true;
@@ -83,25 +104,61 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
   };
 
   return {
-    // Output of the program.
-    escreve(texto) {
+    // Output of the program, or with `eco` a line the learner typed.
+    escreve(texto, eco = false) {
+      if (eco) {
+        saltos.push({ de: do_programa, mais: saltos[saltos.length - 1].mais + texto.length });
+        if (saltos.length > 4096) saltos = saltos.slice(-2048);
+      } else {
+        do_programa += texto.length;
+      }
       pendente.push(texto);
       pendentes_tamanho += texto.length;
       // Keep no more than the limit waiting either.
       if (pendentes_tamanho > 2 * limite_console) {
         const junto = pendente.join('');
         pendente = [junto.slice(junto.length - limite_console)];
+        descartados += guardados + aberto.length + junto.length - limite_console;
+        for (const velho of blocos) velho.remove();
+        blocos.length = 0;
+        bloco_aberto = null;
+        guardados = 0;
         pendentes_tamanho = limite_console;
         aberto = '';
         cortou = true;
       }
       agenda();
     },
+    // Lights the `comprimento` characters of program output that end at
+    // program byte `fim`, or nothing when `fim` is null.  The stretch is
+    // wrapped in a <mark data-destaque>, so the console's text is unchanged.
+    destaca(fim, comprimento) {
+      mostra();
+      apaga_marca();
+      if (fim === null) return;
+      const inicio = fim - comprimento;
+      let salto = 0;
+      for (let i = saltos.length - 1; i >= 0; i--) {
+        if (saltos[i].de <= inicio) {
+          salto = saltos[i].mais;
+          break;
+        }
+      }
+      const desde = inicio + salto - descartados;
+      const ate = desde + comprimento;
+      if (desde < 0) return;
+      marca = envolve(elemento, desde, ate);
+      marca?.scrollIntoView?.({ block: 'nearest' });
+    },
     // Puts everything written so far into the page now.
     atualiza() {
       mostra();
     },
     limpa() {
+      marca = null;
+      saltos = [{ de: 0, mais: 0 }];
+      do_programa = 0;
+      descartados = 0;
       pendente = [];
       pendentes_tamanho = 0;
       aberto = '';
@@ -114,4 +171,34 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     },
     elemento,
   };
+}
+
+// Wraps the characters from `desde` to `ate` of the element's text in a
+// <mark data-destaque>, when they lie in one text node.  Looks from the end,
+// where the lit lines are.
+function envolve(elemento, desde, ate) {
+  const textos = [];
+  const andador = document.createTreeWalker(elemento, NodeFilter.SHOW_TEXT);
+  let total = 0;
+  for (let no = andador.nextNode(); no; no = andador.nextNode()) {
+    textos.push(no);
+    total += no.data.length;
+  }
+  let fim_do_no = total;
+  for (let i = textos.length - 1; i >= 0; i--) {
+    const no = textos[i];
+    const inicio = fim_do_no - no.data.length;
+    if (inicio <= desde && ate <= fim_do_no) {
+      const faixa = document.createRange();
+      faixa.setStart(no, desde - inicio);
+      faixa.setEnd(no, ate - inicio);
+      const marca = document.createElement('mark');
+      marca.setAttribute('data-destaque', '');
+      faixa.surroundContents(marca);
+      return marca;
+    }
+    if (fim_do_no <= desde) return null;
+    fim_do_no = inicio;
+  }
+  return null;
 }

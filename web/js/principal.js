@@ -6,6 +6,9 @@
 import { abre_sessao } from './motor.js';
 import { cria_console } from './console.js';
 import { verifica_limite } from './limite.js';
+import { cria_desenho } from './desenho.js';
+import { cria_nomes, nomeia, quadros_do_comando } from './modelo.js';
+import { cria_reprodutor, pausas_ms } from './passos.js';
 
 const prompt = '[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: ';
 const vazio = new Uint8Array(0);
@@ -34,6 +37,11 @@ const tela = cria_console(el('console'), {
       'O console guarda só os últimos 16 MiB de saída; o trecho mais antigo foi descartado.';
   },
 });
+
+const desenho = cria_desenho(el('desenho'));
+const reprodutor = cria_reprodutor({ desenho, tela, ao_mudar: () => atualiza_passo() });
+const botao_passo = el('passo');
+const chave_passo = el('passo-a-passo');
 
 let limite_nodos = 0;     // the cap checked against this browser
 let sessao = null;        // the session on screen
@@ -71,7 +79,7 @@ function conta_prompts() {
 // Starts a session whose input comes from `fonte`.  The previous session is
 // abandoned: its next read finds the end of the input, and whatever it still
 // writes is dropped.
-async function nova_sessao({ fonte, modo, ouvir = true }) {
+async function nova_sessao({ fonte, modo, ouvir = true, silencioso = false }) {
   if (sessao) sessao.abandonada = true;
   const atual = {
     modo,
@@ -79,9 +87,15 @@ async function nova_sessao({ fonte, modo, ouvir = true }) {
     encerrada: false,
     prompts: conta_prompts(),
     prompts_no_passo: 0,
+    prompts_no_lote: 0,
     saida_total: 0,
+    ouvir,
+    silencioso,
+    nomes: cria_nomes(),
+    arvore: null,
   };
   sessao = atual;
+  reprodutor.salta({ arvore: null, destaque: null, fb: new Map(), final: true });
   tela.limpa();
   aviso_corte.hidden = true;
   aviso.textContent = '';
@@ -90,6 +104,7 @@ async function nova_sessao({ fonte, modo, ouvir = true }) {
     limite: limite_nodos,
     fonte: async (tamanho) => {
       if (atual.abandonada) return vazio;
+      if (atual.ouvir && atual.prompts.total > atual.prompts_no_lote) fecha_lote(atual);
       return fonte(tamanho, atual);
     },
     saida: (bytes) => {
@@ -109,9 +124,34 @@ async function nova_sessao({ fonte, modo, ouvir = true }) {
   return atual;
 }
 
+// A command has ended (a new prompt is out, or the session is over): its
+// reports and the walk of the tree go to the drawing.  Nodes are named in the
+// order the engine reported them, so that names follow reused storage.
+function fecha_lote(atual) {
+  atual.prompts_no_lote = atual.prompts.total;
+  const relatos = atual.motor.tira_relatos();
+  for (const r of relatos) {
+    if (r.tipo === 'criado') r.id = atual.nomes.criado(r.no);
+    else if (r.tipo === 'limpeza') atual.nomes.limpeza();
+    else if (r.no !== 0) r.id = atual.nomes.nome(r.no);
+    if (r.tipo === 'removido') atual.nomes.removido(r.no);
+  }
+  const depois = nomeia(atual.motor.le_arvore(), atual.nomes);
+  if (!atual.silencioso) reprodutor.recebe(quadros_do_comando(atual.arvore, relatos, depois));
+  atual.arvore = depois;
+}
+
+// Shows the tree as it stands, at once.
+function mostra_arvore_agora(atual) {
+  if (!atual.ouvir) atual.arvore = nomeia(atual.motor.le_arvore(), atual.nomes);
+  reprodutor.salta({ arvore: atual.arvore, destaque: null, fb: new Map(), final: true });
+}
+
 function encerra(atual) {
   atual.encerrada = true;
   if (atual.abandonada) return;
+  if (atual.ouvir) fecha_lote(atual);
+  else mostra_arvore_agora(atual);
   tela.atualiza();
   entrada.disabled = true;
   muda_estado('encerrada');
@@ -136,15 +176,15 @@ function falha(atual, erro) {
 let linhas = [];        // bytes typed and not yet read
 let ao_digitar = null;  // the read waiting for a line
 
-function fonte_interativa(tamanho) {
+// The typed lines go to the engine a byte at a time, as a terminal's line
+// would be consumed, so that each command ends at a read of its own and the
+// drawing gets each command's steps apart.
+function fonte_interativa() {
   const serve = () => {
     const bytes = linhas[0];
-    if (bytes.length <= tamanho) {
-      linhas.shift();
-      return bytes;
-    }
-    linhas[0] = bytes.subarray(tamanho);
-    return bytes.subarray(0, tamanho);
+    if (bytes.length <= 1) linhas.shift();
+    else linhas[0] = bytes.subarray(1);
+    return bytes.subarray(0, 1);
   };
   if (linhas.length > 0) return serve();
   muda_estado('aguardando');
@@ -212,15 +252,15 @@ function atualiza_botoes() {
 
 // Hands out the lesson at full speed, in pieces that shrink when the work per
 // byte is heavy, and lets the browser breathe every `fatia_ms`.
-function fonte_corrida(bytes, ate = bytes.length) {
+function fonte_corrida(bytes, ate = bytes.length, maior_pedaco = 1 << 16) {
   let pos = 0;
-  let pedaco = 1 << 16;
+  let pedaco = maior_pedaco;
   let ultima = performance.now();
   let respiro = ultima;
   return async (tamanho, atual) => {
     let agora = performance.now();
     if (agora - ultima > fatia_ms / 4) pedaco = Math.max(1, pedaco >> 2);
-    else if (agora - ultima < 1) pedaco = Math.min(1 << 16, pedaco << 1);
+    else if (agora - ultima < 1) pedaco = Math.min(maior_pedaco, pedaco << 1);
     if (agora - respiro > fatia_ms) {
       await respira();
       agora = performance.now();
@@ -241,7 +281,14 @@ async function executa_roteiro() {
   entrada.disabled = true;
   muda_estado('executando');
   const t0 = performance.now();
-  const atual = await nova_sessao({ modo: 'roteiro', fonte: fonte_corrida(bytes), ouvir: false });
+  // At full speed only the final tree is drawn; with "Passo a passo" every
+  // command's steps are queued for the drawing.
+  const com_passos = chave_passo.getAttribute('aria-checked') === 'true';
+  const atual = await nova_sessao({
+    modo: 'roteiro',
+    fonte: fonte_corrida(bytes, bytes.length, com_passos ? 1 : 1 << 16),
+    ouvir: com_passos,
+  });
   await atual.fim;
   if (!atual.abandonada) {
     atual.ms_motor = performance.now() - t0;
@@ -260,6 +307,11 @@ function fonte_passos(bytes, inicio = 0) {
     if (atual.prompts.total > atual.prompts_no_passo) {
       licao.paradas[licao.passo - 1] = pos;
       atual.prompts_no_passo = atual.prompts.total;
+      if (atual.silencioso) {
+        // Brought back to this step: show the tree as it was.
+        atual.silencioso = false;
+        mostra_arvore_agora(atual);
+      }
       muda_estado('pausa');
       tela.atualiza();
       atualiza_botoes();
@@ -313,6 +365,7 @@ async function anterior() {
   // Up to the step before at full speed, then held as if stepped there.
   const atual = await nova_sessao({
     modo: 'passos',
+    silencioso: true,
     fonte: async (tamanho, s) => {
       const pedaco = await corrida(tamanho, s);
       if (pedaco.length > 0) return pedaco;
@@ -340,6 +393,41 @@ el('abrir-roteiro').addEventListener('change', async (evento) => {
   arquivo_aberto.textContent =
     `Aberto: ${arquivo.name} (${bytes_arquivo.length} bytes). Executar e Próximo usam o arquivo como está, byte a byte.`;
 });
+
+// --- the drawing's controls -------------------------------------------------
+
+function atualiza_passo() {
+  botao_passo.disabled = !reprodutor.esperando();
+}
+
+chave_passo.addEventListener('click', () => {
+  const ligado = chave_passo.getAttribute('aria-checked') !== 'true';
+  chave_passo.setAttribute('aria-checked', String(ligado));
+  reprodutor.define_passo_a_passo(ligado);
+  atualiza_passo();
+});
+
+botao_passo.addEventListener('click', () => reprodutor.passo());
+
+// Alt+P steps from anywhere, Entrada included, where Enter sends a line.
+document.addEventListener('keydown', (evento) => {
+  if (evento.altKey && !evento.ctrlKey && !evento.metaKey && evento.code === 'KeyP') {
+    evento.preventDefault();
+    reprodutor.passo();
+  }
+});
+
+const velocidade = el('velocidade');
+const nomes_velocidade = ['muito lenta', 'lenta', 'média', 'rápida', 'sem pausa'];
+velocidade.addEventListener('input', () => {
+  const i = Number(velocidade.value);
+  velocidade.setAttribute('aria-valuetext', nomes_velocidade[i]);
+  reprodutor.define_pausa(pausas_ms[i]);
+});
+
+el('aproximar').addEventListener('click', () => desenho.amplia(1.25));
+el('afastar').addEventListener('click', () => desenho.amplia(0.8));
+el('centralizar').addEventListener('click', () => desenho.enquadra());
 
 // --- start ------------------------------------------------------------------
 

@@ -1,0 +1,40 @@
+// Layout: a pure function from a named tree to coordinates.  The tidy tree of
+// d3-hierarchy puts each parent centred over its children with no overlaps,
+// and the same tree always gets the same shape.  A lone child gets an unseen
+// sibling, so that it stands offset to its own side and a left child never
+// looks like a right one.
+
+import { hierarchy, tree } from 'd3-hierarchy';
+
+export const distancia_x = 46;
+export const distancia_y = 64;
+
+const arranjo = tree()
+  .nodeSize([distancia_x, distancia_y])
+  .separation((a, b) => (a.parent === b.parent ? 1 : 1.2));
+
+// Returns { nos: [{ no, x, y, pai }], arestas: [{ id, x1, y1, x2, y2 }],
+// caixa: { x, y, largura, altura } }, where `no` is the tree's own node and
+// `pai` its parent's node (or null).
+export function calcula_posicoes(arvore) {
+  if (arvore === null) return { nos: [], arestas: [], caixa: { x: 0, y: 0, largura: 0, altura: 0 } };
+  const raiz = hierarchy(arvore, (no) => {
+    if (!no.esq && !no.dir) return null;
+    return [no.esq ?? { oculto: true }, no.dir ?? { oculto: true }];
+  });
+  arranjo(raiz);
+  const nos = [];
+  const arestas = [];
+  let x0 = Infinity;
+  let x1 = -Infinity;
+  let y1 = 0;
+  raiz.each((h) => {
+    if (h.data.oculto) return;
+    nos.push({ no: h.data, x: h.x, y: h.y, pai: h.parent ? h.parent.data : null });
+    if (h.parent) arestas.push({ id: h.data.id, x1: h.parent.x, y1: h.parent.y, x2: h.x, y2: h.y });
+    x0 = Math.min(x0, h.x);
+    x1 = Math.max(x1, h.x);
+    y1 = Math.max(y1, h.y);
+  });
+  return { nos, arestas, caixa: { x: x0, y: 0, largura: x1 - x0, altura: y1 } };
+}

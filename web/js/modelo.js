@@ -1,0 +1,191 @@
+// What the drawing knows of the tree: the engine's walk, with the page's own
+// names for the nodes, and what each report of a command changes on screen.
+// Nothing here decides anything of the algorithm: the shapes come from the
+// engine's walks, the factors from its reports, and the page only measures
+// heights to mark the nodes whose stored factor no longer tells the truth.
+
+// The engine names a node by its address, which its store reuses as soon as
+// the node is unlinked.  The page gives each node a lasting name of its own
+// at "created" and forgets it at "removed" or "clear".
+export function cria_nomes() {
+  const nomes = new Map();
+  let proximo = 1;
+  return {
+    criado(endereco) {
+      const id = proximo++;
+      nomes.set(endereco, id);
+      return id;
+    },
+    removido(endereco) {
+      nomes.delete(endereco);
+    },
+    limpeza() {
+      nomes.clear();
+    },
+    // A node met in a walk without a report of its making (a lesson run at
+    // full speed reports nothing) gets a name then.
+    nome(endereco) {
+      let id = nomes.get(endereco);
+      if (id === undefined) {
+        id = proximo++;
+        nomes.set(endereco, id);
+      }
+      return id;
+    },
+  };
+}
+
+// The engine's walk with the page's names: { id, valor, fb, esq, dir }.
+export function nomeia(arvore, nomes) {
+  if (arvore === null) return null;
+  const raiz = { id: 0, valor: 0, fb: 0, esq: null, dir: null };
+  const pilha = [[arvore, raiz]];
+  while (pilha.length > 0) {
+    const [de, para] = pilha.pop();
+    para.id = nomes.nome(de.no);
+    para.valor = de.valor;
+    para.fb = de.fb;
+    if (de.esq) pilha.push([de.esq, (para.esq = {})]);
+    if (de.dir) pilha.push([de.dir, (para.dir = {})]);
+  }
+  return raiz;
+}
+
+export function copia(arvore) {
+  if (arvore === null) return null;
+  const raiz = {};
+  const pilha = [[arvore, raiz]];
+  while (pilha.length > 0) {
+    const [de, para] = pilha.pop();
+    para.id = de.id;
+    para.valor = de.valor;
+    para.fb = de.fb;
+    para.esq = null;
+    para.dir = null;
+    if (de.esq) pilha.push([de.esq, (para.esq = {})]);
+    if (de.dir) pilha.push([de.dir, (para.dir = {})]);
+  }
+  return raiz;
+}
+
+export function procura(arvore, id) {
+  const pilha = arvore ? [arvore] : [];
+  while (pilha.length > 0) {
+    const no = pilha.pop();
+    if (no.id === id) return no;
+    if (no.esq) pilha.push(no.esq);
+    if (no.dir) pilha.push(no.dir);
+  }
+  return null;
+}
+
+// Heights, without recursion (a tree may be as deep as the page's cap).
+// Returns the number of nodes, the height, and for each node its real
+// factor (right height minus left height) in `real` and `marcado` when the
+// stored one differs.
+export function mede(arvore) {
+  if (arvore === null) return { nos: 0, altura: 0 };
+  const ordem = [];
+  const pilha = [arvore];
+  while (pilha.length > 0) {
+    const no = pilha.pop();
+    ordem.push(no);
+    if (no.esq) pilha.push(no.esq);
+    if (no.dir) pilha.push(no.dir);
+  }
+  for (let i = ordem.length - 1; i >= 0; i--) {
+    const no = ordem[i];
+    const e = no.esq ? no.esq.altura : 0;
+    const d = no.dir ? no.dir.altura : 0;
+    no.altura = 1 + Math.max(e, d);
+    no.real = d - e;
+    no.marcado = no.real !== no.fb;
+  }
+  return { nos: ordem.length, altura: arvore.altura };
+}
+
+// The messages that go with the reports, to find their line in the console.
+export const mensagens = {
+  repetido: 'Dado ja foi inserido!',
+  sem_memoria: 'Memoria insuficiente!',
+  examinado: 'Atualizando fb...',
+  balanceado: 'Final do balanceamento...',
+  ausente: 'Dado nao esta na arvore!',
+  limpeza: 'Arvore Excluida!',
+};
+
+export function mensagem_de(relato) {
+  if (relato.tipo === 'rotacao') return `Rotacao a ${relato.giro}...`;
+  return mensagens[relato.tipo] ?? null;
+}
+
+// The frames of one command: what the drawing shows at each of its reports,
+// from the tree before the command (`antes`) to the engine's walk after it
+// (`depois`), both already named.  `relatos` are the command's reports with
+// `id` (and `id_outro`) set to the page's names.
+//
+// A frame is { arvore, destaque, fb: Map(id -> factor shown), relato }.  The
+// shape changes only where the engine says: a new leaf hangs where the next
+// examined node says its side grew; a rotation, a removal and a clear show
+// the walk after the command, since nothing else changes after them.
+export function quadros_do_comando(antes, relatos, depois) {
+  const quadros = [];
+  let arvore = copia(antes);
+  const fb = new Map();
+  for (let i = 0; i < relatos.length; i++) {
+    const r = relatos[i];
+    switch (r.tipo) {
+      case 'criado': {
+        const folha = { id: r.id, valor: r.valor, fb: 0, esq: null, dir: null };
+        const exame = relatos.slice(i + 1).find((s) => s.tipo === 'examinado');
+        const pai = exame ? procura(arvore, exame.id) : null;
+        if (pai) {
+          if (exame.fb_depois < exame.fb_antes) pai.esq = folha;
+          else pai.dir = folha;
+        } else if (arvore === null) {
+          arvore = folha;
+        } else {
+          arvore = copia(depois);
+        }
+        quadros.push({ arvore, destaque: r.id, fb: new Map(fb), relato: r });
+        break;
+      }
+      case 'examinado':
+        fb.set(r.id, r.fb_depois);
+        quadros.push({ arvore, destaque: r.id, fb: new Map(fb), relato: r });
+        break;
+      case 'rotacao':
+        arvore = copia(depois);
+        fb.clear();
+        quadros.push({ arvore, destaque: r.id, fb: new Map(fb), relato: r });
+        break;
+      case 'balanceado':
+      case 'repetido':
+        quadros.push({ arvore, destaque: r.id, fb: new Map(fb), relato: r });
+        break;
+      case 'removido':
+      case 'recebe_valor':
+        if (r.tipo === 'removido' && relatos[i + 1]?.tipo === 'recebe_valor') {
+          // The value moves up: show where it comes from first.
+          quadros.push({ arvore, destaque: r.id, fb: new Map(fb), relato: r });
+          break;
+        }
+        arvore = copia(depois);
+        quadros.push({
+          arvore,
+          destaque: r.tipo === 'recebe_valor' ? r.id : null,
+          fb: new Map(fb),
+          relato: r,
+        });
+        break;
+      case 'limpeza':
+        arvore = null;
+        quadros.push({ arvore, destaque: null, fb: new Map(), relato: r });
+        break;
+      default:
+        quadros.push({ arvore, destaque: null, fb: new Map(fb), relato: r });
+    }
+  }
+  quadros.push({ arvore: copia(depois), destaque: null, fb: new Map(), relato: null, final: true });
+  return quadros;
+}

@@ -1,0 +1,132 @@
+// The queue of frames between the engine and the drawing.  The engine never
+// waits for the drawing: each command's frames are queued as soon as the
+// command is done, and shown one after another, at the chosen pace or, with
+// "Passo a passo", one per press of "Passo".
+
+import { mensagem_de } from './modelo.js';
+
+// Pause after each step, by the speed control's position (slowest first).
+export const pausas_ms = [1600, 900, 450, 200, 0];
+const maximo_na_fila = 20000;
+
+const escreve_fb = (fb) => (fb > 0 ? `+${fb}` : fb < 0 ? `\u2212${-fb}` : '0');
+const giro_por_extenso = {
+  direita: 'rotação simples à direita',
+  esquerda: 'rotação simples à esquerda',
+  esquerda_direita: 'rotação dupla esquerda-direita',
+  direita_esquerda: 'rotação dupla direita-esquerda',
+};
+
+// What a step says, in a line under the drawing.
+export function explica(relato) {
+  switch (relato.tipo) {
+    case 'criado': return `Novo nó ${relato.valor}, com fb 0.`;
+    case 'repetido': return `${relato.valor} já está na árvore.`;
+    case 'sem_memoria': return `Sem lugar para ${relato.valor}: a árvore chegou ao limite de nós.`;
+    case 'examinado': {
+      const lado = relato.fb_depois < relato.fb_antes ? 'esquerda' : 'direita';
+      const texto = `Nó ${relato.valor}: a subárvore da ${lado} cresceu; fb ${escreve_fb(relato.fb_antes)} → ${escreve_fb(relato.fb_depois)}.`;
+      if (relato.fb_depois < -1 || relato.fb_depois > 1) return `${texto} Desbalanceado: é preciso girar.`;
+      if (relato.fb_depois === 0) return `${texto} A altura não mudou: a atualização para aqui.`;
+      return texto;
+    }
+    case 'rotacao': return `${giro_por_extenso[relato.giro]} no nó ${relato.valor}.`;
+    case 'balanceado': return `Fim do balanceamento: ${relato.valor} é o novo topo, com fb 0.`;
+    case 'removido': return `O nó que guardava ${relato.valor} sai da árvore.`;
+    case 'recebe_valor': return `O nó fica no lugar e recebe ${relato.valor}, o maior valor da subárvore da esquerda.`;
+    case 'ausente': return `${relato.valor} não está na árvore.`;
+    case 'limpeza': return 'Todos os nós foram retirados.';
+    default: return '';
+  }
+}
+
+export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
+  let fila = [];
+  let tocando = false;
+  let passo_a_passo = false;
+  let pausa = pausas_ms[2];
+  let espera = null;
+  let dorme_agora = null;
+  const movimento = window.matchMedia('(prefers-reduced-motion: reduce)');
+  const linha = document.getElementById('passo-atual');
+
+  const duracao = () => (movimento.matches ? 0 : Math.min(600, Math.max(150, pausa)));
+
+  const mostra = (quadro, instantaneo = false) => {
+    desenho.mostra(quadro, instantaneo ? 0 : duracao());
+    const r = quadro.relato;
+    const mensagem = r ? mensagem_de(r) : null;
+    tela.destaca(mensagem ? r.posicao - 1 : null, mensagem ? mensagem.length : 0);
+    if (r) linha.textContent = explica(r);
+  };
+
+  const aguarda = () =>
+    new Promise((segue) => {
+      if (passo_a_passo) {
+        espera = segue;
+        ao_mudar();
+      } else if (pausa > 0) {
+        const t = setTimeout(segue, pausa);
+        dorme_agora = () => {
+          clearTimeout(t);
+          segue();
+        };
+      } else {
+        segue();
+      }
+    });
+
+  const toca = async () => {
+    tocando = true;
+    while (fila.length > 0) {
+      const quadro = fila.shift();
+      if (!quadro.final && !passo_a_passo && pausa === 0) continue;
+      mostra(quadro);
+      if (quadro.final) continue;
+      await aguarda();
+      espera = null;
+      dorme_agora = null;
+      ao_mudar();
+    }
+    tocando = false;
+    ao_mudar();
+  };
+
+  return {
+    recebe(quadros) {
+      if (fila.length + quadros.length > maximo_na_fila) {
+        // Too far behind to show every step: keep the last tree.
+        fila = [];
+        quadros = quadros.filter((q) => q.final).slice(-1);
+      }
+      fila.push(...quadros);
+      if (!tocando) toca();
+    },
+    // Drops what is queued and shows this frame at once.
+    salta(quadro) {
+      fila = [];
+      const segue = espera ?? dorme_agora;
+      espera = null;
+      dorme_agora = null;
+      if (segue) segue();
+      mostra(quadro, true);
+      linha.textContent = '';
+    },
+    passo() {
+      if (espera) {
+        const segue = espera;
+        espera = null;
+        segue();
+      }
+    },
+    esperando: () => espera !== null,
+    ocupado: () => tocando,
+    define_passo_a_passo(ligado) {
+      passo_a_passo = ligado;
+      if (!ligado) this.passo();
+    },
+    define_pausa(ms) {
+      pausa = ms;
+    },
+  };
+}
