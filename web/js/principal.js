@@ -79,7 +79,7 @@ function conta_prompts() {
 // Starts a session whose input comes from `fonte`.  The previous session is
 // abandoned: its next read finds the end of the input, and whatever it still
 // writes is dropped.
-async function nova_sessao({ fonte, modo, ouvir = true, silencioso = false }) {
+async function nova_sessao({ fonte, modo, ouvir = true, silencioso = false, t0 }) {
   if (sessao) sessao.abandonada = true;
   const atual = {
     modo,
@@ -91,6 +91,7 @@ async function nova_sessao({ fonte, modo, ouvir = true, silencioso = false }) {
     saida_total: 0,
     ouvir,
     silencioso,
+    t0,
     nomes: cria_nomes(),
     arvore: null,
   };
@@ -150,6 +151,14 @@ function mostra_arvore_agora(atual) {
 function encerra(atual) {
   atual.encerrada = true;
   if (atual.abandonada) return;
+  // Figures for the benchmark: the engine's time, then the time until its
+  // output is on screen.
+  if (atual.t0 !== undefined) {
+    principal.dataset.msMotor = (performance.now() - atual.t0).toFixed(1);
+    requestAnimationFrame(() => {
+      principal.dataset.msTela = (performance.now() - atual.t0).toFixed(1);
+    });
+  }
   if (atual.ouvir) fecha_lote(atual);
   else mostra_arvore_agora(atual);
   tela.atualiza();
@@ -189,6 +198,8 @@ function fonte_interativa() {
   if (linhas.length > 0) return serve();
   muda_estado('aguardando');
   tela.atualiza();
+  if (principal.dataset.msInicio === undefined)
+    principal.dataset.msInicio = performance.now().toFixed(1);
   return new Promise((pronto) => {
     ao_digitar = () => {
       ao_digitar = null;
@@ -214,7 +225,7 @@ el('form-entrada').addEventListener('submit', (evento) => {
   entrada.value = '';
   if (linha !== '' && historico[historico.length - 1] !== linha) historico.push(linha);
   pos_historico = historico.length;
-  tela.escreve(linha + '\n');
+  tela.escreve(linha + '\n', true);
   linhas.push(codifica.encode(linha + '\n'));
   if (ao_digitar) ao_digitar();
 });
@@ -281,6 +292,8 @@ async function executa_roteiro() {
   entrada.disabled = true;
   muda_estado('executando');
   const t0 = performance.now();
+  delete principal.dataset.msMotor;
+  delete principal.dataset.msTela;
   // At full speed only the final tree is drawn; with "Passo a passo" every
   // command's steps are queued for the drawing.
   const com_passos = chave_passo.getAttribute('aria-checked') === 'true';
@@ -288,10 +301,10 @@ async function executa_roteiro() {
     modo: 'roteiro',
     fonte: fonte_corrida(bytes, bytes.length, com_passos ? 1 : 1 << 16),
     ouvir: com_passos,
+    t0,
   });
   await atual.fim;
   if (!atual.abandonada) {
-    atual.ms_motor = performance.now() - t0;
     licao.acabou = true;
     atualiza_botoes();
   }
