@@ -6,22 +6,6 @@
 
 namespace {
 
-// Stores a new leaf holding `v` in the empty link `raiz` and returns true, or
-// says that no node could be had and returns false.  Kept out of line so that
-// the registers it needs are not saved on every level of the insertion.
-[[gnu::noinline]] bool planta_folha(nodo*& raiz, int32_t v)
-{
-    nodo* no = cria_nodo(v);
-    if (no == nullptr) {
-        escreve("Memoria insuficiente!\n");
-        relata(evento::sem_memoria, v);
-        return false;
-    }
-    raiz = no;
-    relata(evento::criado, v, no);
-    return true;
-}
-
 // The two ends of a removal that need registers of their own, kept out of
 // line so that the recursive descent does not save them on every level.
 [[gnu::noinline]] void diz_ausente(int32_t v)
@@ -45,7 +29,16 @@ void insere_arvore(nodo*& raiz, int32_t v, bool& cresceu)
 {
     nodo* no = raiz;
     if (no == nullptr) {
-        cresceu = planta_folha(raiz, v);
+        no = cria_nodo(v);
+        if (no == nullptr) {
+            escreve("Memoria insuficiente!\n");
+            relata(evento::sem_memoria, 0);
+            cresceu = false;
+            return;
+        }
+        raiz = no;
+        relata(evento::criado, no->valor, no);
+        cresceu = true;
         return;
     }
     if (v == no->valor) {

@@ -23,7 +23,7 @@
 enum class evento : int32_t {
     criado,        // `no` is the new leaf, holding `valor`
     repetido,      // "Dado ja foi inserido!": `no` already holds `valor`
-    sem_memoria,   // "Memoria insuficiente!": `valor` was refused
+    sem_memoria,   // "Memoria insuficiente!": no node could be had
     examinado,     // "Atualizando fb...": `no`'s `fb` goes from `fb_antes` to
                    // `fb_depois`; one more than +1 or one less than -1 means
                    // `no` is rebalanced next.  The side that grew is the sign

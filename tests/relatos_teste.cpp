@@ -213,7 +213,7 @@ TEST_F(relatos_teste, clear_and_refusal)
     nodo* arvore = nullptr;
     executa_sessao(arvore);
     define_limite_nodos(antes);
-    EXPECT_EQ(lista, (lista_t{"criado 1", "criado 2", "examinado 1 0>1", "sem_memoria 3",
+    EXPECT_EQ(lista, (lista_t{"criado 1", "criado 2", "examinado 1 0>1", "sem_memoria 0",
                               "limpeza", "criado 4"}));
     libera_arvore(arvore);
     saida_atual = &saida;

@@ -22,7 +22,7 @@ export function explica(relato) {
   switch (relato.tipo) {
     case 'criado': return `Novo nó ${relato.valor}, com fb 0.`;
     case 'repetido': return `${relato.valor} já está na árvore.`;
-    case 'sem_memoria': return `Sem lugar para ${relato.valor}: a árvore chegou ao limite de nós.`;
+    case 'sem_memoria': return 'Não há lugar para mais um nó: a árvore chegou ao limite de nós.';
     case 'examinado': {
       const lado = relato.fb_depois < relato.fb_antes ? 'esquerda' : 'direita';
       const texto = `Nó ${relato.valor}: a subárvore da ${lado} cresceu; fb ${escreve_fb(relato.fb_antes)} → ${escreve_fb(relato.fb_depois)}.`;
