@@ -6,7 +6,7 @@
 
 import { build } from 'esbuild';
 import { marked } from 'marked';
-import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -32,6 +32,10 @@ await build({
 
 for (const arquivo of ['index.html', 'estilo.css'])
   copyFileSync(join(aqui, arquivo), join(destino, arquivo));
+
+// The guide's pictures sit beside it.
+for (const arquivo of readdirSync(dirname(guia)).filter((a) => a.endsWith('.png')))
+  copyFileSync(join(dirname(guia), arquivo), join(destino, arquivo));
 
 // The guide is Markdown; its sessions are kept byte for byte by `marked`.
 const texto = readFileSync(guia, 'utf8');
