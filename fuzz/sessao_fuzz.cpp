@@ -8,6 +8,11 @@
 // with the banner and end with the prompt, because the loop leaves only from
 // the scan that follows a prompt, and the end command prints nothing.
 //
+// Every report the tree operations make (relatos.h) is checked as it comes:
+// it follows its own message directly, it names a live node, and an examined
+// node's factor moves by one from the value the node still holds.  At the
+// end there must have been one report per "Atualizando fb..." line.
+//
 // The nodes go back to the pool after each input, so that long runs also
 // exercise nodes reused from the free list.
 
@@ -21,6 +26,7 @@
 
 #include "arvore.h"
 #include "console.h"
+#include "relatos.h"
 #include "sessao.h"
 
 namespace {
@@ -90,6 +96,72 @@ int32_t verifica_subarvore(const nodo* no, const nodo* pai, int64_t abaixo, int6
     return 1 + (altura_esq > altura_dir ? altura_esq : altura_dir);
 }
 
+std::string* saida_atual = nullptr;
+std::size_t exames = 0;
+// The node last examined and the factor it was reported to take, checked at
+// the next report, once the insertion has stored it.
+const nodo* examinado_antes = nullptr;
+int32_t fb_relatado = 0;
+
+void confere_fb_relatado()
+{
+    if (examinado_antes != nullptr && examinado_antes->fb != fb_relatado)
+        falha_no_nodo("fb guardado difere do relatado", examinado_antes);
+    examinado_antes = nullptr;
+}
+
+bool segue_mensagem(std::string_view mensagem)
+{
+    descarrega_saida();
+    return saida_atual->ends_with(mensagem);
+}
+
+void confere_relato(const relato& r)
+{
+    confere_fb_relatado();
+    switch (r.tipo) {
+    case evento::examinado:
+        ++exames;
+        if (r.fb_depois >= -1 && r.fb_depois <= 1) {
+            examinado_antes = r.no;
+            fb_relatado = r.fb_depois;
+        }
+        if (r.no == nullptr || r.no->fb != r.fb_antes || r.fb_antes < -1 || r.fb_antes > 1 ||
+            (r.fb_depois != r.fb_antes - 1 && r.fb_depois != r.fb_antes + 1))
+            falha("relato de exame com fb incoerente");
+        if (!segue_mensagem("Atualizando fb...\n"))
+            falha("relato de exame fora do lugar");
+        break;
+    case evento::rotacao:
+        if (r.no == nullptr || r.outro == nullptr || r.outro->fb != 0 || r.rotacao == giro::nenhum)
+            falha("relato de rotacao incoerente");
+        if (!segue_mensagem("...\n"))
+            falha("relato de rotacao fora do lugar");
+        break;
+    case evento::balanceado:
+        if (r.no == nullptr || r.no->fb != 0 || !segue_mensagem("Final do balanceamento...\n"))
+            falha("relato de fim de balanceamento incoerente");
+        break;
+    case evento::criado:
+    case evento::repetido:
+    case evento::removido:
+    case evento::recebe_valor:
+        if (r.no == nullptr || r.no->valor != r.valor)
+            falha("relato sem o nodo do valor");
+        break;
+    default:
+        break;
+    }
+}
+
+std::size_t conta_linhas(std::string_view texto, std::string_view linha)
+{
+    std::size_t n = 0;
+    for (std::size_t i = texto.find(linha); i != std::string_view::npos; i = texto.find(linha, i + 1))
+        ++n;
+    return n;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
@@ -100,8 +172,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
 
     std::string saida;
     usa_console_memoria(entrada, saida);
+    saida_atual = &saida;
+    exames = 0;
+    ouvinte_atual = confere_relato;
     nodo* raiz = nullptr;
     executa_sessao(raiz);
+    ouvinte_atual = nullptr;
+    confere_fb_relatado();
+    if (exames != conta_linhas(saida, "Atualizando fb...\n"))
+        falha("um Atualizando fb... sem relato");
 
     // A removal needs a D or d taken by the scan; with neither byte present,
     // the tree was built by insertions alone.
