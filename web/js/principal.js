@@ -5,7 +5,7 @@
 
 import { abre_sessao } from './motor.js';
 import { cria_console } from './console.js';
-import { verifica_limite } from './limite.js';
+import { limite_padrao, verifica_limite } from './limite.js';
 import { cria_desenho } from './desenho.js';
 import { cria_nomes, nomeia, quadros_do_comando } from './modelo.js';
 import { cria_reprodutor, pausas_ms } from './passos.js';
@@ -79,8 +79,14 @@ function conta_prompts() {
 // Starts a session whose input comes from `fonte`.  The previous session is
 // abandoned: its next read finds the end of the input, and whatever it still
 // writes is dropped.
+let pedidos = 0;
+
 async function nova_sessao({ fonte, modo, ouvir = true, silencioso = false, t0 }) {
   if (sessao) sessao.abandonada = true;
+  const pedido = ++pedidos;
+  if (sondagem) await sondagem;
+  // Another session was asked for meanwhile: this one never starts.
+  if (pedido !== pedidos) return { abandonada: true, fim: Promise.resolve() };
   const atual = {
     modo,
     abandonada: false,
@@ -444,10 +450,22 @@ el('centralizar').addEventListener('click', () => desenho.enquadra());
 
 // --- start ------------------------------------------------------------------
 
+// The first prompt comes at once, under the engine's own cap; meanwhile the
+// cap is checked against this browser, and lowered, in the session already
+// open too, if need be.  Every later session waits for the check.
+let sondagem = null;
+
 async function inicia() {
-  limite_nodos = await verifica_limite();
+  limite_nodos = await limite_padrao();
   principal.dataset.limiteNodos = String(limite_nodos);
-  await inicia_interativo();
+  const primeira = inicia_interativo();
+  await primeira;
+  sondagem = verifica_limite(limite_nodos).then((limite) => {
+    limite_nodos = limite;
+    principal.dataset.limiteNodos = String(limite);
+    if (sessao?.motor) sessao.motor.define_limite(limite);
+    principal.dataset.limiteVerificado = '';
+  });
 }
 
 inicia();
