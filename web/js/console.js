@@ -2,25 +2,32 @@
 // use the lines the learner typed, echoed after the prompt.  Always text,
 // never markup.
 //
-// Long output stays cheap: complete lines are sealed into blocks of a few
-// tens of KiB that the browser can skip while they are off screen
-// (`content-visibility: auto`); only the last, open line is rewritten.  At
-// most `limite_console` characters are kept; past it the oldest blocks go,
-// and `ao_cortar` is told.
+// Long output stays cheap.  The program's bytes are gathered as bytes and
+// decoded once per update of the page.  Complete lines are sealed into
+// blocks of a few tens of KiB that never change again, so the browser lays
+// out only the newest and skips those off screen (`content-visibility:
+// auto`); only the last, open line is rewritten.  At most `limite_console`
+// characters are kept; past it the oldest blocks go, and `ao_cortar` is told.
 
 export const limite_console = 16 * 1024 * 1024;
 const tamanho_bloco = 32 * 1024;
+const decodifica = new TextDecoder();
 
 export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
-  let pendente = [];       // text not yet in the page
+  let pendente = [];       // text not yet in the page, in order
+  let bytes = new Uint8Array(1 << 16); // program bytes after the last of `pendente`
+  let usados = 0;
+  let pendentes_tamanho = 0;
   let agendado = false;
+  let intervalo = 0;       // least time between two updates of the page, in ms
+  let ultima_vez = 0;
   let aberto = '';         // the last line, not yet ended
   let bloco_aberto = null; // the block that still takes sealed lines
+  let tamanho_aberto = 0;
   let linha_aberta = document.createElement('span');
   let guardados = 0;       // characters in the sealed blocks
   let cortou = false;
-  let pendentes_tamanho = 0;
-  const blocos = [];
+  const blocos = [];       // [element, characters]
   // Where the program's output lies in the console's text: echoed lines push
   // it further.  Each entry says that from program byte `de` on, the text
   // lies `mais` characters further on.  The program writes only ASCII, so a
@@ -32,18 +39,28 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
 
   elemento.append(linha_aberta);
 
+  const larga_blocos = () => {
+    for (const [velho] of blocos) velho.remove();
+    blocos.length = 0;
+    bloco_aberto = null;
+    tamanho_aberto = 0;
+    guardados = 0;
+  };
+
   const sela = (texto) => {
-    if (bloco_aberto === null || bloco_aberto.textContent.length >= tamanho_bloco) {
+    if (bloco_aberto === null || tamanho_aberto >= tamanho_bloco) {
       bloco_aberto = document.createElement('div');
       bloco_aberto.className = 'bloco';
       elemento.insertBefore(bloco_aberto, linha_aberta);
-      blocos.push(bloco_aberto);
+      blocos.push([bloco_aberto, 0]);
+      tamanho_aberto = 0;
     }
     bloco_aberto.append(texto);
+    tamanho_aberto += texto.length;
+    blocos[blocos.length - 1][1] = tamanho_aberto;
     guardados += texto.length;
     while (guardados + aberto.length > limite_console && blocos.length > 1) {
-      const velho = blocos.shift();
-      const tamanho = velho.textContent.length;
+      const [velho, tamanho] = blocos.shift();
       guardados -= tamanho;
       descartados += tamanho;
       velho.remove();
@@ -51,8 +68,30 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     }
   };
 
+  const junta_bytes = () => {
+    if (usados === 0) return;
+    pendente.push(decodifica.decode(bytes.subarray(0, usados)));
+    usados = 0;
+  };
+
+  // Keeps no more than twice the limit waiting: what would be dropped anyway
+  // is dropped now.
+  const poda = () => {
+    if (pendentes_tamanho <= 2 * limite_console) return;
+    junta_bytes();
+    const junto = pendente.join('');
+    pendente = [junto.slice(junto.length - limite_console)];
+    descartados += guardados + aberto.length + junto.length - limite_console;
+    larga_blocos();
+    pendentes_tamanho = limite_console;
+    aberto = '';
+    cortou = true;
+  };
+
   const mostra = () => {
     agendado = false;
+    ultima_vez = performance.now();
+    junta_bytes();
     pendentes_tamanho = 0;
     if (pendente.length === 0) return;
     let texto = aberto + pendente.join('');
@@ -61,10 +100,7 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     if (texto.length > limite_console) {
       descartados += guardados + texto.length - limite_console;
       texto = texto.slice(texto.length - limite_console);
-      for (const velho of blocos) velho.remove();
-      blocos.length = 0;
-      bloco_aberto = null;
-      guardados = 0;
+      larga_blocos();
       cortou = true;
     }
     const fim = texto.lastIndexOf('\n') + 1;
@@ -97,15 +133,17 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
   };
 
   const agenda = () => {
-    if (!agendado) {
-      agendado = true;
-      requestAnimationFrame(mostra);
-    }
+    if (agendado) return;
+    agendado = true;
+    const falta = ultima_vez + intervalo - performance.now();
+    if (falta > 0) setTimeout(() => requestAnimationFrame(mostra), falta);
+    else requestAnimationFrame(mostra);
   };
 
   return {
-    // Output of the program, or with `eco` a line the learner typed.
+    // A line the learner typed, or other text that is not the program's.
     escreve(texto, eco = false) {
+      junta_bytes();
       if (eco) {
         saltos.push({ de: do_programa, mais: saltos[saltos.length - 1].mais + texto.length });
         if (saltos.length > 4096) saltos = saltos.slice(-2048);
@@ -114,20 +152,34 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       }
       pendente.push(texto);
       pendentes_tamanho += texto.length;
-      // Keep no more than the limit waiting either.
-      if (pendentes_tamanho > 2 * limite_console) {
-        const junto = pendente.join('');
-        pendente = [junto.slice(junto.length - limite_console)];
-        descartados += guardados + aberto.length + junto.length - limite_console;
-        for (const velho of blocos) velho.remove();
-        blocos.length = 0;
-        bloco_aberto = null;
-        guardados = 0;
-        pendentes_tamanho = limite_console;
-        aberto = '';
-        cortou = true;
-      }
+      poda();
       agenda();
+    },
+    // The program's output, as bytes (copied: the caller's view may change).
+    escreve_bytes(novos) {
+      if (usados + novos.length > bytes.length) {
+        if (usados + novos.length <= 1 << 22) {
+          let maior = bytes.length;
+          while (maior < usados + novos.length) maior *= 2;
+          const outro = new Uint8Array(maior);
+          outro.set(bytes.subarray(0, usados));
+          bytes = outro;
+        } else {
+          junta_bytes();
+          if (novos.length > bytes.length) bytes = new Uint8Array(novos.length);
+        }
+      }
+      bytes.set(novos, usados);
+      usados += novos.length;
+      do_programa += novos.length;
+      pendentes_tamanho += novos.length;
+      poda();
+      agenda();
+    },
+    // The least time between two updates of the page: a lesson run at full
+    // speed is shown a few times a second, not at every frame.
+    define_intervalo(ms) {
+      intervalo = ms;
     },
     // Lights the `comprimento` characters of program output that end at
     // program byte `fim`, or nothing when `fim` is null.  The stretch is
@@ -160,11 +212,10 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       do_programa = 0;
       descartados = 0;
       pendente = [];
+      usados = 0;
       pendentes_tamanho = 0;
       aberto = '';
-      bloco_aberto = null;
-      guardados = 0;
-      blocos.length = 0;
+      larga_blocos();
       elemento.replaceChildren();
       linha_aberta = document.createElement('span');
       elemento.append(linha_aberta);

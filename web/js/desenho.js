@@ -50,6 +50,7 @@ export function cria_desenho(recipiente) {
     .attr('role', 'group')
     .attr('aria-label', 'Árvore')
     .attr('aria-describedby', 'descricao-arvore')
+    .attr('aria-busy', 'false')
     .attr('class', 'arvore');
   const camada = svg.append('g').attr('class', 'camada');
   const g_arestas = camada.append('g').attr('class', 'arestas').attr('aria-hidden', 'true');
@@ -153,19 +154,21 @@ export function cria_desenho(recipiente) {
         return `translate(${antes.x},${antes.y})`;
       };
 
+      // A jump sets the attributes at once; only a slide needs transitions.
+      const anima = (selecao) => (duracao > 0 ? selecao.transition().duration(duracao) : selecao);
       const linhas = g_arestas.selectAll('line').data(arestas, (a) => a.id);
-      linhas.exit().transition().duration(duracao).style('opacity', 0).remove();
+      anima(linhas.exit()).style('opacity', 0).remove();
       const novas = linhas.enter().append('line')
         .attr('x1', (a) => a.x1).attr('y1', (a) => a.y1)
         .attr('x2', (a) => a.x2).attr('y2', (a) => a.y2)
         .style('opacity', 0);
-      novas.merge(linhas).transition().duration(duracao)
+      anima(novas.merge(linhas))
         .style('opacity', 1)
         .attr('x1', (a) => a.x1).attr('y1', (a) => a.y1)
         .attr('x2', (a) => a.x2).attr('y2', (a) => a.y2);
 
       const grupos = g_nos.selectAll('g.no').data(nos, (d) => d.no.id);
-      grupos.exit().transition().duration(duracao).style('opacity', 0).remove();
+      anima(grupos.exit()).style('opacity', 0).remove();
       const entram = grupos.enter().append('g')
         .attr('class', 'no')
         .attr('role', 'img')
@@ -190,11 +193,15 @@ export function cria_desenho(recipiente) {
       todos.select('title').text((d) => (d.no.marcado ? explica_marca(d.no) : `fb ${escreve_fb(fb_de(d))}`));
       todos.select('text.valor').text((d) => d.no.valor);
       todos.select('text.fb').text((d) => escreve_fb(fb_de(d)));
-      todos.transition().duration(duracao).style('opacity', 1).attr('transform', lugar);
+      anima(todos).style('opacity', 1).attr('transform', lugar);
       todos.sort((a, b) => a.no.valor - b.no.valor);
 
       descricao.textContent = descreve(arvore, medida);
       if (ajustar) enquadra(duracao);
+    },
+    // Busy while steps wait to be shown or the final tree is yet to come.
+    ocupado(sim) {
+      svg.attr('aria-busy', String(sim));
     },
     enquadra() {
       ajustar = true;

@@ -78,6 +78,7 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
 
   const toca = async () => {
     tocando = true;
+    desenho.ocupado(true);
     while (fila.length > 0) {
       const quadro = fila.shift();
       if (!quadro.final && !passo_a_passo && pausa === 0) continue;
@@ -89,6 +90,7 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
       ao_mudar();
     }
     tocando = false;
+    desenho.ocupado(false);
     ao_mudar();
   };
 
@@ -111,6 +113,7 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
       if (segue) segue();
       mostra(quadro, true);
       linha.textContent = '';
+      if (!tocando) desenho.ocupado(false);
     },
     passo() {
       if (espera) {

@@ -94,7 +94,6 @@ async function nova_sessao({ fonte, modo, ouvir = true, silencioso = false, t0 }
     prompts: conta_prompts(),
     prompts_no_passo: 0,
     prompts_no_lote: 0,
-    saida_total: 0,
     ouvir,
     silencioso,
     t0,
@@ -104,6 +103,7 @@ async function nova_sessao({ fonte, modo, ouvir = true, silencioso = false, t0 }
   sessao = atual;
   reprodutor.salta({ arvore: null, destaque: null, fb: new Map(), final: true });
   tela.limpa();
+  tela.define_intervalo(ouvir ? 0 : 500);
   aviso_corte.hidden = true;
   aviso.textContent = '';
   const motor = await abre_sessao({
@@ -114,13 +114,18 @@ async function nova_sessao({ fonte, modo, ouvir = true, silencioso = false, t0 }
       if (atual.ouvir && atual.prompts.total > atual.prompts_no_lote) fecha_lote(atual);
       return fonte(tamanho, atual);
     },
-    saida: (bytes) => {
-      if (atual.abandonada) return;
-      const texto = decodifica.decode(bytes);
-      atual.saida_total += bytes.length;
-      atual.prompts.passa(texto);
-      tela.escreve(texto);
-    },
+    // While the drawing listens, commands are told apart by their prompts;
+    // a lesson run at full speed only hands its bytes on.
+    saida: ouvir
+      ? (bytes) => {
+        if (atual.abandonada) return;
+        const texto = decodifica.decode(bytes);
+        atual.prompts.passa(texto);
+        tela.escreve(texto);
+      }
+      : (bytes) => {
+        if (!atual.abandonada) tela.escreve_bytes(bytes);
+      },
   });
   atual.motor = motor;
   if (atual.abandonada) return atual;
@@ -161,13 +166,26 @@ function encerra(atual) {
   // output is on screen.
   if (atual.t0 !== undefined) {
     principal.dataset.msMotor = (performance.now() - atual.t0).toFixed(1);
+    // A task posted from the frame callback runs once that frame is painted.
     requestAnimationFrame(() => {
-      principal.dataset.msTela = (performance.now() - atual.t0).toFixed(1);
+      const canal = new MessageChannel();
+      canal.port1.onmessage = () => {
+        principal.dataset.msTela = (performance.now() - atual.t0).toFixed(1);
+      };
+      canal.port2.postMessage(null);
     });
   }
-  if (atual.ouvir) fecha_lote(atual);
-  else mostra_arvore_agora(atual);
   tela.atualiza();
+  if (atual.ouvir) {
+    fecha_lote(atual);
+  } else {
+    // The console first: the final tree is drawn once the output is on
+    // screen.
+    desenho.ocupado(true);
+    requestAnimationFrame(() => setTimeout(() => {
+      if (!atual.abandonada) mostra_arvore_agora(atual);
+    }, 0));
+  }
   entrada.disabled = true;
   muda_estado('encerrada');
   aviso.textContent = atual.modo === 'interativo'
