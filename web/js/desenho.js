@@ -60,7 +60,16 @@ export function cria_desenho(recipiente) {
 
   let ajustar = true;        // follow the tree until the learner pans or zooms
   let caixa = null;
-  let foco_id = null;        // the node that takes the Tab key
+  let foco_id = null;        // the node that takes the Tab key: the root, until
+  let foco_escolhido = false; // the learner moves it
+  let raiz_id = null;
+  let largura = recipiente.clientWidth || 600;
+  let altura = recipiente.clientHeight || 400;
+  // The size is kept, not read at every frame, which would force a layout.
+  new ResizeObserver(([medida]) => {
+    largura = medida.contentRect.width || largura;
+    altura = medida.contentRect.height || altura;
+  }).observe(recipiente);
   let posicoes = new Map();  // id -> {x, y} as last drawn
 
   const ampliacao = zoom()
@@ -72,8 +81,6 @@ export function cria_desenho(recipiente) {
   svg.call(ampliacao).on('dblclick.zoom', null);
 
   const enquadra = (duracao = 0) => {
-    const largura = recipiente.clientWidth || 600;
-    const altura = recipiente.clientHeight || 400;
     if (!caixa) return;
     const w = caixa.largura + 4 * raio;
     const h = caixa.altura + 4 * raio;
@@ -81,11 +88,12 @@ export function cria_desenho(recipiente) {
     const t = zoomIdentity
       .translate(largura / 2 - escala * (caixa.x + caixa.largura / 2), 2 * raio * escala + 4)
       .scale(escala);
-    (duracao > 0 ? svg.transition().duration(duracao) : svg).call(ampliacao.transform, t);
+    (duracao > 0 ? svg.interrupt().transition().duration(duracao) : svg.interrupt()).call(ampliacao.transform, t);
   };
 
   const move_foco = (id) => {
     foco_id = id;
+    foco_escolhido = true;
     g_nos.selectAll('g.no').attr('tabindex', (d) => (d.no.id === foco_id ? 0 : -1));
     const alvo = g_nos.selectAll('g.no').filter((d) => d.no.id === id).node();
     if (alvo) alvo.focus();
@@ -106,7 +114,7 @@ export function cria_desenho(recipiente) {
     else if (evento.key === 'ArrowLeft') destino = atual.no.esq;
     else if (evento.key === 'ArrowRight') destino = atual.no.dir;
     else if (evento.key === 'ArrowDown') destino = atual.no.esq ?? atual.no.dir;
-    else if (evento.key === 'Home') destino = g_nos.select('g.no').datum()?.no;
+    else if (evento.key === 'Home') destino = posicoes.get(raiz_id)?.no;
     if (evento.key.startsWith('Arrow') || evento.key === 'Home') evento.preventDefault();
     if (destino) move_foco(destino.id);
   });
@@ -141,7 +149,11 @@ export function cria_desenho(recipiente) {
       caixa = nova_caixa;
       const anteriores = posicoes;
       posicoes = new Map(nos.map((d) => [d.no.id, d]));
-      if (!posicoes.has(foco_id)) foco_id = nos.length > 0 ? nos[0].no.id : null;
+      raiz_id = nos.length > 0 ? nos[0].no.id : null;
+      if (!foco_escolhido || !posicoes.has(foco_id)) {
+        foco_id = raiz_id;
+        foco_escolhido = false;
+      }
 
       const fb_de = (d) => (quadro.fb.has(d.no.id) ? quadro.fb.get(d.no.id) : d.no.fb);
       const fb_guardado = (d) => {
@@ -155,7 +167,9 @@ export function cria_desenho(recipiente) {
       };
 
       // A jump sets the attributes at once; only a slide needs transitions.
-      const anima = (selecao) => (duracao > 0 ? selecao.transition().duration(duracao) : selecao);
+      // A new frame cuts short the slides of the one before.
+      const anima = (selecao) =>
+        duracao > 0 ? selecao.interrupt().transition().duration(duracao) : selecao.interrupt();
       const linhas = g_arestas.selectAll('line').data(arestas, (a) => a.id);
       anima(linhas.exit()).style('opacity', 0).remove();
       const novas = linhas.enter().append('line')
@@ -179,7 +193,7 @@ export function cria_desenho(recipiente) {
       entram.append('circle').attr('class', 'corpo').attr('r', raio);
       entram.append('text').attr('class', 'valor').attr('dy', '0.35em');
       entram.append('text').attr('class', 'fb').attr('x', raio + 2).attr('y', -raio + 2);
-      entram.append('text').attr('class', 'exclamacao').attr('x', -raio - 14).attr('y', -raio + 6).text('!');
+      entram.append('text').attr('class', 'exclamacao').attr('x', -raio - 11).attr('y', -raio + 6).text('!');
 
       const todos = entram.merge(grupos);
       todos

@@ -6,7 +6,8 @@
 
 import { hierarchy, tree } from 'd3-hierarchy';
 
-export const distancia_x = 46;
+// Wide enough that a node's factor label and its neighbour's mark never meet.
+export const distancia_x = 72;
 export const distancia_y = 64;
 
 const arranjo = tree()

@@ -94,8 +94,29 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
     ao_mudar();
   };
 
+  // With no pause and no stepping, only the newest tree matters: it is drawn
+  // once per animation frame, however many commands came meanwhile.
+  let ultimo_final = null;
+  const desenha_ultimo = () => {
+    const quadro = ultimo_final;
+    ultimo_final = null;
+    if (quadro && fila.length === 0 && !tocando) {
+      mostra(quadro);
+      desenho.ocupado(false);
+    }
+  };
+
   return {
     recebe(quadros) {
+      if (!passo_a_passo && pausa === 0 && fila.length === 0 && !tocando) {
+        const final = quadros.filter((q) => q.final).at(-1);
+        if (final) {
+          if (ultimo_final === null) requestAnimationFrame(desenha_ultimo);
+          ultimo_final = final;
+          desenho.ocupado(true);
+          return;
+        }
+      }
       if (fila.length + quadros.length > maximo_na_fila) {
         // Too far behind to show every step: keep the last tree.
         fila = [];
@@ -107,6 +128,7 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
     // Drops what is queued and shows this frame at once.
     salta(quadro) {
       fila = [];
+      ultimo_final = null;
       const segue = espera ?? dorme_agora;
       espera = null;
       dorme_agora = null;

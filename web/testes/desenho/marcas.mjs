@@ -1,0 +1,126 @@
+// Marks: removal does not rebalance and leaves every stored fb as it was, so
+// a node's stored factor can stop telling the truth about its heights.  The
+// drawing marks exactly those nodes, says why on hover (the node's title)
+// and on focus (its accessible name), and its text alternative names them.
+// Marks come and go with the tree: an insertion that rotates at a stale node
+// can clear one mark and make another.
+
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  abre_navegador, anda_ate, arvore_da, arvore_desenhada, arvore_do_nucleo, banner, botao, com_sinal,
+  confere_sem_erros, define_velocidade, desatualizados, digita_comando, entra_no_desenho, espera_desenho_parado,
+  exige_ferramentas, le_desenho, literal, no_desenhado, pagina_do_grupo, percurso_desenhado, prompt,
+} from './apoio_desenho.mjs';
+
+exige_ferramentas();
+
+let navegador;
+before(async () => {
+  navegador = await abre_navegador();
+});
+after(async () => {
+  await navegador?.close();
+});
+
+// Each case starts from a fresh session (Reiniciar): the lines typed, the
+// node that must be marked then, with its stored factor and the one its
+// heights give, and the nodes that must not be.
+const casos = [
+  {
+    nome: '20, 10, then d 10: 20 keeps fb -1 over no child',
+    linhas: ['i 20', 'i 10', 'd 10'],
+    marcado: { valor: 20, guardado: -1, real: 0 },
+    limpos: [],
+  },
+  {
+    nome: 'then 5: the rotation at the stale 20 clears its mark and leaves 5 marked',
+    linhas: ['i 20', 'i 10', 'd 10', 'i 5'],
+    marcado: { valor: 5, guardado: 0, real: 1 },
+    limpos: [20],
+  },
+  {
+    nome: '20, 10, 30, 5, then d 20: 10 moves up into the root and keeps its fb -1',
+    linhas: ['i 20', 'i 10', 'i 30', 'i 5', 'd 20'],
+    marcado: { valor: 10, guardado: -1, real: 0 },
+    limpos: [5, 30],
+  },
+];
+
+describe('marks of stale factors', () => {
+  const grupo = pagina_do_grupo(() => navegador);
+  const { aberta } = grupo;
+  before(async () => {
+    await grupo.abre();
+    await define_velocidade(aberta.pagina, 4);
+  });
+  after(grupo.fecha);
+
+  for (const caso of casos) {
+    describe(caso.nome, () => {
+      const nucleo = arvore_do_nucleo(caso.linhas.map((l) => `${l}\n`).join(''));
+      before(async () => {
+        const { pagina } = aberta;
+        await botao(pagina, 'Reiniciar').click();
+        await pagina.waitForFunction(
+          (t) => document.querySelector('[role="log"]')?.textContent === t &&
+            document.querySelector('main#principal')?.dataset.estado === 'aguardando',
+          banner + prompt,
+        );
+        for (const linha of caso.linhas) await digita_comando(pagina, linha);
+        await espera_desenho_parado(pagina, nucleo.linhas.length);
+      });
+
+      test('the marked nodes are exactly those whose stored fb differs from their heights', async () => {
+        const { pagina, erros } = aberta;
+        const desenho = await le_desenho(pagina);
+        assert.deepEqual(percurso_desenhado(arvore_desenhada(desenho)), nucleo.linhas, 'the drawing is the core\'s tree');
+        const marcados = desenho.nos.filter((n) => n.marcado).map((n) => n.valor).sort((a, b) => a - b);
+        assert.deepEqual(marcados, desatualizados(nucleo), 'marks where the core\'s factors are stale');
+        assert.deepEqual(marcados, [caso.marcado.valor]);
+        const no = nucleo.por_valor.get(caso.marcado.valor);
+        assert.deepEqual([no.fb, no.real], [caso.marcado.guardado, caso.marcado.real], 'the case is what it says');
+        for (const v of caso.limpos) assert.equal(desenho.nos.find((n) => n.valor === v).marcado, false, `${v} is not marked`);
+        confere_sem_erros(erros);
+      });
+
+      test('hovering the marked node shows why: its stored factor, the real one, and the removal', async () => {
+        const { pagina } = aberta;
+        const no = no_desenhado(pagina, caso.marcado.valor);
+        await no.hover();
+        const sob_o_ponteiro = await no.evaluate((g) => g.matches(':hover'));
+        assert.ok(sob_o_ponteiro, 'the pointer is over the node');
+        const dica = await no.locator('title').textContent();
+        assert.ok(dica.includes(com_sinal(caso.marcado.guardado)) && dica.includes(com_sinal(caso.marcado.real)),
+          `the tooltip gives both factors: ${dica}`);
+        assert.match(dica, /remoção/, 'and names the removal as the cause');
+        for (const v of caso.limpos) {
+          const outra = await no_desenhado(pagina, v).locator('title').textContent();
+          assert.doesNotMatch(outra, /remoção/, `${v}'s tooltip explains no mark`);
+        }
+      });
+
+      test('focusing the marked node gives the same reason in its accessible name', async () => {
+        const { pagina } = aberta;
+        // Into the drawing with Tab, then to the node with the arrows.
+        const arvore = arvore_desenhada(await le_desenho(pagina));
+        await entra_no_desenho(pagina);
+        assert.equal(await anda_ate(pagina, arvore, caso.marcado.valor), caso.marcado.valor);
+        const focado = await pagina.evaluate(() => ({ nome: document.activeElement.getAttribute('aria-label') }));
+        assert.match(focado.nome, new RegExp(`^Nó ${caso.marcado.valor}, fator de balanceamento ${literal(com_sinal(caso.marcado.guardado))}`));
+        assert.match(focado.nome, /Marcado/);
+        assert.ok(focado.nome.includes(com_sinal(caso.marcado.real)), focado.nome);
+        assert.match(focado.nome, /remoção/);
+      });
+
+      test('the text alternative names the marked node', async () => {
+        const { pagina } = aberta;
+        const texto = await pagina.locator(`[id="${await arvore_da(pagina).getAttribute('aria-describedby')}"]`).textContent();
+        const trecho = texto.slice(texto.search(/marcad/i));
+        assert.ok(texto.search(/marcad/i) >= 0, texto);
+        const nomeados = [...trecho.matchAll(/-?\d+/g)].map((m) => Number(m[0]));
+        assert.deepEqual(nomeados, [caso.marcado.valor], texto);
+      });
+    });
+  }
+});
