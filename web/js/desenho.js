@@ -12,6 +12,9 @@ export const maximo_desenhado = 1000;
 const raio = 17;
 const svgns = 'http://www.w3.org/2000/svg';
 
+// Slow at both ends, as a hand would move it.
+const suaviza = (t) => (t < 0.5 ? 4 * t * t * t : 1 - (-2 * t + 2) ** 3 / 2);
+
 const escreve_fb = (fb) => (fb > 0 ? `+${fb}` : fb < 0 ? `\u2212${-fb}` : '0');
 const classe_fb = (fb) => (fb < -1 || fb > 1 ? 'fb-fora' : fb < 0 ? 'fb-neg' : fb > 0 ? 'fb-pos' : 'fb-zero');
 
@@ -70,7 +73,9 @@ export function cria_desenho(recipiente) {
     largura = medida.contentRect.width || largura;
     altura = medida.contentRect.height || altura;
   }).observe(recipiente);
-  let posicoes = new Map();  // id -> {x, y} as last drawn
+  let posicoes = new Map();  // id -> the node's place in the last frame
+  const atuais = new Map();  // id -> {x, y} where it is on screen now
+  let movimento = null;      // the pending animation frame of a slide
 
   const ampliacao = zoom()
     .scaleExtent([0.05, 4])
@@ -128,7 +133,10 @@ export function cria_desenho(recipiente) {
       if (medida.nos > maximo_desenhado) {
         g_nos.selectAll('*').remove();
         g_arestas.selectAll('*').remove();
+        if (movimento !== null) cancelAnimationFrame(movimento);
+        movimento = null;
         posicoes = new Map();
+        atuais.clear();
         grande.text(`A árvore tem ${medida.nos} nós e altura ${medida.altura}: é grande demais para ` +
           `desenhar (o desenho vai até ${maximo_desenhado} nós). O console continua funcionando.`);
         descricao.textContent = `Árvore com ${medida.nos} nós e altura ${medida.altura}, grande demais para desenhar.`;
@@ -147,7 +155,6 @@ export function cria_desenho(recipiente) {
       }
       const { nos, arestas, caixa: nova_caixa } = calcula_posicoes(arvore);
       caixa = nova_caixa;
-      const anteriores = posicoes;
       posicoes = new Map(nos.map((d) => [d.no.id, d]));
       raiz_id = nos.length > 0 ? nos[0].no.id : null;
       if (!foco_escolhido || !posicoes.has(foco_id)) {
@@ -160,33 +167,15 @@ export function cria_desenho(recipiente) {
         const fb = fb_de(d);
         return fb >= -1 && fb <= 1 ? fb : d.no.fb;
       };
-      const lugar = (d) => `translate(${d.x},${d.y})`;
-      const de_onde = (d) => {
-        const antes = anteriores.get(d.no.id) ?? (d.pai && anteriores.get(d.pai.id)) ?? d;
-        return `translate(${antes.x},${antes.y})`;
-      };
-
-      // A jump sets the attributes at once; only a slide needs transitions.
-      // A new frame cuts short the slides of the one before.
-      const anima = (selecao) =>
-        duracao > 0 ? selecao.interrupt().transition().duration(duracao) : selecao.interrupt();
-      const linhas = g_arestas.selectAll('line').data(arestas, (a) => a.id);
-      anima(linhas.exit()).style('opacity', 0).remove();
-      const novas = linhas.enter().append('line')
-        .attr('x1', (a) => a.x1).attr('y1', (a) => a.y1)
-        .attr('x2', (a) => a.x2).attr('y2', (a) => a.y2)
-        .style('opacity', 0);
-      anima(novas.merge(linhas))
-        .style('opacity', 1)
-        .attr('x1', (a) => a.x1).attr('y1', (a) => a.y1)
-        .attr('x2', (a) => a.x2).attr('y2', (a) => a.y2);
+      // Where each node starts from: where it is on screen now, or, when new,
+      // where its parent is.
+      const de_onde = (d) => atuais.get(d.no.id) ?? (d.pai && atuais.get(d.pai.id)) ?? d;
 
       const grupos = g_nos.selectAll('g.no').data(nos, (d) => d.no.id);
-      anima(grupos.exit()).style('opacity', 0).remove();
+      const saem_nos = grupos.exit();
       const entram = grupos.enter().append('g')
         .attr('class', 'no')
         .attr('role', 'img')
-        .attr('transform', de_onde)
         .style('opacity', 0);
       entram.append('title');
       entram.append('circle').attr('class', 'anel').attr('r', raio + 5);
@@ -207,8 +196,70 @@ export function cria_desenho(recipiente) {
       todos.select('title').text((d) => (d.no.marcado ? explica_marca(d.no) : `fb ${escreve_fb(fb_de(d))}`));
       todos.select('text.valor').text((d) => d.no.valor);
       todos.select('text.fb').text((d) => escreve_fb(fb_de(d)));
-      anima(todos).style('opacity', 1).attr('transform', lugar);
       todos.sort((a, b) => a.no.valor - b.no.valor);
+
+      const linhas = g_arestas.selectAll('line').data(arestas, (a) => a.id);
+      const saem_linhas = linhas.exit();
+      const todas = linhas.enter().append('line').style('opacity', 0).merge(linhas);
+
+      // The slide: every node moves from where it is to its new place, and
+      // every edge is drawn between its two nodes as they move, so a rotation
+      // is seen turning.  A new frame stops the slide where it is.
+      if (movimento !== null) cancelAnimationFrame(movimento);
+      movimento = null;
+      const trajetos = [];
+      todos.each(function (d) {
+        // A node still fading in (or out, and now back) fades in from here.
+        const novo = this.style.opacity !== '1';
+        trajetos.push({ elemento: this, id: d.no.id, de: de_onde(d), para: d, novo });
+      });
+      const fios = [];
+      todas.each(function (a) {
+        const novo = this.style.opacity !== '1';
+        fios.push({ elemento: this, filho: a.id, pai: a.pai, novo });
+      });
+      const saindo = [];
+      saem_nos.each(function () { saindo.push(this); });
+      saem_linhas.each(function () { saindo.push(this); });
+
+      const aplica = (k) => {
+        for (const t of trajetos) {
+          const x = t.de.x + (t.para.x - t.de.x) * k;
+          const y = t.de.y + (t.para.y - t.de.y) * k;
+          atuais.set(t.id, { x, y });
+          t.elemento.setAttribute('transform', `translate(${x},${y})`);
+          if (t.novo) t.elemento.style.opacity = String(k);
+        }
+        for (const f of fios) {
+          const a = atuais.get(f.pai);
+          const b = atuais.get(f.filho);
+          f.elemento.setAttribute('x1', a.x);
+          f.elemento.setAttribute('y1', a.y);
+          f.elemento.setAttribute('x2', b.x);
+          f.elemento.setAttribute('y2', b.y);
+          if (f.novo) f.elemento.style.opacity = String(k);
+        }
+        for (const elemento of saindo) elemento.style.opacity = String(1 - k);
+      };
+      const conclui = () => {
+        aplica(1);
+        for (const elemento of saindo) elemento.remove();
+        for (const id of [...atuais.keys()]) if (!posicoes.has(id)) atuais.delete(id);
+        movimento = null;
+      };
+      if (duracao <= 0) {
+        conclui();
+      } else {
+        const inicio = performance.now();
+        const quadro_seguinte = (agora) => {
+          const t = Math.min(1, (agora - inicio) / duracao);
+          if (t >= 1) return conclui();
+          aplica(suaviza(t));
+          movimento = requestAnimationFrame(quadro_seguinte);
+        };
+        aplica(0);
+        movimento = requestAnimationFrame(quadro_seguinte);
+      }
 
       descricao.textContent = descreve(arvore, medida);
       if (ajustar) enquadra(duracao);

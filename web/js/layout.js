@@ -14,9 +14,9 @@ const arranjo = tree()
   .nodeSize([distancia_x, distancia_y])
   .separation((a, b) => (a.parent === b.parent ? 1 : 1.2));
 
-// Returns { nos: [{ no, x, y, pai }], arestas: [{ id, x1, y1, x2, y2 }],
-// caixa: { x, y, largura, altura } }, where `no` is the tree's own node and
-// `pai` its parent's node (or null).
+// Returns { nos: [{ no, x, y, pai }], arestas: [{ id, pai }], caixa: { x, y,
+// largura, altura } }, where `no` is the tree's own node and `pai` its
+// parent's node (or null); an edge is named by its child and its parent.
 export function calcula_posicoes(arvore) {
   if (arvore === null) return { nos: [], arestas: [], caixa: { x: 0, y: 0, largura: 0, altura: 0 } };
   const raiz = hierarchy(arvore, (no) => {
@@ -32,7 +32,7 @@ export function calcula_posicoes(arvore) {
   raiz.each((h) => {
     if (h.data.oculto) return;
     nos.push({ no: h.data, x: h.x, y: h.y, pai: h.parent ? h.parent.data : null });
-    if (h.parent) arestas.push({ id: h.data.id, x1: h.parent.x, y1: h.parent.y, x2: h.x, y2: h.y });
+    if (h.parent) arestas.push({ id: h.data.id, pai: h.parent.data.id });
     x0 = Math.min(x0, h.x);
     x1 = Math.max(x1, h.x);
     y1 = Math.max(y1, h.y);

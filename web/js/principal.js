@@ -302,9 +302,15 @@ function fonte_corrida(bytes, ate = bytes.length, maior_pedaco = 1 << 16) {
       respiro = agora;
       if (atual.abandonada) return vazio;
     }
-    const n = Math.min(tamanho, pedaco, ate - pos);
+    let n = Math.min(tamanho, pedaco, ate - pos);
     ultima = performance.now();
     if (n <= 0) return vazio;
+    // A view is the one command whose work its own bytes do not bound (a
+    // deep chain shown sideways prints megabytes): a piece ends after the
+    // first view letter, so that the engine comes back to read, and the page
+    // can breathe, after each view.
+    const vista = bytes.subarray(pos, pos + n).findIndex((b) => b === 0x6d || b === 0x4d);
+    if (vista >= 0) n = vista + 1;
     pos += n;
     return bytes.subarray(pos - n, pos);
   };
@@ -368,7 +374,6 @@ async function proximo() {
     entrada.disabled = true;
     muda_estado('executando');
     const atual = await nova_sessao({ modo: 'passos', fonte: fonte_passos(bytes) });
-    atual.prompts_no_passo = 0;
     acompanha_fim(atual);
     return;
   }
@@ -404,9 +409,13 @@ async function anterior() {
     modo: 'passos',
     silencioso: true,
     fonte: async (tamanho, s) => {
-      const pedaco = await corrida(tamanho, s);
-      if (pedaco.length > 0) return pedaco;
-      s.prompts_no_passo = s.prompts.total - 1;
+      if (!s.chegou) {
+        const pedaco = await corrida(tamanho, s);
+        if (pedaco.length > 0) return pedaco;
+        // Arrived: hold here, as the step before was held.
+        s.chegou = true;
+        s.prompts_no_passo = s.prompts.total - 1;
+      }
       return passos(tamanho, s);
     },
   });

@@ -1,0 +1,325 @@
+// What every browser test of the page shares: the arguments, the check that
+// Chromium and the built page are there, the browser's launch, the page's
+// opening and the waits on what a person would watch (the console, the
+// session's state), and the native program that gives the expected output.
+//
+//   node <test>.mjs [page folder] [avl] [avl_limitado] [transcripts folder]
+//
+// Without arguments the paths are those of the release build in this tree.
+
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { accessSync, constants, existsSync } from 'node:fs';
+import { delimiter, dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const raiz = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+
+const [arg_pagina, arg_avl, arg_limitado, arg_transcricoes] = process.argv.slice(2);
+export const caminhos = {
+  pagina: resolve(arg_pagina ?? join(raiz, 'build', 'pagina')),
+  avl: resolve(arg_avl ?? join(raiz, 'build', 'release', 'avl')),
+  avl_limitado: resolve(arg_limitado ?? join(raiz, 'build', 'release', 'web', 'testes', 'avl_limitado')),
+  transcricoes: resolve(arg_transcricoes ?? join(raiz, 'tests', 'transcricoes')),
+};
+
+export const chromium_debian = '/usr/bin/chromium';
+export const prompt = '[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: ';
+export const banner = 'Arvore Binaria - Balanceamento AVL\n';
+
+// Generous: a loaded machine (ctest runs two tests at once) may be slow, and
+// no test is about speed.
+export const espera_longa = 120_000;
+export const espera_curta = 15_000;
+
+const em_ci = process.env.CI === 'true';
+
+function tem_no_path(programa) {
+  return (process.env.PATH ?? '').split(delimiter).some((pasta) => {
+    try {
+      accessSync(join(pasta, programa), constants.X_OK);
+      return true;
+    } catch {
+      return false;
+    }
+  });
+}
+
+function falha_preparo(mensagem) {
+  console.error(mensagem);
+  process.exit(1);
+}
+
+// Called at the top of each test script, before any test is declared.  A
+// missing Debian package skips the test (exit 77), except in CI, where the
+// machine is meant to have everything and a skip would hide a lost suite.
+export function exige_ferramentas({ limitado = false } = {}) {
+  const faltam = [];
+  if (!existsSync(chromium_debian))
+    faltam.push(['chromium', `${chromium_debian} not found (apt-get install chromium)`]);
+  const pagina_pronta = ['index.html', 'avl.js'].every((f) => existsSync(join(caminhos.pagina, f)));
+  if (!pagina_pronta && !tem_no_path('emcc'))
+    faltam.push(['emscripten', `emcc not found, so the page in ${caminhos.pagina} could not be built (apt-get install emscripten)`]);
+  if (faltam.length > 0) {
+    for (const [pacote, motivo] of faltam) console.error(`missing Debian package "${pacote}": ${motivo}`);
+    if (em_ci) {
+      console.error('CI=true: a missing tool is a failure here.');
+      process.exit(1);
+    }
+    process.exit(77);
+  }
+  if (!pagina_pronta) falha_preparo(`the page was not built in ${caminhos.pagina}: run \`make web\` first`);
+  if (!existsSync(caminhos.avl)) falha_preparo(`the native program ${caminhos.avl} was not built`);
+  if (limitado && !existsSync(caminhos.avl_limitado))
+    falha_preparo(`${caminhos.avl_limitado} was not built`);
+}
+
+export async function abre_navegador() {
+  let chromium;
+  try {
+    ({ chromium } = await import('playwright-core'));
+  } catch (erro) {
+    falha_preparo(`playwright-core is not installed: run \`npm ci\` in web/ (${erro.message})`);
+  }
+  return chromium.launch({
+    executablePath: chromium_debian,
+    headless: true,
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+      '--disable-quic',
+    ],
+  });
+}
+
+export const endereco_pagina = () => pathToFileURL(join(caminhos.pagina, 'index.html')).href;
+
+// Opens the page in a context of its own and waits for the first prompt.
+// `erros` collects the page's uncaught errors; each test checks it is empty.
+export async function abre_pagina(navegador, opcoes_contexto = {}, { antes_de_abrir } = {}) {
+  const contexto = await navegador.newContext(opcoes_contexto);
+  const pagina = await contexto.newPage();
+  const erros = [];
+  pagina.on('pageerror', (erro) => erros.push(String(erro?.stack ?? erro)));
+  if (antes_de_abrir) await antes_de_abrir(contexto, pagina);
+  await pagina.goto(endereco_pagina());
+  await espera_estado(pagina, 'aguardando', espera_longa);
+  await espera_console(pagina, banner + prompt);
+  return { contexto, pagina, erros };
+}
+
+export const principal = (pagina) => pagina.locator('main#principal');
+export const console_da = (pagina) => pagina.getByRole('log', { name: 'Console' });
+export const entrada_da = (pagina) => pagina.getByRole('textbox', { name: 'Entrada', exact: true });
+export const roteiro_da = (pagina) => pagina.getByRole('textbox', { name: 'Roteiro', exact: true });
+export const botao = (pagina, nome) => pagina.getByRole('button', { name: nome, exact: true });
+
+export const estado_de = (pagina) => principal(pagina).getAttribute('data-estado');
+
+export async function limite_nodos(pagina) {
+  return Number(await principal(pagina).getAttribute('data-limite-nodos'));
+}
+
+export async function espera_estado(pagina, estado, timeout = espera_curta) {
+  try {
+    await pagina.waitForFunction(
+      (e) => document.querySelector('main#principal')?.dataset.estado === e,
+      estado,
+      { timeout, polling: 50 },
+    );
+  } catch (erro) {
+    const agora = await estado_de(pagina).catch(() => '?');
+    throw new Error(`data-estado stayed "${agora}", never "${estado}" (${erro.message.split('\n')[0]})`);
+  }
+}
+
+export const le_console = (pagina) => console_da(pagina).evaluate((e) => e.textContent);
+
+// Waits until the console shows exactly `esperado` (and, if given,
+// data-estado is `estado`); on timeout, fails with the first place where the
+// texts part.  For small texts: the text goes to the page at every poll.
+export async function espera_console(pagina, esperado, { estado, timeout = espera_curta, rotulo = 'console' } = {}) {
+  try {
+    await pagina.waitForFunction(
+      ([t, e]) =>
+        document.querySelector('[role="log"]')?.textContent === t &&
+        (e === null || document.querySelector('main#principal')?.dataset.estado === e),
+      [esperado, estado ?? null],
+      { timeout, polling: 50 },
+    );
+  } catch {
+    confere_texto(await le_console(pagina), esperado, rotulo);
+    throw new Error(`${rotulo}: the console shows the expected text, but data-estado stayed "${await estado_de(pagina)}", never "${estado}"`);
+  }
+}
+
+// Waits for data-estado to be `estado` ('encerrada' unless told) with at
+// least as much in the console as expected (output reaches it a frame
+// later), then compares byte for byte; on timeout, compares anyway, so that
+// the failure shows where the texts part.  For texts of any size.
+export async function confere_fim(pagina, esperado, rotulo, { estado = 'encerrada', timeout = espera_longa } = {}) {
+  const bytes = Buffer.isBuffer(esperado) ? esperado : Buffer.from(esperado, 'utf8');
+  const unidades = bytes.toString('utf8').length; // as the page counts text
+  let esperou = true;
+  await pagina
+    .waitForFunction(
+      ([n, e]) =>
+        document.querySelector('main#principal')?.dataset.estado === e &&
+        (document.querySelector('[role="log"]')?.textContent.length ?? 0) >= n,
+      [unidades, estado],
+      { timeout, polling: 100 },
+    )
+    .catch(() => {
+      esperou = false;
+    });
+  confere_bytes(Buffer.from(await le_console(pagina), 'utf8'), bytes, rotulo);
+  if (!esperou) throw new Error(`${rotulo}: data-estado stayed "${await estado_de(pagina)}", never "${estado}"`);
+}
+
+function trecho(buf, pos) {
+  return JSON.stringify(buf.subarray(Math.max(0, pos - 40), pos + 40).toString('latin1'));
+}
+
+// Byte for byte, reporting the first offset that differs.
+export function confere_bytes(obtido, esperado, rotulo) {
+  if (Buffer.compare(obtido, esperado) === 0) return;
+  const n = Math.min(obtido.length, esperado.length);
+  let i = 0;
+  while (i < n && obtido[i] === esperado[i]) i++;
+  throw new Error(
+    `${rotulo}: differs at byte ${i} (got ${obtido.length} bytes, expected ${esperado.length})\n` +
+      `  got:      ${trecho(obtido, i)}\n  expected: ${trecho(esperado, i)}`,
+  );
+}
+
+export function confere_texto(obtido, esperado, rotulo) {
+  confere_bytes(Buffer.from(obtido, 'utf8'), Buffer.from(esperado, 'utf8'), rotulo);
+}
+
+export function confere_sem_erros(erros) {
+  if (erros.length > 0) throw new Error(`the page threw:\n${erros.join('\n')}`);
+}
+
+// What the native program prints for `entrada` (bytes or text) on stdin;
+// with `limite`, the same program with the page's cap on nodes.
+export function executa_nativo(entrada, { limite } = {}) {
+  const [programa, args] = limite === undefined
+    ? [caminhos.avl, []]
+    : [caminhos.avl_limitado, [String(limite)]];
+  const r = spawnSync(programa, args, { input: entrada, maxBuffer: 1 << 30 });
+  if (r.error) throw r.error;
+  if (r.status !== 0) throw new Error(`${programa} exited ${r.status}: ${r.stderr}`);
+  return r.stdout;
+}
+
+// Hands the page a lesson file through "Abrir roteiro", as its raw bytes,
+// and waits until the page says it has it.
+export async function abre_roteiro(pagina, nome, bytes) {
+  await pagina.getByLabel('Abrir roteiro').setInputFiles({ name: nome, mimeType: 'text/plain', buffer: Buffer.from(bytes) });
+  await pagina.getByText(nome, { exact: false }).first().waitFor({ timeout: espera_curta });
+}
+
+// Types a line in Entrada and sends it, as a person does.
+export async function digita(pagina, linha) {
+  const entrada = entrada_da(pagina);
+  await entrada.fill(linha);
+  await entrada.press('Enter');
+}
+
+// The prompts after which the program waits in the middle of a command.
+const prompts_valor = ['Valor: ', 'Digite o valor a ser deletado: '];
+
+// What the console must show after each typed line: the output so far with
+// every line echoed where it was typed.  A line is text, or { texto,
+// pede_valor } for one that leaves the program waiting for a value after
+// asking for it, or { texto, sem_saida } for one that leaves it still
+// waiting, having printed nothing; the others leave it at the main prompt
+// (or ended).  There the native program's output for the lines so far, cut
+// off by the end of input, is exactly what it printed before waiting, since
+// at the main prompt the end of input prints nothing.  With `limite`, the
+// program with the page's cap.
+export function telas_esperadas(linhas, { limite } = {}) {
+  const nativo = (lidas) =>
+    executa_nativo(lidas.map((l) => `${l}\n`).join(''), { limite }).toString('utf8');
+  const telas = [];
+  let tela = nativo([]);
+  let lidas = [];
+  let saida_antes = tela;
+  let grupo = [];
+  // The lines of `grupo`, the last of which leaves the program at the main
+  // prompt, or that end the list in the middle of a command (then the end
+  // of input comes after the last value prompt, which is all we take).
+  const fecha_grupo = () => {
+    lidas = lidas.concat(grupo.map((l) => l.texto));
+    const saida = nativo(lidas);
+    assert.ok(saida.startsWith(saida_antes), `the native output for ${JSON.stringify(lidas)} does not extend the one before`);
+    const trecho = saida.slice(saida_antes.length);
+    let pos = 0;
+    for (const l of grupo) {
+      let fim = trecho.length;
+      if (l.sem_saida) {
+        fim = pos;
+      } else if (l.pede_valor) {
+        fim = Math.min(...prompts_valor.map((p) => {
+          const i = trecho.indexOf(p, pos);
+          return i < 0 ? Infinity : i + p.length;
+        }));
+        assert.ok(fim < Infinity, `no value prompt after ${JSON.stringify(l.texto)}`);
+      }
+      tela += `${l.texto}\n${trecho.slice(pos, fim)}`;
+      pos = fim;
+      telas.push(tela);
+    }
+    saida_antes = saida;
+    grupo = [];
+  };
+  for (const linha of linhas.map((l) => (typeof l === 'string' ? { texto: l } : l))) {
+    grupo.push(linha);
+    if (!linha.pede_valor && !linha.sem_saida) fecha_grupo();
+  }
+  if (grupo.length > 0) fecha_grupo();
+  return telas;
+}
+
+// Types the lines one by one, each once the page waits for it, checking the
+// whole console after each.
+export async function digita_e_confere(pagina, linhas) {
+  const telas = telas_esperadas(linhas);
+  for (const [k, linha] of linhas.entries()) {
+    await digita(pagina, typeof linha === 'string' ? linha : linha.texto);
+    await espera_console(pagina, telas[k], { estado: 'aguardando', rotulo: `after line ${k + 1}` });
+  }
+}
+
+// A chain `niveis` deep: removal does not rebalance, so each `i -k`, `d -k`,
+// `i -k` puts -k on top of the tree built so far.
+export function roteiro_corrente(niveis) {
+  const partes = [];
+  for (let k = 0; k < niveis; k++) partes.push(`i ${-k}\nd ${-k}\ni ${-k}\n`);
+  return partes.join('');
+}
+
+// A small seeded generator (mulberry32), so that every run sends the same
+// "random" script.
+export function gerador(semente) {
+  let s = semente >>> 0;
+  return () => {
+    s = (s + 0x6d2b79f5) >>> 0;
+    let t = s;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return (t ^ (t >>> 14)) >>> 0;
+  };
+}
+
+// The prompts in `texto`, as offsets just past each one.
+export function fins_de_prompt(texto) {
+  const fins = [];
+  for (let i = texto.indexOf(prompt); i >= 0; i = texto.indexOf(prompt, i + prompt.length))
+    fins.push(i + prompt.length);
+  return fins;
+}

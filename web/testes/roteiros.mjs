@@ -1,0 +1,336 @@
+// Lessons: text pasted into "Roteiro", files opened with "Abrir roteiro" whose
+// bytes a text area would change, stepping with Próximo and Anterior, and
+// Reiniciar while a long lesson is running.  The expected output is always
+// the native program's for the bytes the page sends.
+
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  abre_navegador, abre_pagina, abre_roteiro, banner, botao, confere_fim, confere_sem_erros,
+  digita_e_confere, entrada_da, espera_console, espera_longa, executa_nativo, exige_ferramentas,
+  fins_de_prompt, gerador, le_console, limite_nodos, principal, prompt, roteiro_corrente, roteiro_da,
+} from './apoio.mjs';
+
+exige_ferramentas();
+
+let navegador;
+before(async () => {
+  navegador = await abre_navegador();
+});
+after(async () => {
+  await navegador?.close();
+});
+
+// One page for a group of cases, closed after them.
+function pagina_do_grupo() {
+  const aberta = {};
+  before(async () => {
+    Object.assign(aberta, await abre_pagina(navegador));
+  });
+  after(async () => {
+    await aberta.contexto?.close();
+  });
+  return aberta;
+}
+
+describe('text pasted into Roteiro', () => {
+  const aberta = pagina_do_grupo();
+
+  // Control bytes, line ends of every kind, letters outside ASCII, digits
+  // glued to letters, signs, and numbers in other scripts.
+  const casos = [
+    ['NUL, CRLF, accents, digits glued to letters', 'i 12abc\r\ni\u00e9 7\u0000 m\nf'],
+    ['lines ended by CR alone', 'I 3\rI 1\rI 2\rm\r'],
+    ['NUL between commands and inside a number', 'i 5\u0000\u0000i 6\ni 1\u00002\nm\n'],
+    ['Portuguese words around the commands', 'inserir 4, então 9; mostrar\n'],
+    ['signs, zeros and the ends of int32', 'i -0\ni +8\ni 0007\ni 2147483647\ni -2147483648\ni 2147483648\nm\n'],
+    ['characters outside the BMP and other digits', 'i 1 \u{1F333} i 2\ni \u0663\nd \uFF15\nm\n'],
+    ['tabs and form feeds between command and value', 'i\t\t11\ni\f12\ni\v13\nm'],
+  ];
+
+  for (const [nome, texto] of casos) {
+    test(nome, async () => {
+      const { pagina, erros } = aberta;
+      const roteiro = roteiro_da(pagina);
+      await roteiro.fill(texto);
+      // The text area keeps its own form of the text (CR and CRLF become
+      // LF): the page sends that, in UTF-8.
+      const enviado = Buffer.from(await roteiro.inputValue(), 'utf8');
+      const esperado = executa_nativo(enviado);
+      await botao(pagina, 'Executar').click();
+      await confere_fim(pagina, esperado, nome);
+      confere_sem_erros(erros);
+    });
+  }
+});
+
+describe('lesson files a text area would change', () => {
+  const aberta = pagina_do_grupo();
+
+  const texto = 'i 10\ni 20\ni 30\nm\nd 20\nm\nf\n';
+  const aleatorios = (() => {
+    // More than the engine's 64 KiB read block, so that commands and values
+    // are cut between two reads.
+    const proximo = gerador(20240601);
+    const bytes = Buffer.alloc(150_000);
+    for (let i = 0; i < bytes.length; i++) bytes[i] = proximo() & 0xff;
+    return bytes;
+  })();
+  const casos = [
+    ['CR LF line ends', Buffer.from(texto.replaceAll('\n', '\r\n'))],
+    ['CR line ends', Buffer.from(texto.replaceAll('\n', '\r'))],
+    ['UTF-16LE with byte-order mark', Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(texto, 'utf16le')])],
+    ['UTF-16BE with byte-order mark', Buffer.concat([Buffer.from([0xfe, 0xff]), Buffer.from(texto, 'utf16le').swap16()])],
+    ['UTF-8 with byte-order mark', Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(texto)])],
+    ['bytes that are not UTF-8', Buffer.concat([
+      Buffer.from([0xc3, 0x28]), Buffer.from('i 1\n'), Buffer.from([0xff, 0xfe, 0xfd]),
+      Buffer.from('i 2'), Buffer.from([0x80]), Buffer.from('\ni 3\xe9\n', 'latin1'),
+      Buffer.from([0xed, 0xa0, 0x80, 0xf8, 0x88, 0x80, 0x80, 0x80]), Buffer.from('m\n')])],
+    ['NUL bytes inside numbers and lines', Buffer.from('i 4\u00002\n\u0000i\u00005\nm\n\u0000', 'latin1')],
+    ['random bytes over several read blocks', aleatorios],
+    ['an empty file', Buffer.alloc(0)],
+  ];
+
+  for (const [k, [nome, bytes]] of casos.entries()) {
+    test(nome, async () => {
+      const { pagina, erros } = aberta;
+      await abre_roteiro(pagina, `licao_${k}.txt`, bytes);
+      await botao(pagina, 'Executar').click();
+      await confere_fim(pagina, executa_nativo(bytes), nome);
+      confere_sem_erros(erros);
+    });
+  }
+});
+
+describe('Executar, whatever the page is doing', () => {
+  const licao = 'i 10\ni 20\ni 30\nm\nd 20\nm\nf\n';
+  // Each way leaves the page in some other state when Executar is pressed;
+  // the console must then show the lesson's output once, whole.
+  const casos = [
+    ['pressed twice in a row', async () => {}, (executar) => executar.dblclick()],
+    ['while a step is held', async (pagina) => {
+      await botao(pagina, 'Próximo').click();
+      await espera_console(pagina, banner + prompt, { estado: 'pausa' });
+    }],
+    ['while the typed session waits for a value', async (pagina) => {
+      await digita_e_confere(pagina, ['i 1', { texto: 'd', pede_valor: true }]);
+    }],
+    ['with Passo a passo on, the drawing waiting for Passo', async (pagina) => {
+      await pagina.getByRole('switch', { name: 'Passo a passo' }).click();
+    }],
+  ];
+
+  for (const [nome, prepara, pressiona = (executar) => executar.click()] of casos) {
+    test(nome, async () => {
+      const { contexto, pagina, erros } = await abre_pagina(navegador);
+      try {
+        await prepara(pagina);
+        await roteiro_da(pagina).fill(licao);
+        await pressiona(botao(pagina, 'Executar'));
+        await confere_fim(pagina, executa_nativo(licao), nome);
+        assert.ok(await entrada_da(pagina).isDisabled(), 'Entrada is disabled after the lesson');
+        confere_sem_erros(erros);
+      } finally {
+        await contexto.close();
+      }
+    });
+  }
+});
+
+describe('stepping with Próximo and Anterior', () => {
+  // Each step runs until the next prompt; the last one until the end.
+  const licoes = [
+    ['ending with f', 'i 10\ni 20\ni 30\nm\nd 20\nf\n'],
+    ['ending with the input, no last line end', 'i 3\ni 1\nd 3\nm'],
+    ['values on lines of their own, text that is no command, two commands on a line', 'i\n5\nx\ni 2 i 1\nd\n\n2\nm\n'],
+    ['empty: the banner, then the end', ''],
+  ];
+
+  // Opens a fresh page with the lesson in Roteiro; `passo(k)` is the console
+  // after k steps, up to and including the k-th prompt.
+  async function prepara(licao) {
+    const aberta = await abre_pagina(navegador);
+    const completa = executa_nativo(Buffer.from(licao)).toString('utf8');
+    const fins = fins_de_prompt(completa);
+    await roteiro_da(aberta.pagina).fill(licao);
+    return {
+      ...aberta,
+      completa,
+      passos: fins.length,
+      passo: (k) => completa.slice(0, fins[k - 1]),
+      proximo: botao(aberta.pagina, 'Próximo'),
+      anterior: botao(aberta.pagina, 'Anterior'),
+    };
+  }
+
+  for (const [nome, licao] of licoes) {
+    test(`${nome}: Próximo walks it prompt by prompt to the end`, async () => {
+      const { contexto, pagina, erros, completa, passos, passo, proximo, anterior } = await prepara(licao);
+      try {
+        for (let k = 1; k <= passos; k++) {
+          await proximo.click();
+          await espera_console(pagina, passo(k), { estado: 'pausa', rotulo: `after Próximo number ${k}` });
+          assert.ok(await entrada_da(pagina).isDisabled(), `Entrada is disabled at step ${k}`);
+          if (k === 1) assert.ok(await anterior.isDisabled(), 'no step before the first');
+        }
+        // The step after the last prompt runs to the end of the lesson.
+        await proximo.click();
+        await espera_console(pagina, completa, { estado: 'encerrada', rotulo: 'after the last Próximo' });
+        assert.ok(await entrada_da(pagina).isDisabled());
+        // Past the end nothing runs (the button may also be disabled).
+        if (await proximo.isEnabled()) await proximo.click();
+        await espera_console(pagina, completa, { estado: 'encerrada', rotulo: 'after Próximo past the end' });
+        confere_sem_erros(erros);
+      } finally {
+        await contexto.close();
+      }
+    });
+
+    test(`${nome}: Anterior goes back one step, from every step and from the end`, async () => {
+      const { contexto, pagina, erros, completa, passos, passo, proximo, anterior } = await prepara(licao);
+      try {
+        await proximo.click();
+        await espera_console(pagina, passo(1), { estado: 'pausa', rotulo: 'after the first Próximo' });
+        for (let k = 2; k <= passos; k++) {
+          await proximo.click();
+          await espera_console(pagina, passo(k), { estado: 'pausa', rotulo: `forward to step ${k}` });
+          await anterior.click();
+          await espera_console(pagina, passo(k - 1), { estado: 'pausa', rotulo: `Anterior from step ${k}` });
+          assert.ok(await entrada_da(pagina).isDisabled(), `Entrada is disabled back at step ${k - 1}`);
+          await proximo.click();
+          await espera_console(pagina, passo(k), { estado: 'pausa', rotulo: `Próximo after Anterior, to step ${k}` });
+        }
+        await proximo.click();
+        await espera_console(pagina, completa, { estado: 'encerrada', rotulo: 'to the end' });
+        // Back from the end: held again after the last prompt.
+        await anterior.click();
+        await espera_console(pagina, passo(passos), { estado: 'pausa', rotulo: 'Anterior from the end' });
+        await proximo.click();
+        await espera_console(pagina, completa, { estado: 'encerrada', rotulo: 'Próximo to the end again' });
+        confere_sem_erros(erros);
+      } finally {
+        await contexto.close();
+      }
+    });
+  }
+});
+
+describe('Reiniciar while a lesson is under way', () => {
+  // Each case leaves a lesson in the middle when Reiniciar is pressed.  One
+  // whose work is far more than any machine does before it handles a click
+  // must never reach its end: Reiniciar has to stop it.
+  const casos = [
+    {
+      nome: 'running at full speed (Executar)',
+      comeca: async (pagina) => {
+        // 600,000 commands inserting and removing among a few thousand values.
+        const proximo = gerador(7);
+        const partes = [];
+        for (let n = 0; n < 600_000; n++) partes.push(`${proximo() & 1 ? 'i' : 'd'} ${proximo() % 5000}\n`);
+        await abre_roteiro(pagina, 'longa.txt', Buffer.from(partes.join('')));
+        await botao(pagina, 'Executar').click({ noWaitAfter: true });
+      },
+    },
+    {
+      nome: 'still far from its end: a chain as deep as the cap, shown 1,000 times',
+      sem_fim: true,
+      comeca: async (pagina) => {
+        // Some 10 MB of output and a walk 2,000 levels deep for every view,
+        // from a lesson of a few KB.
+        const limite = await limite_nodos(pagina);
+        await abre_roteiro(pagina, 'sem_fim.txt', Buffer.from(roteiro_corrente(limite) + 'm\n'.repeat(1000)));
+        await botao(pagina, 'Executar').click({ noWaitAfter: true });
+      },
+    },
+    {
+      nome: 'held between steps (Próximo)',
+      comeca: async (pagina) => {
+        await roteiro_da(pagina).fill('i 7\ni 8\ni 9\nm\n');
+        await botao(pagina, 'Próximo').click();
+        await espera_console(pagina, banner + prompt, { estado: 'pausa' });
+        await botao(pagina, 'Próximo').click();
+        await pagina.waitForFunction(
+          (n) => document.querySelector('main#principal')?.dataset.estado === 'pausa' &&
+            document.querySelector('[role="log"]')?.textContent.length > n,
+          banner.length + prompt.length,
+          { timeout: espera_longa },
+        );
+      },
+    },
+  ];
+
+  for (const { nome, comeca, sem_fim } of casos) {
+    test(`${nome}: gives a fresh interactive session, untouched by the lesson`, async () => {
+      const { contexto, pagina, erros } = await abre_pagina(navegador);
+      try {
+        // Every state the page goes through, as it goes.
+        await principal(pagina).evaluate((el) => {
+          window.estados_vistos = [];
+          new MutationObserver((mudancas) => {
+            for (const m of mudancas) window.estados_vistos.push(m.oldValue);
+          }).observe(el, { attributes: true, attributeFilter: ['data-estado'], attributeOldValue: true });
+        });
+        await comeca(pagina);
+        // A page that does not answer while the lesson runs takes the click
+        // only afterwards.
+        await botao(pagina, 'Reiniciar').click({ timeout: espera_longa * 2 });
+        await espera_console(pagina, banner + prompt, { estado: 'aguardando', timeout: espera_longa });
+        assert.ok(await entrada_da(pagina).isEnabled(), 'Entrada takes lines again');
+        assert.ok(await pagina.locator('#aviso-corte').isHidden(), 'a fresh console has dropped nothing');
+        if (sem_fim) {
+          const estados = await pagina.evaluate(() => window.estados_vistos);
+          assert.ok(!estados.includes('encerrada'),
+            `the lesson ran to its end before Reiniciar took effect: the page did not answer while it ran (states: ${estados.join(' → ')})`);
+        }
+
+        // The new session starts from an empty tree, and nothing of the
+        // lesson reaches the console.
+        await digita_e_confere(pagina, ['i 1', 'i 2', 'i 3', 'm']);
+        confere_sem_erros(erros);
+      } finally {
+        await contexto.close();
+      }
+    });
+  }
+});
+
+describe('output past 16 MiB', () => {
+  test('the console keeps the latest part and says the rest was dropped', async () => {
+    const { contexto, pagina, erros } = await abre_pagina(navegador);
+    try {
+      // Each `m` of a tree of 1,000 values prints some 25 KB.
+      const partes = [];
+      for (let v = 1; v <= 1000; v++) partes.push(`i ${v}\n`);
+      for (let n = 0; n < 800; n++) partes.push('m\n');
+      const bytes = Buffer.from(partes.join(''));
+      const esperado = executa_nativo(bytes).toString('utf8');
+      assert.ok(esperado.length > 16 * 1024 * 1024, 'the lesson prints more than the console keeps');
+
+      await abre_roteiro(pagina, 'muito_longa.txt', bytes);
+      await botao(pagina, 'Executar').click();
+      await pagina.waitForFunction(
+        () => document.querySelector('main#principal')?.dataset.estado === 'encerrada',
+        null,
+        { timeout: espera_longa, polling: 200 },
+      );
+      const aviso = pagina.locator('#aviso-corte');
+      await aviso.waitFor({ state: 'visible' });
+      assert.equal(await aviso.getAttribute('role'), 'status');
+      assert.notEqual((await aviso.textContent()).trim(), '');
+
+      const mostrado = await le_console(pagina);
+      assert.ok(mostrado.length <= 16 * 1024 * 1024, `the console holds ${mostrado.length} characters`);
+      // The notice says the last 16 MiB are kept: all but a sliver of them.
+      assert.ok(mostrado.length > 15 * 1024 * 1024, `the console holds only ${mostrado.length} characters`);
+      if (!esperado.endsWith(mostrado)) {
+        const inicio = esperado.length - mostrado.length;
+        let i = 0;
+        while (mostrado[i] === esperado[inicio + i]) i++;
+        assert.fail(`the console is not the end of the output: differs at ${i} of ${mostrado.length}`);
+      }
+      confere_sem_erros(erros);
+    } finally {
+      await contexto.close();
+    }
+  });
+});

@@ -1,0 +1,87 @@
+// The page is a folder of files meant to be opened from disk in a classroom
+// with no network: opened from file:// with every network request refused and
+// the browser offline, it must reach the first prompt, run commands, and
+// never even try to reach the network.  Its guide must open the same way.
+
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  abre_navegador, abre_pagina, banner, confere_sem_erros, digita_e_confere, espera_console,
+  espera_curta, exige_ferramentas, prompt,
+} from './apoio.mjs';
+
+exige_ferramentas();
+
+// file: is the folder itself; data: and blob: never leave the browser.
+const local = (url) => /^(file|data|blob):/.test(url);
+
+let navegador;
+before(async () => {
+  navegador = await abre_navegador();
+});
+after(async () => {
+  await navegador?.close();
+});
+
+describe('offline, from file://', () => {
+  const aberta = {};
+  const tentadas = [];   // requests that would have left the machine
+  const falhas = [];     // local files that did not load
+
+  before(async () => {
+    Object.assign(aberta, await abre_pagina(navegador, {}, {
+      antes_de_abrir: async (contexto) => {
+        await contexto.setOffline(true);
+        await contexto.route('**/*', (rota) => {
+          const url = rota.request().url();
+          if (local(url)) return rota.continue();
+          tentadas.push(url);
+          return rota.abort('internetdisconnected');
+        });
+        contexto.on('request', (pedido) => {
+          if (!local(pedido.url())) tentadas.push(pedido.url());
+        });
+        contexto.on('requestfailed', (pedido) => {
+          if (local(pedido.url())) falhas.push(`${pedido.url()}: ${pedido.failure()?.errorText}`);
+        });
+      },
+    }));
+  });
+  after(async () => {
+    await aberta.contexto?.close();
+  });
+
+  test('reaches the first prompt and runs commands', async () => {
+    const { pagina, erros } = aberta;
+    await digita_e_confere(pagina, ['i 2', 'i 1', 'm']);
+    confere_sem_erros(erros);
+    assert.deepEqual([...new Set(tentadas)], [], 'no request left file://');
+    assert.deepEqual(falhas, [], 'every file of the folder loaded');
+  });
+
+  test('"Guia do aprendiz" opens the guide from file://, and it links back', async () => {
+    const { contexto, pagina } = aberta;
+    const link = pagina.getByRole('link', { name: 'Guia do aprendiz' });
+    // The guide may open in this tab or in a new one.
+    const nova_aba = contexto.waitForEvent('page', { timeout: espera_curta }).catch(() => null);
+    await link.click();
+    const guia = (await Promise.race([
+      nova_aba,
+      pagina.waitForURL(/guia\.html$/, { timeout: espera_curta }).then(() => pagina),
+    ])) ?? pagina;
+    await guia.waitForLoadState('load');
+    assert.match(guia.url(), /^file:.*\/guia\.html$/);
+    const titulo = guia.getByRole('heading', { level: 1 });
+    assert.notEqual((await titulo.textContent()).trim(), '');
+    // The guide is styled by the folder's own sheet.
+    const com_estilo = await guia.evaluate(() =>
+      [...document.styleSheets].some((f) => f.href?.endsWith('/estilo.css')));
+    assert.ok(com_estilo, 'the guide uses estilo.css');
+
+    await guia.getByRole('link', { name: /demonstrador/i }).first().click();
+    await guia.waitForURL(/index\.html$/, { timeout: espera_curta });
+    await espera_console(guia, banner + prompt, { estado: 'aguardando', timeout: espera_curta * 2 });
+    assert.deepEqual([...new Set(tentadas)], [], 'no request left file://');
+    assert.deepEqual(falhas, [], 'every file of the folder loaded');
+  });
+});
