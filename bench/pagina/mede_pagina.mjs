@@ -27,11 +27,11 @@ import { closeSync, existsSync, mkdtempSync, openSync, readFileSync, rmSync, wri
 import { cpus, loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { abre_navegador, endereco_pagina, exige_chromium, gerador, pagina_construida } from '../../web/testes/comum.mjs';
 
 const raiz = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const pasta_pagina = join(raiz, 'build', 'pagina');
 const binario_nativo = join(raiz, 'build', 'release', 'avl');
-const endereco_pagina = pathToFileURL(join(pasta_pagina, 'index.html')).href;
 
 // The console keeps only this much of the output (web/js/console.js); a full
 // comparison with the native output is possible only below it.
@@ -41,16 +41,6 @@ const total_comandos = 1_000_000;
 // Long enough for a million commands on a loaded machine; a run that takes
 // longer is stuck, not slow.
 const espera_maxima_ms = 15 * 60 * 1000;
-
-const argumentos_chromium = [
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-  '--disable-quic',
-];
 
 // ---------------------------------------------------------------- arguments
 
@@ -86,17 +76,11 @@ function le_argumentos(lista) {
 
 // ---------------------------------------------------------------- workloads
 
-// mulberry32: small, fast, and the same numbers on every Node.js, so the
-// scripts depend only on the seed.
+// Numbers in [0, 1) from the tests' seeded generator: the scripts depend
+// only on the seed.
 function cria_sorteio(s) {
-  let estado = s >>> 0;
-  return () => {
-    estado = (estado + 0x6d2b79f5) >>> 0;
-    let t = estado;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
+  const proximo = gerador(s);
+  return () => proximo() / 4294967296;
 }
 
 // `quantos` distinct integers from [menor, maior], in the order drawn.
@@ -171,15 +155,12 @@ function garante_construcoes() {
     roda_cmake(['--preset', 'release']);
     roda_cmake(['--build', '--preset', 'release', '--target', 'avl']);
   }
-  if (!existsSync(join(pasta_pagina, 'index.html')) || !existsSync(join(pasta_pagina, 'avl.js'))) {
+  if (!pagina_construida(pasta_pagina)) {
     console.error('building the page ...');
     roda_cmake(['--preset', 'web']);
     roda_cmake(['--build', '--preset', 'web']);
   }
-  if (!existsSync('/usr/bin/chromium')) {
-    console.error('/usr/bin/chromium not found (apt-get install chromium)');
-    process.exit(1);
-  }
+  exige_chromium();
 }
 
 // ---------------------------------------------------------------- native
@@ -222,20 +203,13 @@ function le_saida_nativa(caminho_roteiro, caminho_saida) {
 
 // ---------------------------------------------------------------- page
 
-async function abre_navegador() {
-  const { chromium } = await import(
-    pathToFileURL(join(raiz, 'web', 'node_modules', 'playwright-core', 'index.mjs')).href
-  );
-  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: argumentos_chromium });
-}
-
 // Opens the page in a context of its own and waits for the first prompt.
 async function abre_pagina(navegador) {
   const contexto = await navegador.newContext();
   const pagina = await contexto.newPage();
   const erros = [];
   pagina.on('pageerror', (erro) => erros.push(String(erro?.message ?? erro)));
-  await pagina.goto(endereco_pagina);
+  await pagina.goto(endereco_pagina(pasta_pagina));
   await pagina.waitForSelector('main#principal[data-estado="aguardando"]', { timeout: 120_000 });
   const principal = pagina.locator('main#principal');
   const ms_inicio = Number(await principal.getAttribute('data-ms-inicio'));

@@ -1,7 +1,9 @@
 // What every browser test of the page shares: the arguments, the check that
-// Chromium and the built page are there, the browser's launch, the page's
-// opening and the waits on what a person would watch (the console, the
-// session's state), and the native program that gives the expected output.
+// Chromium, the built page and the native programs are there, the browser
+// and the page, opened for the tests, the waits on what a person would watch
+// (the console, the session's state), and the native program that gives the
+// expected output.  What the tests of the drawing share as well comes from
+// comum.mjs.
 //
 //   node <test>.mjs [page folder] [avl] [avl_limitado] [transcripts folder]
 //
@@ -9,9 +11,17 @@
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { accessSync, constants, existsSync } from 'node:fs';
-import { delimiter, dirname, join, resolve } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { existsSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import {
+  banner, endereco_pagina, entrada_da, espera_estado, estado_de, exige_chromium_e_pagina, falha_preparo, le_console,
+  principal, prompt, registra_navegador, registra_pagina,
+} from './comum.mjs';
+
+export {
+  abre_navegador, banner, botao, confere_sem_erros, entrada_da, gerador, le_console, principal, prompt, roteiro_da,
+} from './comum.mjs';
 
 const raiz = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
@@ -23,80 +33,28 @@ export const caminhos = {
   transcricoes: resolve(arg_transcricoes ?? join(raiz, 'tests', 'transcricoes')),
 };
 
-export const chromium_debian = '/usr/bin/chromium';
-export const prompt = '[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: ';
-export const banner = 'Arvore Binaria - Balanceamento AVL\n';
-
 // Generous: a loaded machine (ctest runs two tests at once) may be slow, and
 // no test is about speed.
 export const espera_longa = 120_000;
 export const espera_curta = 15_000;
 
-const em_ci = process.env.CI === 'true';
-
-function tem_no_path(programa) {
-  return (process.env.PATH ?? '').split(delimiter).some((pasta) => {
-    try {
-      accessSync(join(pasta, programa), constants.X_OK);
-      return true;
-    } catch {
-      return false;
-    }
-  });
-}
-
-function falha_preparo(mensagem) {
-  console.error(mensagem);
-  process.exit(1);
-}
-
-// Called at the top of each test script, before any test is declared.  A
-// missing Debian package skips the test (exit 77), except in CI, where the
-// machine is meant to have everything and a skip would hide a lost suite.
+// Called before any test is declared (usa_navegador does it for a test
+// script).  A missing Debian package skips the test, as comum.mjs says; a
+// native program not built is a failure.
 export function exige_ferramentas({ limitado = false } = {}) {
-  const faltam = [];
-  if (!existsSync(chromium_debian))
-    faltam.push(['chromium', `${chromium_debian} not found (apt-get install chromium)`]);
-  const pagina_pronta = ['index.html', 'avl.js'].every((f) => existsSync(join(caminhos.pagina, f)));
-  if (!pagina_pronta && !tem_no_path('emcc'))
-    faltam.push(['emscripten', `emcc not found, so the page in ${caminhos.pagina} could not be built (apt-get install emscripten)`]);
-  if (faltam.length > 0) {
-    for (const [pacote, motivo] of faltam) console.error(`missing Debian package "${pacote}": ${motivo}`);
-    if (em_ci) {
-      console.error('CI=true: a missing tool is a failure here.');
-      process.exit(1);
-    }
-    process.exit(77);
-  }
-  if (!pagina_pronta) falha_preparo(`the page was not built in ${caminhos.pagina}: run \`make web\` first`);
+  exige_chromium_e_pagina(caminhos.pagina);
   if (!existsSync(caminhos.avl)) falha_preparo(`the native program ${caminhos.avl} was not built`);
   if (limitado && !existsSync(caminhos.avl_limitado))
     falha_preparo(`${caminhos.avl_limitado} was not built`);
 }
 
-export async function abre_navegador() {
-  let chromium;
-  try {
-    ({ chromium } = await import('playwright-core'));
-  } catch (erro) {
-    falha_preparo(`playwright-core is not installed: run \`npm ci\` in web/ (${erro.message})`);
-  }
-  return chromium.launch({
-    executablePath: chromium_debian,
-    headless: true,
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--no-first-run',
-      '--disable-quic',
-    ],
-  });
+// At the top of a test script: checks what it needs (`opcoes` as for
+// exige_ferramentas) and gives it one browser for all its tests, as a
+// function that returns it once the tests start.
+export function usa_navegador(opcoes) {
+  exige_ferramentas(opcoes);
+  return registra_navegador();
 }
-
-export const endereco_pagina = () => pathToFileURL(join(caminhos.pagina, 'index.html')).href;
 
 // Opens the page in a context of its own and waits for the first prompt.
 // `erros` collects the page's uncaught errors; each test checks it is empty.
@@ -106,38 +64,19 @@ export async function abre_pagina(navegador, opcoes_contexto = {}, { antes_de_ab
   const erros = [];
   pagina.on('pageerror', (erro) => erros.push(String(erro?.stack ?? erro)));
   if (antes_de_abrir) await antes_de_abrir(contexto, pagina);
-  await pagina.goto(endereco_pagina());
+  await pagina.goto(endereco_pagina(caminhos.pagina));
   await espera_estado(pagina, 'aguardando', espera_longa);
   await espera_console(pagina, banner + prompt);
   return { contexto, pagina, erros };
 }
 
-export const principal = (pagina) => pagina.locator('main#principal');
-export const console_da = (pagina) => pagina.getByRole('log', { name: 'Console' });
-export const entrada_da = (pagina) => pagina.getByRole('textbox', { name: 'Entrada', exact: true });
-export const roteiro_da = (pagina) => pagina.getByRole('textbox', { name: 'Roteiro', exact: true });
-export const botao = (pagina, nome) => pagina.getByRole('button', { name: nome, exact: true });
-
-export const estado_de = (pagina) => principal(pagina).getAttribute('data-estado');
+// One page for a group of tests, opened before them and closed after them;
+// the arguments after the browser's getter are abre_pagina's.
+export const pagina_do_grupo = (navegador, ...opcoes) => registra_pagina(() => abre_pagina(navegador(), ...opcoes));
 
 export async function limite_nodos(pagina) {
   return Number(await principal(pagina).getAttribute('data-limite-nodos'));
 }
-
-export async function espera_estado(pagina, estado, timeout = espera_curta) {
-  try {
-    await pagina.waitForFunction(
-      (e) => document.querySelector('main#principal')?.dataset.estado === e,
-      estado,
-      { timeout, polling: 50 },
-    );
-  } catch (erro) {
-    const agora = await estado_de(pagina).catch(() => '?');
-    throw new Error(`data-estado stayed "${agora}", never "${estado}" (${erro.message.split('\n')[0]})`);
-  }
-}
-
-export const le_console = (pagina) => console_da(pagina).evaluate((e) => e.textContent);
 
 // Waits until the console shows exactly `esperado` (and, if given,
 // data-estado is `estado`); on timeout, fails with the first place where the
@@ -198,10 +137,6 @@ export function confere_bytes(obtido, esperado, rotulo) {
 
 export function confere_texto(obtido, esperado, rotulo) {
   confere_bytes(Buffer.from(obtido, 'utf8'), Buffer.from(esperado, 'utf8'), rotulo);
-}
-
-export function confere_sem_erros(erros) {
-  if (erros.length > 0) throw new Error(`the page threw:\n${erros.join('\n')}`);
 }
 
 // What the native program prints for `entrada` (bytes or text) on stdin;
@@ -301,19 +236,6 @@ export function roteiro_corrente(niveis) {
   const partes = [];
   for (let k = 0; k < niveis; k++) partes.push(`i ${-k}\nd ${-k}\ni ${-k}\n`);
   return partes.join('');
-}
-
-// A small seeded generator (mulberry32), so that every run sends the same
-// "random" script.
-export function gerador(semente) {
-  let s = semente >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = s;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return (t ^ (t >>> 14)) >>> 0;
-  };
 }
 
 // The prompts in `texto`, as offsets just past each one.

@@ -3,31 +3,17 @@
 // every line the console must hold exactly what the native program printed
 // for the same lines, with each typed line echoed where it was typed.
 
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  abre_navegador, abre_pagina, banner, botao, confere_sem_erros, digita, digita_e_confere,
-  entrada_da, espera_console, exige_ferramentas, le_console, prompt, telas_esperadas,
+  abre_pagina, banner, botao, confere_sem_erros, digita, digita_e_confere, entrada_da, espera_console, le_console,
+  pagina_do_grupo, prompt, telas_esperadas, usa_navegador,
 } from './apoio.mjs';
 
-exige_ferramentas();
-
-let navegador;
-before(async () => {
-  navegador = await abre_navegador();
-});
-after(async () => {
-  await navegador?.close();
-});
+const navegador = usa_navegador();
 
 describe('a session typed line by line', () => {
-  let aberta;
-  before(async () => {
-    aberta = await abre_pagina(navegador);
-  });
-  after(async () => {
-    await aberta?.contexto.close();
-  });
+  const aberta = pagina_do_grupo(navegador);
 
   // Commands and values alone or together, letters in either case, text
   // that is no command, an empty line, accented letters, and two commands
@@ -112,7 +98,7 @@ describe('a session typed line by line', () => {
 
 describe('Reiniciar in the middle of a typed command', () => {
   test('drops the half-typed command and starts from the banner', async () => {
-    const { contexto, pagina, erros } = await abre_pagina(navegador);
+    const { contexto, pagina, erros } = await abre_pagina(navegador());
     try {
       await digita_e_confere(pagina, ['i 1', { texto: 'i', pede_valor: true }]);
       await botao(pagina, 'Reiniciar').click();
@@ -129,7 +115,7 @@ describe('Reiniciar in the middle of a typed command', () => {
 
 describe('typing with Passo a passo on', () => {
   test('the console answers each line while the drawing waits for Passo', async () => {
-    const { contexto, pagina, erros } = await abre_pagina(navegador);
+    const { contexto, pagina, erros } = await abre_pagina(navegador());
     try {
       await pagina.getByRole('switch', { name: 'Passo a passo' }).click();
       await digita_e_confere(pagina, ['i 10', 'i 20', 'i 30', 'd 10', 'm']);

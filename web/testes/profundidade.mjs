@@ -6,26 +6,18 @@
 // the cap must print exactly what the native program prints under the same
 // cap (avl_limitado), and the page must stay sound.
 
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  abre_navegador, abre_pagina, abre_roteiro, botao, confere_fim, confere_sem_erros, digita,
-  executa_nativo, exige_ferramentas, gerador, limite_nodos, roteiro_corrente, telas_esperadas,
+  abre_pagina, abre_roteiro, botao, confere_fim, confere_sem_erros, digita, executa_nativo, gerador, limite_nodos,
+  pagina_do_grupo, roteiro_corrente, telas_esperadas, usa_navegador,
 } from './apoio.mjs';
 
-exige_ferramentas({ limitado: true });
+const navegador = usa_navegador({ limitado: true });
 
 // What the console keeps; every lesson here prints less, so the whole output
 // must be there.
 const limite_console = 16 * 1024 * 1024;
-
-let navegador;
-before(async () => {
-  navegador = await abre_navegador();
-});
-after(async () => {
-  await navegador?.close();
-});
 
 // 100,000 inserts of seeded random int32 values, then a view of the tree.
 function insercoes_aleatorias(quantas) {
@@ -37,13 +29,9 @@ function insercoes_aleatorias(quantas) {
 }
 
 describe('deep trees against the page cap', () => {
-  const aberta = {};
+  const aberta = pagina_do_grupo(navegador);
   before(async () => {
-    Object.assign(aberta, await abre_pagina(navegador));
     aberta.limite = await limite_nodos(aberta.pagina);
-  });
-  after(async () => {
-    await aberta.contexto?.close();
   });
 
   test('the page states its cap', () => {
@@ -91,7 +79,7 @@ describe('deep trees against the page cap', () => {
 // command, so a deep tree there also goes through the drawing.
 describe('a deep tree built in Entrada', () => {
   test('one pasted line builds a chain as deep as the cap; "m" shows it', async () => {
-    const { contexto, pagina, erros } = await abre_pagina(navegador);
+    const { contexto, pagina, erros } = await abre_pagina(navegador());
     try {
       const limite = await limite_nodos(pagina);
       const linhas = [roteiro_corrente(limite).replaceAll('\n', ' '), 'm'];

@@ -3,38 +3,18 @@
 // Reiniciar while a long lesson is running.  The expected output is always
 // the native program's for the bytes the page sends.
 
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  abre_navegador, abre_pagina, abre_roteiro, banner, botao, confere_fim, confere_sem_erros,
-  digita_e_confere, entrada_da, espera_console, espera_longa, executa_nativo, exige_ferramentas,
-  fins_de_prompt, gerador, le_console, limite_nodos, principal, prompt, roteiro_corrente, roteiro_da,
+  abre_pagina, abre_roteiro, banner, botao, confere_fim, confere_sem_erros, digita_e_confere, entrada_da,
+  espera_console, espera_longa, executa_nativo, fins_de_prompt, gerador, le_console, limite_nodos, pagina_do_grupo,
+  principal, prompt, roteiro_corrente, roteiro_da, usa_navegador,
 } from './apoio.mjs';
 
-exige_ferramentas();
-
-let navegador;
-before(async () => {
-  navegador = await abre_navegador();
-});
-after(async () => {
-  await navegador?.close();
-});
-
-// One page for a group of cases, closed after them.
-function pagina_do_grupo() {
-  const aberta = {};
-  before(async () => {
-    Object.assign(aberta, await abre_pagina(navegador));
-  });
-  after(async () => {
-    await aberta.contexto?.close();
-  });
-  return aberta;
-}
+const navegador = usa_navegador();
 
 describe('text pasted into Roteiro', () => {
-  const aberta = pagina_do_grupo();
+  const aberta = pagina_do_grupo(navegador);
 
   // Control bytes, line ends of every kind, letters outside ASCII, digits
   // glued to letters, signs, and numbers in other scripts.
@@ -65,7 +45,7 @@ describe('text pasted into Roteiro', () => {
 });
 
 describe('lesson files a text area would change', () => {
-  const aberta = pagina_do_grupo();
+  const aberta = pagina_do_grupo(navegador);
 
   const texto = 'i 10\ni 20\ni 30\nm\nd 20\nm\nf\n';
   const aleatorios = (() => {
@@ -122,7 +102,7 @@ describe('Executar, whatever the page is doing', () => {
 
   for (const [nome, prepara, pressiona = (executar) => executar.click()] of casos) {
     test(nome, async () => {
-      const { contexto, pagina, erros } = await abre_pagina(navegador);
+      const { contexto, pagina, erros } = await abre_pagina(navegador());
       try {
         await prepara(pagina);
         await roteiro_da(pagina).fill(licao);
@@ -149,7 +129,7 @@ describe('stepping with Próximo and Anterior', () => {
   // Opens a fresh page with the lesson in Roteiro; `passo(k)` is the console
   // after k steps, up to and including the k-th prompt.
   async function prepara(licao) {
-    const aberta = await abre_pagina(navegador);
+    const aberta = await abre_pagina(navegador());
     const completa = executa_nativo(Buffer.from(licao)).toString('utf8');
     const fins = fins_de_prompt(completa);
     await roteiro_da(aberta.pagina).fill(licao);
@@ -261,7 +241,7 @@ describe('Reiniciar while a lesson is under way', () => {
 
   for (const { nome, comeca, sem_fim } of casos) {
     test(`${nome}: gives a fresh interactive session, untouched by the lesson`, async () => {
-      const { contexto, pagina, erros } = await abre_pagina(navegador);
+      const { contexto, pagina, erros } = await abre_pagina(navegador());
       try {
         // Every state the page goes through, as it goes.
         await principal(pagina).evaluate((el) => {
@@ -296,7 +276,7 @@ describe('Reiniciar while a lesson is under way', () => {
 
 describe('output past 16 MiB', () => {
   test('the console keeps the latest part and says the rest was dropped', async () => {
-    const { contexto, pagina, erros } = await abre_pagina(navegador);
+    const { contexto, pagina, erros } = await abre_pagina(navegador());
     try {
       // Each `m` of a tree of 1,000 values prints some 25 KB.
       const partes = [];

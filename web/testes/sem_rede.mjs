@@ -3,52 +3,37 @@
 // the browser offline, it must reach the first prompt, run commands, and
 // never even try to reach the network.  Its guide must open the same way.
 
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  abre_navegador, abre_pagina, banner, confere_sem_erros, digita_e_confere, espera_console,
-  espera_curta, exige_ferramentas, prompt,
+  banner, confere_sem_erros, digita_e_confere, espera_console, espera_curta, pagina_do_grupo, prompt, usa_navegador,
 } from './apoio.mjs';
 
-exige_ferramentas();
+const navegador = usa_navegador();
 
 // file: is the folder itself; data: and blob: never leave the browser.
 const local = (url) => /^(file|data|blob):/.test(url);
 
-let navegador;
-before(async () => {
-  navegador = await abre_navegador();
-});
-after(async () => {
-  await navegador?.close();
-});
-
 describe('offline, from file://', () => {
-  const aberta = {};
   const tentadas = [];   // requests that would have left the machine
   const falhas = [];     // local files that did not load
 
-  before(async () => {
-    Object.assign(aberta, await abre_pagina(navegador, {}, {
-      antes_de_abrir: async (contexto) => {
-        await contexto.setOffline(true);
-        await contexto.route('**/*', (rota) => {
-          const url = rota.request().url();
-          if (local(url)) return rota.continue();
-          tentadas.push(url);
-          return rota.abort('internetdisconnected');
-        });
-        contexto.on('request', (pedido) => {
-          if (!local(pedido.url())) tentadas.push(pedido.url());
-        });
-        contexto.on('requestfailed', (pedido) => {
-          if (local(pedido.url())) falhas.push(`${pedido.url()}: ${pedido.failure()?.errorText}`);
-        });
-      },
-    }));
-  });
-  after(async () => {
-    await aberta.contexto?.close();
+  const aberta = pagina_do_grupo(navegador, {}, {
+    antes_de_abrir: async (contexto) => {
+      await contexto.setOffline(true);
+      await contexto.route('**/*', (rota) => {
+        const url = rota.request().url();
+        if (local(url)) return rota.continue();
+        tentadas.push(url);
+        return rota.abort('internetdisconnected');
+      });
+      contexto.on('request', (pedido) => {
+        if (!local(pedido.url())) tentadas.push(pedido.url());
+      });
+      contexto.on('requestfailed', (pedido) => {
+        if (local(pedido.url())) falhas.push(`${pedido.url()}: ${pedido.failure()?.errorText}`);
+      });
+    },
   });
 
   test('reaches the first prompt and runs commands', async () => {

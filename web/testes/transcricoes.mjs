@@ -4,15 +4,15 @@
 // "Abrir roteiro" as its raw bytes; the ones a text area keeps intact (plain
 // ASCII with no CR and no NUL) also go in pasted into "Roteiro".
 
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  abre_navegador, abre_pagina, abre_roteiro, botao, caminhos, confere_fim, confere_sem_erros,
-  espera_curta, exige_ferramentas, roteiro_da,
+  abre_roteiro, botao, caminhos, confere_fim, confere_sem_erros, espera_curta, pagina_do_grupo, roteiro_da,
+  usa_navegador,
 } from './apoio.mjs';
 
-exige_ferramentas();
+const navegador = usa_navegador();
 
 const transcricoes = readdirSync(caminhos.transcricoes)
   .filter((f) => f.endsWith('.entrada'))
@@ -29,14 +29,6 @@ const transcricoes = readdirSync(caminhos.transcricoes)
 // Bytes that a text area would keep as they are.
 const cabe_no_texto = (bytes) => bytes.every((b) => b !== 0 && b !== 0x0d && b < 0x80);
 
-let navegador;
-before(async () => {
-  navegador = await abre_navegador();
-});
-after(async () => {
-  await navegador?.close();
-});
-
 test('there are transcripts to play', () => {
   if (transcricoes.length < 10) throw new Error(`only ${transcricoes.length} transcripts in ${caminhos.transcricoes}`);
 });
@@ -44,13 +36,7 @@ test('there are transcripts to play', () => {
 // One page per group, as a teacher plays lesson after lesson in the same tab:
 // each Executar must start from a clean console and a fresh tree.
 describe('transcripts opened as files', () => {
-  let aberta;
-  before(async () => {
-    aberta = await abre_pagina(navegador);
-  });
-  after(async () => {
-    await aberta?.contexto.close();
-  });
+  const aberta = pagina_do_grupo(navegador);
 
   for (const { nome, entrada, saida } of transcricoes) {
     test(nome, async () => {
@@ -64,13 +50,7 @@ describe('transcripts opened as files', () => {
 });
 
 describe('transcripts pasted into the text area', () => {
-  let aberta;
-  before(async () => {
-    aberta = await abre_pagina(navegador);
-  });
-  after(async () => {
-    await aberta?.contexto.close();
-  });
+  const aberta = pagina_do_grupo(navegador);
 
   for (const { nome, entrada, saida } of transcricoes.filter((t) => cabe_no_texto(t.entrada))) {
     test(nome, async () => {

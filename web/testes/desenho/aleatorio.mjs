@@ -7,23 +7,15 @@
 // nodes whose stored factor differs from their heights; and the text
 // alternative must read the same tree.
 
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  abre_navegador, arvore_da, arvore_desenhada, arvore_do_nucleo, comandos_aleatorios, confere_sem_erros,
-  define_velocidade, desatualizados, digita_comando, espera_desenho_parado, executa_roteiro, exige_ferramentas,
-  le_desenho, pagina_do_grupo, percurso_desenhado,
+  arvore_da, arvore_desenhada, arvore_do_nucleo, comandos_aleatorios, confere_sem_erros, define_velocidade,
+  desatualizados, digita_comando, espera_desenho_parado, executa_roteiro, le_desenho, pagina_do_grupo,
+  percurso_desenhado, usa_navegador,
 } from './apoio_desenho.mjs';
 
-exige_ferramentas();
-
-let navegador;
-before(async () => {
-  navegador = await abre_navegador();
-});
-after(async () => {
-  await navegador?.close();
-});
+const navegador = usa_navegador();
 
 const fb_lido = (texto) => Number(texto.replace('\u2212', '-'));
 
@@ -45,10 +37,7 @@ async function confere_com_nucleo(pagina, entrada, rotulo) {
 }
 
 describe('random lessons run with Executar', () => {
-  const grupo = pagina_do_grupo(() => navegador);
-  const { aberta } = grupo;
-  before(grupo.abre);
-  after(grupo.fecha);
+  const aberta = pagina_do_grupo(navegador);
 
   // seed, commands, range of values
   const casos = [
@@ -72,13 +61,8 @@ describe('random lessons run with Executar', () => {
 });
 
 describe('a random session typed line by line', () => {
-  const grupo = pagina_do_grupo(() => navegador);
-  const { aberta } = grupo;
-  before(async () => {
-    await grupo.abre();
-    await define_velocidade(aberta.pagina, 4);
-  });
-  after(grupo.fecha);
+  const aberta = pagina_do_grupo(navegador);
+  before(() => define_velocidade(aberta.pagina, 4));
 
   test('after every line the drawing is the core\'s tree, marks included', async () => {
     const { pagina, erros } = aberta;

@@ -1,8 +1,9 @@
 // What the browser tests of the drawing share: the arguments, the check that
-// Chromium and the built page are there, the browser, the page's controls
-// found as a person finds them (by role and label), the waits on what a
-// person watches, the drawing read back from the SVG, and the tree the real
-// core holds for the same input, from `arvore_nativa`.
+// Chromium, the built page and the native programs are there, the browser
+// and the page, opened for the tests, the controls a person uses, the waits
+// on what a person watches, the drawing read back from the SVG, and the tree
+// the real core holds for the same input, from `arvore_nativa`.  What the
+// tests of the page share as well comes from ../comum.mjs.
 //
 //   node <test>.mjs [page folder] [arvore_nativa] [avl]
 //
@@ -11,8 +12,16 @@
 import { spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
+import {
+  banner, botao, endereco_pagina, entrada_da, espera_estado, exige_chromium_e_pagina, falha_preparo, gerador,
+  le_console, prompt, registra_navegador, registra_pagina, roteiro_da,
+} from '../comum.mjs';
+
+export {
+  abre_navegador, banner, botao, confere_sem_erros, entrada_da, espera_estado, le_console, prompt, roteiro_da,
+} from '../comum.mjs';
 
 const raiz_projeto = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 const construcao = join(raiz_projeto, 'build', 'release');
@@ -24,56 +33,26 @@ export const caminhos = {
   avl: resolve(arg_avl ?? join(construcao, 'avl')),
 };
 
-export const chromium_debian = '/usr/bin/chromium';
-export const prompt = '[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: ';
-export const banner = 'Arvore Binaria - Balanceamento AVL\n';
-
 // Generous: ctest may run two browsers at once on a loaded machine, and no
 // test here is about speed.
 export const espera_longa = 120_000;
 export const espera_curta = 30_000;
 
-// A missing Debian package skips the test (exit 77), except in CI, where the
-// machine is meant to have everything and a skip would hide a lost suite.
-function falta_pacote(pacote, motivo) {
-  console.error(`missing Debian package "${pacote}": ${motivo}`);
-  if (process.env.CI === 'true') {
-    console.error('CI=true: a missing package is a failure here.');
-    process.exit(1);
-  }
-  process.exit(77);
-}
-
-// Called at the top of each script, before any test is declared.
+// Called before any test is declared (usa_navegador does it for a test
+// script).  A missing Debian package skips the test, as ../comum.mjs says;
+// a native program not built is a failure.
 export function exige_ferramentas() {
-  if (!existsSync(chromium_debian))
-    falta_pacote('chromium', `${chromium_debian} not found (apt-get install chromium)`);
-  if (!['index.html', 'avl.js'].every((f) => existsSync(join(caminhos.pagina, f))))
-    falta_pacote('emscripten', `the page is not built in ${caminhos.pagina} ` +
-      '(apt-get install emscripten, then cmake --preset web && cmake --build --preset web)');
+  exige_chromium_e_pagina(caminhos.pagina);
   for (const programa of [caminhos.arvore_nativa, caminhos.avl]) {
-    if (!existsSync(programa)) {
-      console.error(`${programa} was not built (cmake --build --preset release)`);
-      process.exit(1);
-    }
+    if (!existsSync(programa)) falha_preparo(`${programa} was not built (cmake --build --preset release)`);
   }
 }
 
-export async function abre_navegador() {
-  const { chromium } = await import('playwright-core');
-  return chromium.launch({
-    executablePath: chromium_debian,
-    headless: true,
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--no-first-run',
-      '--disable-quic',
-    ],
-  });
+// At the top of a test script: checks what it needs and gives it one browser
+// for all its tests, as a function that returns it once the tests start.
+export function usa_navegador() {
+  exige_ferramentas();
+  return registra_navegador();
 }
 
 // --- the page and its controls ----------------------------------------------
@@ -85,7 +64,7 @@ export async function abre_pagina(navegador, opcoes_contexto = {}) {
   const pagina = await contexto.newPage();
   const erros = [];
   pagina.on('pageerror', (erro) => erros.push(String(erro?.stack ?? erro)));
-  await pagina.goto(pathToFileURL(join(caminhos.pagina, 'index.html')).href);
+  await pagina.goto(endereco_pagina(caminhos.pagina));
   await espera_estado(pagina, 'aguardando', espera_longa);
   await pagina.waitForFunction(
     (t) => document.querySelector('[role="log"]')?.textContent === t,
@@ -95,42 +74,18 @@ export async function abre_pagina(navegador, opcoes_contexto = {}) {
   return { contexto, pagina, erros };
 }
 
-// One page for a group of tests, closed after them.
-export function pagina_do_grupo(obtem_navegador, opcoes_contexto = {}) {
-  const aberta = {};
-  return {
-    aberta,
-    abre: async () => Object.assign(aberta, await abre_pagina(obtem_navegador(), opcoes_contexto)),
-    fecha: async () => aberta.contexto?.close(),
-  };
-}
+// One page for a group of tests, opened before them and closed after them.
+// A group that needs more before its tests adds its own `before`, which
+// runs once the page is open.
+export const pagina_do_grupo = (navegador, opcoes_contexto = {}) =>
+  registra_pagina(() => abre_pagina(navegador(), opcoes_contexto));
 
 export const arvore_da = (pagina) => pagina.getByRole('group', { name: 'Árvore', exact: true });
-export const console_da = (pagina) => pagina.getByRole('log', { name: 'Console' });
-export const entrada_da = (pagina) => pagina.getByRole('textbox', { name: 'Entrada', exact: true });
-export const roteiro_da = (pagina) => pagina.getByRole('textbox', { name: 'Roteiro', exact: true });
-export const botao = (pagina, nome) => pagina.getByRole('button', { name: nome, exact: true });
 export const chave_passo = (pagina) => pagina.getByRole('switch', { name: 'Passo a passo' });
 export const velocidade_da = (pagina) => pagina.getByRole('slider', { name: 'Velocidade' });
 // A drawn node, by the start of its accessible name ("Nó 20, ...").
 export const no_desenhado = (pagina, valor) =>
   arvore_da(pagina).getByRole('img', { name: new RegExp(`^Nó ${valor},`) });
-
-export const estado_de = (pagina) => pagina.locator('main#principal').getAttribute('data-estado');
-export const le_console = (pagina) => console_da(pagina).evaluate((e) => e.textContent);
-
-export async function espera_estado(pagina, estado, timeout = espera_curta) {
-  try {
-    await pagina.waitForFunction(
-      (e) => document.querySelector('main#principal')?.dataset.estado === e,
-      estado,
-      { timeout, polling: 50 },
-    );
-  } catch (erro) {
-    const agora = await estado_de(pagina).catch(() => '?');
-    throw new Error(`data-estado stayed "${agora}", never "${estado}" (${erro.message.split('\n')[0]})`);
-  }
-}
 
 // Moves the speed slider with the keyboard, as a person does: Home to the
 // slowest, then one step right per position.
@@ -182,6 +137,15 @@ export async function executa_roteiro(pagina, texto) {
   ).catch(() => {});
   assert.equal(await le_console(pagina), esperado, 'the console holds the program\'s output for the lesson');
   return enviado;
+}
+
+// Types `linhas` one command each with no pause between steps, so that the
+// drawing goes straight to each tree, and waits until it stands still with
+// as many nodes as the core's tree has after them.
+export async function monta_arvore(pagina, linhas) {
+  await define_velocidade(pagina, 4);
+  for (const linha of linhas) await digita_comando(pagina, linha);
+  await espera_desenho_parado(pagina, arvore_do_nucleo(linhas.map((l) => `${l}\n`).join('')).linhas.length);
 }
 
 // --- the drawing, read back -------------------------------------------------
@@ -349,23 +313,12 @@ export function console_esperado(linhas) {
 
 // --- seeded scripts -------------------------------------------------------------
 
-// mulberry32: every run sends the same "random" script.
-export function gerador(semente) {
-  let s = semente >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = s;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 2 ** 32;
-  };
-}
-
 // `quantos` commands over the values 0..faixa-1, about one removal in
 // `1 / parte_remocoes`: with a small range most removals find their value,
 // and most insertions after them meet factors that removal left stale.
 export function comandos_aleatorios(semente, quantos, faixa, parte_remocoes = 0.4) {
-  const sorte = gerador(semente);
+  const proximo = gerador(semente);
+  const sorte = () => proximo() / 2 ** 32;
   const comandos = [];
   for (let i = 0; i < quantos; i++) {
     const valor = Math.floor(sorte() * faixa) - Math.floor(faixa / 4);
@@ -378,10 +331,6 @@ export function comandos_aleatorios(semente, quantos, faixa, parte_remocoes = 0.
 export const com_sinal = (fb) => (fb > 0 ? `+${fb}` : fb < 0 ? `\u2212${-fb}` : '0');
 // Text to be matched as it is inside a regular expression.
 export const literal = (texto) => texto.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-
-export function confere_sem_erros(erros) {
-  if (erros.length > 0) throw new Error(`the page threw:\n${erros.join('\n')}`);
-}
 
 // --- the keyboard ---------------------------------------------------------------
 

@@ -3,22 +3,14 @@
 // parent centred over its two children, the root on top, all in view, and
 // its text alternative must read it out in pre-order.
 
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  abre_navegador, arvore_da, arvore_desenhada, arvore_do_nucleo, confere_sem_erros, define_velocidade,
-  digita_comando, espera_desenho_parado, exige_ferramentas, le_desenho, pagina_do_grupo, percurso_desenhado,
+  arvore_da, arvore_desenhada, arvore_do_nucleo, confere_sem_erros, le_desenho, monta_arvore, pagina_do_grupo,
+  percurso_desenhado, usa_navegador,
 } from './apoio_desenho.mjs';
 
-exige_ferramentas();
-
-let navegador;
-before(async () => {
-  navegador = await abre_navegador();
-});
-after(async () => {
-  await navegador?.close();
-});
+const navegador = usa_navegador();
 
 const valores = [4, 5, 7, 2, 1, 3, 6];
 const linhas = valores.map((v) => `i ${v}`);
@@ -32,16 +24,8 @@ const telas = [
 
 for (const [nome_tela, opcoes] of telas) {
   describe(`4 5 7 2 1 3 6 typed one per line, ${nome_tela}`, () => {
-    const grupo = pagina_do_grupo(() => navegador, opcoes);
-    const { aberta } = grupo;
-    before(async () => {
-      await grupo.abre();
-      // No pause between steps: the drawing goes straight to each tree.
-      await define_velocidade(aberta.pagina, 4);
-      for (const linha of linhas) await digita_comando(aberta.pagina, linha);
-      await espera_desenho_parado(aberta.pagina, valores.length);
-    });
-    after(grupo.fecha);
+    const aberta = pagina_do_grupo(navegador, opcoes);
+    before(() => monta_arvore(aberta.pagina, linhas));
 
     test('the drawing is the core\'s tree: complete, every fb 0, no mark, nothing lit', async () => {
       const { pagina, erros } = aberta;

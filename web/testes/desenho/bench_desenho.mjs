@@ -17,17 +17,13 @@
 // Times are taken inside the page (performance.now), from the input event to
 // the first of a run of frames in which nothing moved.
 
-import { existsSync } from 'node:fs';
-import { join } from 'node:path';
+import { exige_chromium_e_pagina } from '../comum.mjs';
 import {
-  abre_navegador, abre_pagina, botao, caminhos, chromium_debian, define_velocidade, entrada_da,
-  espera_estado, prompt, roteiro_da,
+  abre_navegador, abre_pagina, botao, caminhos, define_velocidade, entrada_da, espera_curta, espera_estado, prompt,
+  roteiro_da,
 } from './apoio_desenho.mjs';
 
-if (!existsSync(chromium_debian) || !existsSync(join(caminhos.pagina, 'avl.js'))) {
-  console.error(`needs ${chromium_debian} (Debian package "chromium") and the page in ${caminhos.pagina}`);
-  process.exit(77);
-}
+exige_chromium_e_pagina(caminhos.pagina);
 
 // Values in an order that makes rotations of every kind.
 const valores = (n) => Array.from({ length: n }, (_, i) => (i * 37) % 1009);
@@ -126,7 +122,7 @@ try {
     await marca_inicio(pagina, 'click', '#executar');
     await botao(pagina, 'Executar').click();
     const executar = await mede_ate_parar(pagina, n);
-    await espera_estado(pagina, 'encerrada');
+    await espera_estado(pagina, 'encerrada', espera_curta);
     const figuras = await pagina.locator('main#principal').evaluate((m) => ({ motor: m.dataset.msMotor, tela: m.dataset.msTela }));
     console.log(`${n} nodes, Executar: drawn and still after ${ms(executar)} ` +
       `(engine ${ms(figuras.motor)}, console on screen ${ms(figuras.tela)})`);
@@ -135,7 +131,7 @@ try {
     // each line sent once the program asks again; at "sem pausa" each
     // command's tree is drawn in turn.
     await botao(pagina, 'Reiniciar').click();
-    await espera_estado(pagina, 'aguardando');
+    await espera_estado(pagina, 'aguardando', espera_curta);
     await define_velocidade(pagina, 4);
     await marca_inicio(pagina, 'keydown', '#entrada', 'Enter');
     const primeiros = lista.slice(0, -1);

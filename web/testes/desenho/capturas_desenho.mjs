@@ -13,7 +13,7 @@ import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import {
   abre_navegador, abre_pagina, botao, define_velocidade, digita_comando, espera_desenho_parado,
-  exige_ferramentas, liga_passo_a_passo, le_desenho,
+  exige_ferramentas, le_desenho, liga_passo_a_passo, monta_arvore,
 } from './apoio_desenho.mjs';
 
 exige_ferramentas();
@@ -28,13 +28,6 @@ const telas = [
 // 50 over 30 and 70, 30 over 20 and 40: inserting 45 then turns 50 with a
 // double rotation that moves most of the tree.
 const base = ['i 50', 'i 30', 'i 70', 'i 20', 'i 40'];
-
-async function monta(pagina, linhas) {
-  await define_velocidade(pagina, 4);
-  for (const linha of linhas) await digita_comando(pagina, linha);
-  await espera_desenho_parado(pagina, linhas.filter((l) => l.startsWith('i')).length -
-    linhas.filter((l) => l.startsWith('d')).length);
-}
 
 const lugares = async (pagina) => new Map((await le_desenho(pagina)).nos.map((n) => [n.valor, `${n.x.toFixed(1)},${n.y.toFixed(1)}`]));
 
@@ -53,7 +46,7 @@ try {
 
     {
       const { contexto, pagina } = await abre_pagina(navegador, opcoes);
-      await monta(pagina, base);
+      await monta_arvore(pagina, base);
       await define_velocidade(pagina, 0);
       await digita_comando(pagina, 'i 45');
       await pagina.waitForFunction(() => /rotação/.test(document.getElementById('passo-atual').textContent),
@@ -71,7 +64,7 @@ try {
 
     {
       const { contexto, pagina } = await abre_pagina(navegador, opcoes);
-      await monta(pagina, base);
+      await monta_arvore(pagina, base);
       await define_velocidade(pagina, 2);
       await liga_passo_a_passo(pagina);
       await digita_comando(pagina, 'i 45');
@@ -89,7 +82,7 @@ try {
 
     {
       const { contexto, pagina } = await abre_pagina(navegador, opcoes);
-      await monta(pagina, ['i 50', 'i 30', 'i 70', 'i 20', 'i 40', 'i 80', 'i 10', 'd 80', 'd 40']);
+      await monta_arvore(pagina, ['i 50', 'i 30', 'i 70', 'i 20', 'i 40', 'i 80', 'i 10', 'd 80', 'd 40']);
       await fotografa(pagina, arquivo('marcas'), inteira);
       const marcados = (await le_desenho(pagina)).nos.filter((n) => n.marcado).map((n) => n.valor);
       console.log(`${arquivo('marcas')}: marked ${marcados.join(' ')}`);

@@ -2,22 +2,14 @@
 // why, with the tree's number of nodes and height; the console goes on.  A
 // removal that brings the tree back to 1000 brings the drawing back.
 
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  abre_navegador, arvore_da, arvore_desenhada, arvore_do_nucleo, confere_sem_erros, desatualizados,
-  espera_desenho_parado, executa_roteiro, exige_ferramentas, le_desenho, pagina_do_grupo, percurso_desenhado,
+  arvore_da, arvore_desenhada, arvore_do_nucleo, confere_sem_erros, desatualizados, espera_desenho_parado,
+  executa_roteiro, le_desenho, pagina_do_grupo, percurso_desenhado, usa_navegador,
 } from './apoio_desenho.mjs';
 
-exige_ferramentas();
-
-let navegador;
-before(async () => {
-  navegador = await abre_navegador();
-});
-after(async () => {
-  await navegador?.close();
-});
+const navegador = usa_navegador();
 
 // Values in an order that makes every kind of rotation, not just a run.
 const insercoes = (n) => Array.from({ length: n }, (_, i) => `i ${(i * 37) % 1009}`);
@@ -29,10 +21,7 @@ const casos = [
 ];
 
 describe('the cap of the drawing', () => {
-  const grupo = pagina_do_grupo(() => navegador);
-  const { aberta } = grupo;
-  before(grupo.abre);
-  after(grupo.fecha);
+  const aberta = pagina_do_grupo(navegador);
 
   for (const [nome, comandos, desenhada] of casos) {
     test(nome, async () => {

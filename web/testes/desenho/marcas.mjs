@@ -5,23 +5,15 @@
 // Marks come and go with the tree: an insertion that rotates at a stale node
 // can clear one mark and make another.
 
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  abre_navegador, anda_ate, arvore_da, arvore_desenhada, arvore_do_nucleo, banner, botao, com_sinal,
-  confere_sem_erros, define_velocidade, desatualizados, digita_comando, entra_no_desenho, espera_desenho_parado,
-  exige_ferramentas, le_desenho, literal, no_desenhado, pagina_do_grupo, percurso_desenhado, prompt,
+  anda_ate, arvore_da, arvore_desenhada, arvore_do_nucleo, banner, botao, com_sinal, confere_sem_erros,
+  define_velocidade, desatualizados, digita_comando, entra_no_desenho, espera_desenho_parado, le_desenho, literal,
+  no_desenhado, pagina_do_grupo, percurso_desenhado, prompt, usa_navegador,
 } from './apoio_desenho.mjs';
 
-exige_ferramentas();
-
-let navegador;
-before(async () => {
-  navegador = await abre_navegador();
-});
-after(async () => {
-  await navegador?.close();
-});
+const navegador = usa_navegador();
 
 // Each case starts from a fresh session (Reiniciar): the lines typed, the
 // node that must be marked then, with its stored factor and the one its
@@ -48,13 +40,8 @@ const casos = [
 ];
 
 describe('marks of stale factors', () => {
-  const grupo = pagina_do_grupo(() => navegador);
-  const { aberta } = grupo;
-  before(async () => {
-    await grupo.abre();
-    await define_velocidade(aberta.pagina, 4);
-  });
-  after(grupo.fecha);
+  const aberta = pagina_do_grupo(navegador);
+  before(() => define_velocidade(aberta.pagina, 4));
 
   for (const caso of casos) {
     describe(caso.nome, () => {

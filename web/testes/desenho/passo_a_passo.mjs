@@ -6,24 +6,16 @@
 // console's text, and the factor shown on an examined node changes at its
 // step.  Once the steps are over, the drawing is the core's tree.
 
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  abre_navegador, arvore_desenhada, arvore_do_nucleo, botao, confere_sem_erros, console_esperado,
-  define_velocidade, desatualizados, digita_comando, entrada_da, espera_curta, espera_desenho_parado,
-  executa_roteiro, exige_ferramentas, le_console, le_desenho, liga_passo_a_passo, pagina_do_grupo,
-  percurso_desenhado, prompt, saida_nativa,
+  arvore_desenhada, arvore_do_nucleo, botao, confere_sem_erros, console_esperado, define_velocidade,
+  desatualizados, digita_comando, entrada_da, espera_curta, espera_desenho_parado, executa_roteiro, le_console,
+  le_desenho, liga_passo_a_passo, monta_arvore, pagina_do_grupo, percurso_desenhado, prompt, saida_nativa,
+  usa_navegador,
 } from './apoio_desenho.mjs';
 
-exige_ferramentas();
-
-let navegador;
-before(async () => {
-  navegador = await abre_navegador();
-});
-after(async () => {
-  await navegador?.close();
-});
+const navegador = usa_navegador();
 
 const atualizando = 'Atualizando fb...';
 const final = 'Final do balanceamento...';
@@ -114,20 +106,14 @@ const espera_passo_ativo = (pagina) =>
 describe('Passo a passo', () => {
   for (const caso of casos) {
     describe(caso.nome, () => {
-      const grupo = pagina_do_grupo(() => navegador);
-      const { aberta } = grupo;
+      const aberta = pagina_do_grupo(navegador);
       const digitado = caso.roteiro === undefined;
       const todas = digitado ? caso.antes.concat([caso.linha]) : [];
       const entrada_toda = digitado ? todas.map((l) => `${l}\n`).join('') : caso.roteiro;
       const vistos = [];
       before(async () => {
-        await grupo.abre();
         const { pagina } = aberta;
-        if (digitado) {
-          await define_velocidade(pagina, 4);
-          for (const linha of caso.antes) await digita_comando(pagina, linha);
-          await espera_desenho_parado(pagina, arvore_do_nucleo(caso.antes.map((l) => `${l}\n`).join('')).linhas.length);
-        }
+        if (digitado) await monta_arvore(pagina, caso.antes);
         // The default speed, so the slides are seen between steps.
         await define_velocidade(pagina, 2);
         await liga_passo_a_passo(pagina);
@@ -161,7 +147,6 @@ describe('Passo a passo', () => {
         );
         vistos.push(await le_passo(pagina));
       });
-      after(grupo.fecha);
 
       test('each step lights the node it is about, and the status line names it', () => {
         const passos = vistos.slice(1, -1);

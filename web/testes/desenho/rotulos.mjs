@@ -3,22 +3,13 @@
 // another node's label or sign, nor into another node's circle.  Siblings
 // stand closest, so the cases put factors of ±1 and marks on siblings.
 
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  abre_navegador, arvore_da, arvore_do_nucleo, confere_sem_erros, define_velocidade, digita_comando,
-  espera_desenho_parado, exige_ferramentas, pagina_do_grupo,
+  arvore_da, confere_sem_erros, monta_arvore, pagina_do_grupo, usa_navegador,
 } from './apoio_desenho.mjs';
 
-exige_ferramentas();
-
-let navegador;
-before(async () => {
-  navegador = await abre_navegador();
-});
-after(async () => {
-  await navegador?.close();
-});
+const navegador = usa_navegador();
 
 const casos = [
   ['the complete tree of seven, every fb 0', ['i 4', 'i 5', 'i 7', 'i 2', 'i 1', 'i 3', 'i 6']],
@@ -58,15 +49,8 @@ function entra(caixa, c) {
 describe('labels and marks stand clear of the other nodes', () => {
   for (const [nome, linhas] of casos) {
     describe(nome, () => {
-      const grupo = pagina_do_grupo(() => navegador, { viewport: { width: 1280, height: 800 } });
-      const { aberta } = grupo;
-      before(async () => {
-        await grupo.abre();
-        await define_velocidade(aberta.pagina, 4);
-        for (const linha of linhas) await digita_comando(aberta.pagina, linha);
-        await espera_desenho_parado(aberta.pagina, arvore_do_nucleo(linhas.map((l) => `${l}\n`).join('')).linhas.length);
-      });
-      after(grupo.fecha);
+      const aberta = pagina_do_grupo(navegador, { viewport: { width: 1280, height: 800 } });
+      before(() => monta_arvore(aberta.pagina, linhas));
 
       test('no label or sign over another node\'s label, sign or circle', async () => {
         const { pagina, erros } = aberta;

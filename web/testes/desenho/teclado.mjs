@@ -4,23 +4,14 @@
 // the first child.  Leaving with Tab and coming back returns to the node
 // last visited.
 
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  abre_navegador, arvore_desenhada, arvore_do_nucleo, com_sinal, confere_sem_erros, define_velocidade,
-  digita_comando, entra_no_desenho, espera_desenho_parado, executa_roteiro, exige_ferramentas, le_desenho,
-  literal, pagina_do_grupo, valor_focado,
+  arvore_desenhada, arvore_do_nucleo, com_sinal, confere_sem_erros, entra_no_desenho, espera_desenho_parado,
+  executa_roteiro, le_desenho, literal, monta_arvore, pagina_do_grupo, usa_navegador, valor_focado,
 } from './apoio_desenho.mjs';
 
-exige_ferramentas();
-
-let navegador;
-before(async () => {
-  navegador = await abre_navegador();
-});
-after(async () => {
-  await navegador?.close();
-});
+const navegador = usa_navegador();
 
 // The focused node's value, accessible name and tab index, and how many
 // nodes take Tab.
@@ -40,15 +31,12 @@ const foco = (pagina) =>
 const roteiro = 'i 50\ni 30\ni 70\ni 20\ni 40\ni 80\ni 10\n';
 
 describe('the drawing by keyboard', () => {
-  const grupo = pagina_do_grupo(() => navegador);
-  const { aberta } = grupo;
+  const aberta = pagina_do_grupo(navegador);
   const nucleo = arvore_do_nucleo(roteiro);
   before(async () => {
-    await grupo.abre();
     await executa_roteiro(aberta.pagina, roteiro);
     await espera_desenho_parado(aberta.pagina, nucleo.linhas.length);
   });
-  after(grupo.fecha);
 
   test('Tab enters the drawing at the root, the one node with tabindex 0', async () => {
     const { pagina, erros } = aberta;
@@ -114,16 +102,9 @@ describe('the drawing by keyboard', () => {
 // A learner who has not yet visited the drawing expects Tab to enter it at
 // the top of the tree, wherever the rotations have moved the top.
 describe('the tab stop after rotations move the root', () => {
-  const grupo = pagina_do_grupo(() => navegador);
-  const { aberta } = grupo;
+  const aberta = pagina_do_grupo(navegador);
   const linhas = ['i 1', 'i 2', 'i 3', 'i 4', 'i 5'];
-  before(async () => {
-    await grupo.abre();
-    await define_velocidade(aberta.pagina, 4);
-    for (const linha of linhas) await digita_comando(aberta.pagina, linha);
-    await espera_desenho_parado(aberta.pagina, linhas.length);
-  });
-  after(grupo.fecha);
+  before(() => monta_arvore(aberta.pagina, linhas));
 
   test('Tab enters at the root, 2, not at 1, the first node drawn', async () => {
     const { pagina, erros } = aberta;
