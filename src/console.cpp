@@ -39,8 +39,9 @@ bool recarrega()
 {
     if (ent.acabou)
         return false;
-    if (ent.le != nullptr) {
+    if (ent.le != nullptr || ent.fd >= 0)
         descarrega_saida();
+    if (ent.le != nullptr) {
         const std::size_t lidos = ent.le(ent.bloco, sizeof ent.bloco);
         if (lidos > 0) {
             ent.pos = ent.bloco;
@@ -48,7 +49,6 @@ bool recarrega()
             return true;
         }
     } else if (ent.fd >= 0) {
-        descarrega_saida();
         for (;;) {
             const ssize_t lidos = read(ent.fd, ent.bloco, sizeof ent.bloco);
             if (lidos > 0) {
@@ -104,10 +104,6 @@ void escreve_direto(const char* dados, std::size_t tamanho)
         tamanho -= static_cast<std::size_t>(escritos);
     }
 }
-
-}  // namespace
-
-namespace {
 
 // Flushes what the previous session left, then starts a new one with nothing
 // read or written and the value reader sound, on no source or sink yet.

@@ -22,9 +22,7 @@ bool limite_definido = false;
 
 nodo* cria_nodo(int32_t v)
 {
-    if (!limite_definido)
-        define_limite_nodos(limite_nodos_plataforma());
-    if (nodos_em_uso >= limite)
+    if (nodos_em_uso >= limite_nodos())
         return nullptr;
     nodo* no = livres;
     if (no != nullptr) {

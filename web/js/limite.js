@@ -56,12 +56,6 @@ async function aguenta(limite) {
   }
 }
 
-// The engine's own cap, read from a session that runs nothing.
-export async function limite_padrao() {
-  const sonda = await abre_sessao({ fonte: async () => new Uint8Array(0), saida: () => {} });
-  return sonda.limite_padrao();
-}
-
 // The largest cap, from `limite` down by halves, that this browser takes.
 export async function verifica_limite(limite) {
   while (limite > menor_limite && !(await aguenta(limite))) limite = Math.floor(limite / 2);

@@ -35,29 +35,15 @@ export function cria_nomes() {
   };
 }
 
-// The engine's walk with the page's names: { id, valor, fb, esq, dir }.
-export function nomeia(arvore, nomes) {
-  if (arvore === null) return null;
-  const raiz = { id: 0, valor: 0, fb: 0, esq: null, dir: null };
-  const pilha = [[arvore, raiz]];
-  while (pilha.length > 0) {
-    const [de, para] = pilha.pop();
-    para.id = nomes.nome(de.no);
-    para.valor = de.valor;
-    para.fb = de.fb;
-    if (de.esq) pilha.push([de.esq, (para.esq = {})]);
-    if (de.dir) pilha.push([de.dir, (para.dir = {})]);
-  }
-  return raiz;
-}
-
-export function copia(arvore) {
+// A copy of a tree, without recursion (it may be as deep as the page's cap),
+// with each node named by `nome_de`: { id, valor, fb, esq, dir }.
+export function copia(arvore, nome_de = (no) => no.id) {
   if (arvore === null) return null;
   const raiz = {};
   const pilha = [[arvore, raiz]];
   while (pilha.length > 0) {
     const [de, para] = pilha.pop();
-    para.id = de.id;
+    para.id = nome_de(de);
     para.valor = de.valor;
     para.fb = de.fb;
     para.esq = null;
@@ -67,6 +53,9 @@ export function copia(arvore) {
   }
   return raiz;
 }
+
+// The engine's walk with the page's names.
+export const nomeia = (arvore, nomes) => copia(arvore, (de) => nomes.nome(de.no));
 
 export function procura(arvore, id) {
   const pilha = arvore ? [arvore] : [];

@@ -5,7 +5,7 @@
 
 import { abre_sessao } from './motor.js';
 import { cria_console } from './console.js';
-import { limite_padrao, verifica_limite } from './limite.js';
+import { verifica_limite } from './limite.js';
 import { cria_desenho } from './desenho.js';
 import { cria_nomes, nomeia, quadros_do_comando } from './modelo.js';
 import { cria_reprodutor, pausas_ms } from './passos.js';
@@ -128,6 +128,11 @@ async function nova_sessao({ fonte, modo, ouvir = true, silencioso = false, t0 }
       },
   });
   atual.motor = motor;
+  if (limite_nodos === 0) {
+    // The first session tells the engine's own cap.
+    limite_nodos = motor.limite_padrao();
+    principal.dataset.limiteNodos = String(limite_nodos);
+  }
   if (atual.abandonada) return atual;
   atual.fim = motor.executa().then(
     () => encerra(atual),
@@ -483,10 +488,7 @@ el('centralizar').addEventListener('click', () => desenho.enquadra());
 let sondagem = null;
 
 async function inicia() {
-  limite_nodos = await limite_padrao();
-  principal.dataset.limiteNodos = String(limite_nodos);
-  const primeira = inicia_interativo();
-  await primeira;
+  await inicia_interativo();
   sondagem = verifica_limite(limite_nodos).then((limite) => {
     limite_nodos = limite;
     principal.dataset.limiteNodos = String(limite);
