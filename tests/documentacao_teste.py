@@ -21,10 +21,15 @@ then the output, with nothing but empty lines between them:
 The fences are lines of exactly three backquotes, the opening ones followed
 at once by "avl-entrada" or "avl-saida" and nothing else.  The input is every
 byte between the opening and the closing fence, line ends included, and it
-is given to the program as its whole standard input.  The output block is the
-program's whole standard output followed by one line end, the one that the
-closing fence needs: the program always ends on a prompt, which has no line
-end of its own, so the block's last line is that prompt with its final space.
+is given to the program as its whole standard input, with one exception: a
+terminal's editing keys send the control byte ESC, which a Markdown file
+cannot show, so in an input block the sign ␛ (U+241B, SYMBOL FOR ESCAPE)
+stands for that byte.  The left arrow, ESC [ D, is written "␛[D".
+
+The output block is the program's whole standard output followed by one line
+end, the one that the closing fence needs: the program always ends on a
+prompt, which has no line end of its own, so the block's last line is that
+prompt with its final space.
 
 Lines of the output end in spaces (every listing item is followed by five
 spaces, every prompt by one), and they count: an editor that strips trailing
@@ -44,6 +49,8 @@ import sys
 ABRE_ENTRADA = b"```avl-entrada"
 ABRE_SAIDA = b"```avl-saida"
 FECHA = b"```"
+# How an input block writes the ESC byte (see above).
+SIMBOLO_ESC = "\u241b".encode()
 
 
 class ErroDeFormato(Exception):
@@ -59,6 +66,11 @@ def le_bloco(linhas, i, nome, abertura):
     if j == len(linhas):
         raise ErroDeFormato(f"{nome}:{i + 1}: the {abertura.decode()} block is never closed")
     return b"".join(l + b"\n" for l in linhas[i + 1:j]), j + 1
+
+
+def traduz_entrada(entrada):
+    """The bytes that an input block stands for."""
+    return entrada.replace(SIMBOLO_ESC, b"\x1b")
 
 
 def extrai_sessoes(texto, nome):
@@ -78,6 +90,7 @@ def extrai_sessoes(texto, nome):
             continue
         inicio_entrada = i
         entrada, i = le_bloco(linhas, i, nome, ABRE_ENTRADA)
+        entrada = traduz_entrada(entrada)
         while i < len(linhas) and linhas[i] == b"":
             i += 1
         if i == len(linhas) or linhas[i] != ABRE_SAIDA:
