@@ -23,8 +23,9 @@ at once by "avl-entrada" or "avl-saida" and nothing else.  The input is every
 byte between the opening and the closing fence, line ends included, and it
 is given to the program as its whole standard input, with one exception: a
 terminal's editing keys send the control byte ESC, which a Markdown file
-cannot show, so in an input block the sign ␛ (U+241B, SYMBOL FOR ESCAPE)
-stands for that byte.  The left arrow, ESC [ D, is written "␛[D".
+cannot show, so in an input block the two characters "^[" stand for that
+byte, in the caret notation that a terminal uses when it echoes the key.
+The left arrow, ESC [ D, is written "^[[D", as the terminal shows it.
 
 The output block is the program's whole standard output followed by one line
 end, the one that the closing fence needs: the program always ends on a
@@ -50,7 +51,7 @@ ABRE_ENTRADA = b"```avl-entrada"
 ABRE_SAIDA = b"```avl-saida"
 FECHA = b"```"
 # How an input block writes the ESC byte (see above).
-SIMBOLO_ESC = "\u241b".encode()
+SIMBOLO_ESC = b"^["
 
 
 class ErroDeFormato(Exception):

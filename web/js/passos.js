@@ -31,7 +31,7 @@ export function explica(relato) {
       return texto;
     }
     case 'rotacao': return `${giro_por_extenso[relato.giro]} no nó ${relato.valor}.`;
-    case 'balanceado': return `Fim do balanceamento: ${relato.valor} é o novo topo, com fb 0.`;
+    case 'balanceado': return `Fim do balanceamento: ${relato.valor} é a nova raiz da subárvore e guarda fb 0.`;
     case 'removido': return `O nó que guardava ${relato.valor} sai da árvore.`;
     case 'recebe_valor': return `O nó fica no lugar e recebe ${relato.valor}, o maior valor da subárvore da esquerda.`;
     case 'ausente': return `${relato.valor} não está na árvore.`;
