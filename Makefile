@@ -2,9 +2,10 @@
 # error, so that the program's own output is all that reaches standard
 # output: `printf 'i 5\nf\n' | make -s run`.  `make web` builds the page into
 # build/pagina/; `make test` builds it too where Emscripten is installed, so
-# that the browser tests have a page to drive.
+# that the browser tests have a page to drive.  `make deb` builds the Debian
+# package avl_<version>_<arch>.deb into build/release/.
 
-.PHONY: run test web
+.PHONY: run test web deb
 
 run:
 	@cmake --preset release >&2 && cmake --build --preset release >&2
@@ -21,3 +22,8 @@ test:
 	@if command -v emcc >/dev/null 2>&1; then $(MAKE) --no-print-directory web; \
 	else echo "emscripten is not installed: the page is not built and its tests are skipped"; fi
 	ctest --preset release
+
+deb:
+	cmake --preset release
+	cmake --build --preset release
+	cd build/release && cpack --config CPackConfig.cmake
