@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""The manual pages, English and Brazilian Portuguese, as groff and man see them.
+
+- groff -k -man -ww -z reports no warning on either page.
+- Rendered by man at 80 columns, no line ends in a word cut by a hyphen, and
+  no message quoted in the middle of a sentence is followed by the double
+  space groff puts after a full stop: both mean the page lost a .nh or a \\&.
+- The Portuguese page renders with its accents.
+- Both .TH lines name the project's version.
+- Every message the pages quote is one the program prints, byte for byte
+  (its texts have no accents, also in the Portuguese page), and both pages
+  quote the same ones.
+
+Exits 77 (skipped) when groff or man is missing, except under CI=true,
+where that is a failure.
+
+usage: manual_teste.py VERSION BINARY PAGE...
+"""
+
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+
+LARGURA = 80
+# A word, then a hyphen (ASCII, Unicode or soft) at the very end of the line.
+PALAVRA_CORTADA = re.compile(r"\w[-\u2010\u00ad]$")
+# Text, two or more spaces, then a lower-case letter: a sentence end where
+# there is none.  Leading indentation is stripped before this is applied.
+ESPACO_DE_FRASE = re.compile(r"\S {2,}[a-zà-ÿ]")
+CITACAO = re.compile(r'\\\(lq "([^"]*)" \\\(rq')
+
+
+def falta(programa, pacote):
+    print(f"{programa} not found: install the Debian package {pacote}")
+    if os.environ.get("CI") == "true":
+        print("CI=true: a missing package is a failure here.")
+        sys.exit(1)
+    sys.exit(77)
+
+
+def renderiza(pagina, erros):
+    ambiente = dict(os.environ, MANWIDTH=str(LARGURA), LC_ALL="C.UTF-8")
+    ambiente.pop("MANROFFOPT", None)
+    ambiente.pop("MAN_KEEP_FORMATTING", None)
+    feito = subprocess.run(["man", "-l", "-P", "cat", pagina], env=ambiente,
+                           capture_output=True, text=True)
+    if feito.returncode != 0 or feito.stderr:
+        erros.append(f"{pagina}: man -l ended {feito.returncode}: {feito.stderr.strip()}")
+    if not feito.stdout.strip():
+        erros.append(f"{pagina}: man -l rendered nothing")
+    return feito.stdout
+
+
+def confere_texto(pagina, texto, erros):
+    for numero, linha in enumerate(texto.splitlines(), 1):
+        if len(linha) > LARGURA:
+            erros.append(f"{pagina}:{numero} rendered wider than {LARGURA}: {linha!r}")
+        if PALAVRA_CORTADA.search(linha.rstrip()):
+            erros.append(f"{pagina}:{numero} a word is cut at the line end: {linha!r}")
+        if ESPACO_DE_FRASE.search(linha.strip()):
+            erros.append(f"{pagina}:{numero} a sentence space inside a sentence: {linha!r}")
+
+
+def versao_th(fonte):
+    for linha in fonte.splitlines():
+        if linha.startswith(".TH "):
+            campos = shlex.split(linha)
+            return campos[4] if len(campos) > 4 else None
+    return None
+
+
+def citacoes(fonte):
+    return {m.replace("\\-", "-").replace("\\ ", " ") for m in CITACAO.findall(fonte)}
+
+
+def main():
+    versao, binario, paginas = sys.argv[1], sys.argv[2], sys.argv[3:]
+    if not shutil.which("groff") or not shutil.which("preconv"):
+        falta("groff", "groff-base")
+    if not shutil.which("man"):
+        falta("man", "man-db")
+
+    with open(binario, "rb") as arquivo:
+        programa = arquivo.read()
+    erros = []
+    mensagens = {}
+    for pagina in paginas:
+        with open(pagina, encoding="utf-8") as arquivo:
+            fonte = arquivo.read()
+
+        avisos = subprocess.run(["groff", "-k", "-man", "-ww", "-z", pagina],
+                                capture_output=True, text=True)
+        if avisos.returncode != 0 or avisos.stderr:
+            erros.append(f"{pagina}: groff -ww: {avisos.stderr.strip()}")
+
+        texto = renderiza(pagina, erros)
+        confere_texto(pagina, texto, erros)
+        if not fonte.isascii() and "árvore" not in texto:
+            erros.append(f"{pagina}: the accents are lost in the rendering")
+
+        esperada = f"avl {versao}"
+        if versao_th(fonte) != esperada:
+            erros.append(f"{pagina}: .TH names {versao_th(fonte)!r}, the project is {esperada!r}")
+
+        mensagens[pagina] = citacoes(fonte)
+        if not mensagens[pagina]:
+            erros.append(f"{pagina}: no quoted message found")
+        for mensagem in sorted(mensagens[pagina]):
+            if mensagem.encode() not in programa:
+                erros.append(f"{pagina}: quotes {mensagem!r}, which the program never prints")
+
+    primeira = paginas[0]
+    for pagina in paginas[1:]:
+        if mensagens[pagina] != mensagens[primeira]:
+            erros.append(f"{pagina} and {primeira} quote different messages: "
+                         f"{sorted(mensagens[pagina] ^ mensagens[primeira])}")
+
+    for erro in erros:
+        print(erro)
+    print(f"{len(paginas)} pages checked, {len(erros)} problems")
+    return 1 if erros else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
