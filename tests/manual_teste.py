@@ -24,6 +24,8 @@ import shutil
 import subprocess
 import sys
 
+from ausencia import falta
+
 LARGURA = 80
 # A word, then a hyphen (ASCII, Unicode or soft) at the very end of the line.
 PALAVRA_CORTADA = re.compile(r"\w[-\u2010\u00ad]$")
@@ -31,14 +33,6 @@ PALAVRA_CORTADA = re.compile(r"\w[-\u2010\u00ad]$")
 # there is none.  Leading indentation is stripped before this is applied.
 ESPACO_DE_FRASE = re.compile(r"\S {2,}[a-zà-ÿ]")
 CITACAO = re.compile(r'\\\(lq "([^"]*)" \\\(rq')
-
-
-def falta(programa, pacote):
-    print(f"{programa} not found: install the Debian package {pacote}")
-    if os.environ.get("CI") == "true":
-        print("CI=true: a missing package is a failure here.")
-        sys.exit(1)
-    sys.exit(77)
 
 
 def renderiza(pagina, erros):

@@ -23,6 +23,8 @@ import subprocess
 import sys
 import tempfile
 
+from ausencia import falta
+
 FERRAMENTAS = [
     ("dpkg-deb", "dpkg"),
     ("dpkg-shlibdeps", "dpkg-dev"),
@@ -30,14 +32,6 @@ FERRAMENTAS = [
     ("man", "man-db"),
 ]
 SHT_SYMTAB = 2
-
-
-def falta(programa, pacote):
-    print(f"{programa} not found: install the Debian package {pacote}")
-    if os.environ.get("CI") == "true":
-        print("CI=true: a missing package is a failure here.")
-        sys.exit(1)
-    sys.exit(77)
 
 
 def executa(*comando, **opcoes):
