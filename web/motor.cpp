@@ -112,19 +112,9 @@ EMSCRIPTEN_KEEPALIVE std::size_t limite_nodos_padrao()
     return limite_nodos_pagina;
 }
 
-EMSCRIPTEN_KEEPALIVE std::size_t le_limite_nodos()
-{
-    return limite_nodos();
-}
-
 EMSCRIPTEN_KEEPALIVE void muda_limite_nodos(std::size_t limite)
 {
     define_limite_nodos(limite);
-}
-
-EMSCRIPTEN_KEEPALIVE std::size_t le_conta_nodos()
-{
-    return conta_nodos();
 }
 
 // The reports made since the last call of `descarta_relatos`.

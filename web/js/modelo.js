@@ -123,6 +123,7 @@ export function quadros_do_comando(antes, relatos, depois) {
   const fb = new Map();
   for (let i = 0; i < relatos.length; i++) {
     const r = relatos[i];
+    const mostra = (destaque) => quadros.push({ arvore, destaque, fb: new Map(fb), relato: r });
     switch (r.tipo) {
       case 'criado': {
         const folha = { id: r.id, valor: r.valor, fb: 0, esq: null, dir: null };
@@ -136,43 +137,42 @@ export function quadros_do_comando(antes, relatos, depois) {
         } else {
           arvore = copia(depois);
         }
-        quadros.push({ arvore, destaque: r.id, fb: new Map(fb), relato: r });
+        mostra(r.id);
         break;
       }
       case 'examinado':
         fb.set(r.id, r.fb_depois);
-        quadros.push({ arvore, destaque: r.id, fb: new Map(fb), relato: r });
+        mostra(r.id);
         break;
       case 'rotacao':
         arvore = copia(depois);
         fb.clear();
-        quadros.push({ arvore, destaque: r.id, fb: new Map(fb), relato: r });
+        mostra(r.id);
         break;
       case 'balanceado':
       case 'repetido':
-        quadros.push({ arvore, destaque: r.id, fb: new Map(fb), relato: r });
+        mostra(r.id);
         break;
       case 'removido':
-      case 'recebe_valor':
-        if (r.tipo === 'removido' && relatos[i + 1]?.tipo === 'recebe_valor') {
+        if (relatos[i + 1]?.tipo === 'recebe_valor') {
           // The value moves up: show where it comes from first.
-          quadros.push({ arvore, destaque: r.id, fb: new Map(fb), relato: r });
+          mostra(r.id);
           break;
         }
         arvore = copia(depois);
-        quadros.push({
-          arvore,
-          destaque: r.tipo === 'recebe_valor' ? r.id : null,
-          fb: new Map(fb),
-          relato: r,
-        });
+        mostra(null);
+        break;
+      case 'recebe_valor':
+        arvore = copia(depois);
+        mostra(r.id);
         break;
       case 'limpeza':
         arvore = null;
-        quadros.push({ arvore, destaque: null, fb: new Map(), relato: r });
+        fb.clear();
+        mostra(null);
         break;
       default:
-        quadros.push({ arvore, destaque: null, fb: new Map(fb), relato: r });
+        mostra(null);
     }
   }
   quadros.push({ arvore: copia(depois), destaque: null, fb: new Map(), relato: null, final: true });

@@ -36,10 +36,8 @@ export async function abre_sessao({ fonte, saida, ouvir = false, limite = 0 }) {
   return {
     // Runs the loop; resolves when it ends, rejects if the engine fails.
     executa: () => motor.ccall('executa', null, ['number'], [ouvir ? 1 : 0], { async: true }),
-    limite: () => motor._le_limite_nodos(),
     define_limite: (n) => motor._muda_limite_nodos(n),
     limite_padrao: () => motor._limite_nodos_padrao(),
-    conta_nodos: () => motor._le_conta_nodos(),
     // The reports made since the last call, decoded, then forgotten.
     tira_relatos: () => {
       const quantos = motor._relatos_quantos();
