@@ -18,7 +18,6 @@ usage: pacote_teste.py CPACK CPACK_CONFIG BINARY VERSION SOURCE_DIR
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -31,7 +30,6 @@ FERRAMENTAS = [
     ("file", "file"),
     ("man", "man-db"),
 ]
-SHT_SYMTAB = 2
 
 
 def executa(*comando, **opcoes):
@@ -44,22 +42,11 @@ def executa(*comando, **opcoes):
     return feito.stdout
 
 
-def tem_tabela_de_simbolos(caminho):
-    """True when the ELF file at `caminho` still has a symbol table."""
-    with open(caminho, "rb") as arquivo:
-        elf = arquivo.read()
-    if elf[:4] != b"\x7fELF":
-        sys.exit(f"{caminho} is not an ELF file")
-    ordem = "<" if elf[5] == 1 else ">"
-    if elf[4] == 2:
-        (inicio,) = struct.unpack_from(ordem + "Q", elf, 0x28)
-        tamanho, quantas = struct.unpack_from(ordem + "HH", elf, 0x3A)
-    else:
-        (inicio,) = struct.unpack_from(ordem + "I", elf, 0x20)
-        tamanho, quantas = struct.unpack_from(ordem + "HH", elf, 0x2E)
-    tipos = [struct.unpack_from(ordem + "I", elf, inicio + i * tamanho + 4)[0]
-             for i in range(quantas)]
-    return SHT_SYMTAB in tipos
+def tem_tabela_de_simbolos(caminho, ambiente):
+    """True when the ELF file at `caminho` still has a symbol table, as
+    file(1) sees it (CPack itself runs file(1) to find the ELF files for
+    dpkg-shlibdeps)."""
+    return "not stripped" in executa("file", "-b", caminho, env=ambiente, text=True)
 
 
 def figuras_do_guia(guia):
@@ -133,7 +120,7 @@ def main():
         avl = os.path.join(raiz, "usr", "bin", "avl")
         if not os.access(avl, os.X_OK):
             sys.exit("the packaged binary is missing or not executable")
-        if tem_tabela_de_simbolos(avl):
+        if tem_tabela_de_simbolos(avl, ambiente):
             erros.append("the packaged binary is not stripped")
 
         for caminho, origem in sorted(esperados.items()):
