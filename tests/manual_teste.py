@@ -5,6 +5,10 @@
 - Rendered by man at 80 columns, no line ends in a word cut by a hyphen, and
   no message quoted in the middle of a sentence is followed by the double
   space groff puts after a full stop: both mean the page lost a .nh or a \\&.
+- At 80 columns, every quoted message stands whole on one line, quotes
+  included, as often as the page quotes it: a message broken at a line end
+  does not read as the program prints it (the page writes the spaces inside
+  a message as \\ , which groff never breaks).
 - The Portuguese page renders with its accents.
 - Both .TH lines name the project's version.
 - Every message the pages quote is one the program prints, byte for byte
@@ -67,7 +71,22 @@ def versao_th(fonte):
 
 
 def citacoes(fonte):
-    return {m.replace("\\-", "-").replace("\\ ", " ") for m in CITACAO.findall(fonte)}
+    """Every message the page quotes, as the program prints it, once for
+    each time it is quoted."""
+    return [m.replace("\\-", "-").replace("\\ ", " ") for m in CITACAO.findall(fonte)]
+
+
+def confere_citacoes_inteiras(pagina, texto, citadas, erros):
+    """Each quoted message appears whole within one rendered line as many
+    times as the source quotes it."""
+    # groff may render \- as a Unicode hyphen or minus sign.
+    linhas = texto.translate({0x2010: "-", 0x2212: "-"}).splitlines()
+    for mensagem in sorted(set(citadas)):
+        aspas = f"\u201c{mensagem}\u201d"
+        inteiras = sum(linha.count(aspas) for linha in linhas)
+        if inteiras != citadas.count(mensagem):
+            erros.append(f"{pagina}: {aspas} is quoted {citadas.count(mensagem)} times, "
+                         f"but stands whole on one line {inteiras} times at {LARGURA} columns")
 
 
 def main():
@@ -99,7 +118,9 @@ def main():
         if versao_th(fonte) != esperada:
             erros.append(f"{pagina}: .TH names {versao_th(fonte)!r}, the project is {esperada!r}")
 
-        mensagens[pagina] = citacoes(fonte)
+        citadas = citacoes(fonte)
+        confere_citacoes_inteiras(pagina, texto, citadas, erros)
+        mensagens[pagina] = set(citadas)
         if not mensagens[pagina]:
             erros.append(f"{pagina}: no quoted message found")
         for mensagem in sorted(mensagens[pagina]):
