@@ -8,13 +8,28 @@
 // out only the newest and skips those off screen (`content-visibility:
 // auto`); only the last, open line is rewritten.  At most `limite_console`
 // characters are kept; past it the oldest blocks go, and `ao_cortar` is told.
+//
+// The console follows the output, as a terminal does: it shows the newest
+// line until the learner scrolls up to read, and follows again once they
+// are back at the end.  It scrolls only itself, never the window.
+//
+// In step mode the output can be held back: only the program's bytes up to
+// a point the caller moves forward are shown, so that each line appears
+// when its step does.  What is shown is always a prefix of what was written.
 
 export const limite_console = 16 * 1024 * 1024;
 const tamanho_bloco = 32 * 1024;
 const decodifica = new TextDecoder();
 
+// How close to the end, in pixels, still counts as being at the end: a
+// wrapped line or a rounded scroll position must not stop the following.
+const folga_fim = 4;
+
 export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
-  let pendente = [];       // text not yet in the page, in order
+  // Text not yet in the page, in order: { texto, programa } where
+  // `programa` says whether it is the program's output (which a hold can
+  // keep back) or an echoed line.
+  let pendente = [];
   let bytes = new Uint8Array(1 << 16); // program bytes after the last of `pendente`
   let usados = 0;
   let pendentes_tamanho = 0;
@@ -24,7 +39,6 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
   let aberto = '';         // the last line, not yet ended
   let bloco_aberto = null; // the block that still takes sealed lines
   let tamanho_aberto = 0;
-  let linha_aberta = document.createElement('span');
   let guardados = 0;       // characters in the sealed blocks
   let cortou = false;
   const blocos = [];       // [element, characters]
@@ -34,10 +48,48 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
   // byte is a character.
   let saltos = [{ de: 0, mais: 0 }];
   let do_programa = 0;  // bytes the program has written
-  let descartados = 0;  // characters dropped from its start
+  let na_pagina = 0;    // of those, bytes handed to the page
+  let descartados = 0;  // characters dropped from the console's start
   let marca = null;     // the lit stretch
+  let segurando = false; // whether program output past `liberado` is held
+  let liberado = 0;
 
-  elemento.append(linha_aberta);
+  // Everything lives in one inner box, whose size tells when the text grew
+  // or a skipped block got its real height.
+  const interior = document.createElement('div');
+  let linha_aberta = document.createElement('span');
+  interior.append(linha_aberta);
+  elemento.replaceChildren(interior);
+
+  // --- following the end --------------------------------------------------
+
+  let seguindo = true;
+  let rolagem_nossa = null; // the last scrollTop the console set itself
+
+  const no_fim = () => elemento.scrollHeight - elemento.scrollTop - elemento.clientHeight <= folga_fim;
+
+  const rola_para = (topo) => {
+    elemento.scrollTop = topo;
+    rolagem_nossa = elemento.scrollTop;
+  };
+
+  const vai_ao_fim = () => {
+    if (seguindo) rola_para(elemento.scrollHeight);
+  };
+
+  // Only the learner's own scrolling decides whether to follow; the
+  // console's own moves, and the browser keeping the text in place while a
+  // block above gets its height, are told apart by where they leave it.
+  elemento.addEventListener('scroll', () => {
+    if (rolagem_nossa !== null && Math.abs(elemento.scrollTop - rolagem_nossa) < 1) return;
+    rolagem_nossa = null;
+    seguindo = no_fim();
+  }, { passive: true });
+
+  new ResizeObserver(vai_ao_fim).observe(interior);
+  new ResizeObserver(vai_ao_fim).observe(elemento);
+
+  // --- the text -------------------------------------------------------------
 
   const larga_blocos = () => {
     for (const [velho] of blocos) velho.remove();
@@ -51,7 +103,7 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     if (bloco_aberto === null || tamanho_aberto >= tamanho_bloco) {
       bloco_aberto = document.createElement('div');
       bloco_aberto.className = 'bloco';
-      elemento.insertBefore(bloco_aberto, linha_aberta);
+      interior.insertBefore(bloco_aberto, linha_aberta);
       blocos.push([bloco_aberto, 0]);
       tamanho_aberto = 0;
     }
@@ -70,17 +122,20 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
 
   const junta_bytes = () => {
     if (usados === 0) return;
-    pendente.push(decodifica.decode(bytes.subarray(0, usados)));
+    pendente.push({ texto: decodifica.decode(bytes.subarray(0, usados)), programa: true });
     usados = 0;
   };
 
   // Keeps no more than twice the limit waiting: what would be dropped anyway
-  // is dropped now.
+  // is dropped now.  So much output behind a hold is let go first: the
+  // console then shows all of it, which is still a prefix of the output.
   const poda = () => {
     if (pendentes_tamanho <= 2 * limite_console) return;
     junta_bytes();
-    const junto = pendente.join('');
-    pendente = [junto.slice(junto.length - limite_console)];
+    segurando = false;
+    const junto = pendente.map((p) => p.texto).join('');
+    na_pagina = do_programa;
+    pendente = [{ texto: junto.slice(junto.length - limite_console), programa: false }];
     descartados += guardados + aberto.length + junto.length - limite_console;
     larga_blocos();
     pendentes_tamanho = limite_console;
@@ -88,14 +143,47 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     cortou = true;
   };
 
+  // The pending text that may be shown now, in order; what a hold keeps
+  // back stays pending.
+  const tira_mostravel = () => {
+    if (!segurando) {
+      na_pagina = do_programa;
+      const tudo = pendente.map((p) => p.texto).join('');
+      pendente = [];
+      return tudo;
+    }
+    const partes = [];
+    let i = 0;
+    for (; i < pendente.length; i++) {
+      const p = pendente[i];
+      if (!p.programa) {
+        partes.push(p.texto);
+        continue;
+      }
+      const cabe = liberado - na_pagina;
+      if (cabe <= 0) break;
+      if (p.texto.length <= cabe) {
+        partes.push(p.texto);
+        na_pagina += p.texto.length;
+        continue;
+      }
+      partes.push(p.texto.slice(0, cabe));
+      pendente[i] = { texto: p.texto.slice(cabe), programa: true };
+      na_pagina += cabe;
+      break;
+    }
+    pendente = pendente.slice(i);
+    return partes.join('');
+  };
+
   const mostra = () => {
     agendado = false;
     ultima_vez = performance.now();
     junta_bytes();
-    pendentes_tamanho = 0;
-    if (pendente.length === 0) return;
-    let texto = aberto + pendente.join('');
-    pendente = [];
+    pendentes_tamanho = pendente.reduce((soma, p) => soma + p.texto.length, 0);
+    const novo = tira_mostravel();
+    if (novo.length === 0) return;
+    let texto = aberto + novo;
     // Text that alone is over the limit never reaches the page whole.
     if (texto.length > limite_console) {
       descartados += guardados + texto.length - limite_console;
@@ -119,7 +207,7 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       cortou = false;
       ao_cortar();
     }
-    elemento.scrollTop = elemento.scrollHeight;
+    vai_ao_fim();
   };
 
   const apaga_marca = () => {
@@ -130,6 +218,15 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       pai.normalize();
     }
     marca = null;
+  };
+
+  // Brings the lit stretch into view inside the console, when it is not.
+  const mostra_marca = () => {
+    if (marca === null || !seguindo) return;
+    const caixa = elemento.getBoundingClientRect();
+    const alvo = marca.getBoundingClientRect();
+    if (alvo.top >= caixa.top && alvo.bottom <= caixa.bottom) return;
+    rola_para(elemento.scrollTop + alvo.top - caixa.top - (caixa.height - alvo.height) / 2);
   };
 
   const agenda = () => {
@@ -150,7 +247,7 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       } else {
         do_programa += texto.length;
       }
-      pendente.push(texto);
+      pendente.push({ texto, programa: !eco });
       pendentes_tamanho += texto.length;
       poda();
       agenda();
@@ -181,13 +278,31 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     define_intervalo(ms) {
       intervalo = ms;
     },
+    // How many bytes the program has written in this session.
+    escritos: () => do_programa,
+    // Holds the program's output back from now on (`sim`), showing only
+    // what `libera` lets through; or shows it all again.
+    segura(sim) {
+      // What was written before the hold has had its steps shown already.
+      if (sim && !segurando) liberado = do_programa;
+      segurando = sim;
+      if (!sim) mostra();
+    },
+    // Lets the program's output through up to byte `ate`.
+    libera(ate) {
+      if (ate > liberado) liberado = ate;
+      if (segurando) mostra();
+    },
     // Lights the `comprimento` characters of program output that end at
     // program byte `fim`, or nothing when `fim` is null.  The stretch is
     // wrapped in a <mark data-destaque>, so the console's text is unchanged.
     destaca(fim, comprimento) {
       mostra();
       apaga_marca();
-      if (fim === null) return;
+      if (fim === null) {
+        vai_ao_fim();
+        return;
+      }
       const inicio = fim - comprimento;
       let salto = 0;
       for (let i = saltos.length - 1; i >= 0; i--) {
@@ -199,10 +314,10 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       const desde = inicio + salto - descartados;
       const ate = desde + comprimento;
       if (desde < 0) return;
-      marca = envolve(elemento, desde, ate);
-      marca?.scrollIntoView?.({ block: 'nearest' });
+      marca = envolve(interior, desde, ate);
+      mostra_marca();
     },
-    // Puts everything written so far into the page now.
+    // Puts everything written so far, and not held, into the page now.
     atualiza() {
       mostra();
     },
@@ -210,15 +325,18 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       marca = null;
       saltos = [{ de: 0, mais: 0 }];
       do_programa = 0;
+      na_pagina = 0;
+      liberado = 0;
       descartados = 0;
       pendente = [];
       usados = 0;
       pendentes_tamanho = 0;
       aberto = '';
       larga_blocos();
-      elemento.replaceChildren();
       linha_aberta = document.createElement('span');
-      elemento.append(linha_aberta);
+      interior.replaceChildren(linha_aberta);
+      seguindo = true;
+      rola_para(0);
     },
     elemento,
   };

@@ -53,6 +53,8 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
   const duracao = () => (movimento.matches ? 0 : Math.min(600, Math.max(150, pausa)));
 
   const mostra = (quadro, instantaneo = false) => {
+    // Stepping shows the console's lines only as far as the step shown.
+    if (passo_a_passo && quadro.ate !== undefined) tela.libera(quadro.ate);
     desenho.mostra(quadro, instantaneo ? 0 : duracao());
     const r = quadro.relato;
     const mensagem = r ? mensagem_de(r) : null;
@@ -133,6 +135,7 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
       espera = null;
       dorme_agora = null;
       if (segue) segue();
+      tela.libera(tela.escritos());
       mostra(quadro, true);
       linha.textContent = '';
       if (!tocando) desenho.ocupado(false);
@@ -148,6 +151,7 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
     ocupado: () => tocando,
     define_passo_a_passo(ligado) {
       passo_a_passo = ligado;
+      tela.segura(ligado);
       if (!ligado) this.passo();
     },
     define_pausa(ms) {

@@ -154,7 +154,14 @@ function fecha_lote(atual) {
     if (r.tipo === 'removido') atual.nomes.removido(r.no);
   }
   const depois = nomeia(atual.motor.le_arvore(), atual.nomes);
-  if (!atual.silencioso) reprodutor.recebe(quadros_do_comando(atual.arvore, relatos, depois));
+  if (!atual.silencioso) {
+    // How much of the output each frame stands for: up to its report's
+    // message, and for the last, up to the prompt that ended the command.
+    const escritos = tela.escritos();
+    const quadros = quadros_do_comando(atual.arvore, relatos, depois);
+    for (const q of quadros) q.ate = q.relato ? q.relato.posicao : escritos;
+    reprodutor.recebe(quadros);
+  }
   atual.arvore = depois;
 }
 
