@@ -38,6 +38,9 @@ for (const arquivo of readdirSync(dirname(guia)).filter((a) => a.endsWith('.png'
   copyFileSync(join(dirname(guia), arquivo), join(destino, arquivo));
 
 // The guide is Markdown; its sessions are kept byte for byte by `marked`.
+// It links only to what ships beside it, here and in the package (the test
+// `ligacoes` follows every link).  The page opens it in a tab of its own, so
+// the link to the page opens a fresh one rather than promising a way back.
 const texto = readFileSync(guia, 'utf8');
 const titulo = (texto.match(/^# (.*)$/m) ?? [, 'Guia'])[1];
 const corpo = marked.parse(texto, { gfm: true });
@@ -50,7 +53,7 @@ writeFileSync(join(destino, 'guia.html'), `<!doctype html>
 <link rel="stylesheet" href="estilo.css">
 </head>
 <body class="guia">
-<nav><a href="index.html">Voltar ao demonstrador</a></nav>
+<nav><a href="index.html">Abrir o demonstrador</a></nav>
 <main>
 ${corpo}
 </main>
