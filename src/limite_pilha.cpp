@@ -1,6 +1,6 @@
 // The native build's cap on nodes: as many levels as the calling thread's
-// stack has room for, at `pilha_por_nivel` bytes a level, leaving room for
-// the frames below the first level.
+// stack has room for, at `pilha_por_nivel` bytes a level, leaving
+// `reserva_pilha` for the frames below the first level.
 
 #include <pthread.h>
 
@@ -8,7 +8,6 @@
 
 std::size_t limite_nodos_plataforma()
 {
-    constexpr std::size_t reserva = std::size_t{256} << 10;
     pthread_attr_t atributos;
     void* base = nullptr;
     std::size_t tamanho = 0;
@@ -16,5 +15,5 @@ std::size_t limite_nodos_plataforma()
         return 0;
     pthread_attr_getstack(&atributos, &base, &tamanho);
     pthread_attr_destroy(&atributos);
-    return tamanho > reserva ? (tamanho - reserva) / pilha_por_nivel : 0;
+    return tamanho > reserva_pilha ? (tamanho - reserva_pilha) / pilha_por_nivel : 0;
 }

@@ -34,8 +34,11 @@ std::size_t limite_nodos();
 void define_limite_nodos(std::size_t limite);
 
 // Supplied by each build: how many levels the stack of the calling thread
-// has room for.  The native build measures the thread's stack; the page
-// states a fixed figure.
+// has room for.  The native build measures the thread's stack and leaves
+// `reserva_pilha` of it to what lies below the first level of a walk: the
+// guard page, the thread's own data and the loop's frames, which take about
+// 9 KiB in a release build; the page states a fixed figure.
 std::size_t limite_nodos_plataforma();
+inline constexpr std::size_t reserva_pilha = std::size_t{64} << 10;
 
 #endif
