@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,9 +33,26 @@ struct saida {
 entrada ent;
 saida sai;
 
+// Whoever hands us a descriptor may have left it non-blocking (O_NONBLOCK
+// belongs to the open file, which a shell or the program at the other end of
+// a pipe shares with us).  Then "nothing yet" comes back as EAGAIN, and is no
+// more the end of the input, or a reader gone, than it is on a blocking
+// descriptor: wait until the descriptor is ready, as a blocking one would.
+// Returns false when even the wait fails.
+bool espera_pronto(int fd, short evento)
+{
+    pollfd espera{fd, evento, 0};
+    return poll(&espera, 1, -1) >= 0 || errno == EINTR;
+}
+
+bool ainda_nao(ssize_t feitos)
+{
+    return feitos < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
 // Refills the input buffer.  Whatever has been written is flushed first,
 // since the read may have to wait for the user.  Returns false once the
-// input has ended.
+// input has ended: a read of no bytes, or one that fails for good.
 bool recarrega()
 {
     if (ent.acabou)
@@ -57,6 +75,8 @@ bool recarrega()
                 return true;
             }
             if (lidos < 0 && errno == EINTR)
+                continue;
+            if (ainda_nao(lidos) && espera_pronto(ent.fd, POLLIN))
                 continue;
             break;
         }
@@ -96,7 +116,7 @@ void escreve_direto(const char* dados, std::size_t tamanho)
     while (tamanho > 0) {
         const ssize_t escritos = write(sai.fd, dados, tamanho);
         if (escritos < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR || (ainda_nao(escritos) && espera_pronto(sai.fd, POLLOUT)))
                 continue;
             return;  // nobody is reading; what we had to say is lost
         }
