@@ -1,14 +1,15 @@
-# The everyday commands.  `make run` keeps every build message on standard
-# error, so that the program's own output is all that reaches standard
-# output: `printf 'i 5\nf\n' | make -s run`.  `make web` builds the page into
-# build/pagina/; `make test` builds it too where Emscripten is installed, so
-# that the browser tests have a page to drive.  `make deb` builds the Debian
-# package avl_<version>_<arch>.deb into build/release/.
+# The everyday commands.  `make run` builds the program alone, not its tests,
+# and keeps every build message on standard error, so that the program's own
+# output is all that reaches standard output: `printf 'i 5\nf\n' | make -s run`.
+# `make web` builds the page into build/pagina/; `make test` builds everything,
+# the page too where Emscripten is installed, so that the browser tests have a
+# page to drive.  `make deb` builds the Debian package avl_<version>_<arch>.deb
+# into build/release/.
 
 .PHONY: run test web deb
 
 run:
-	@cmake --preset release >&2 && cmake --build --preset release >&2
+	@cmake --preset release >&2 && cmake --build --preset release --target avl >&2
 	@./build/release/avl
 
 web:
