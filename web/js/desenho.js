@@ -4,13 +4,19 @@
 
 import { select } from 'd3-selection';
 import 'd3-transition';
-import { zoom, zoomIdentity } from 'd3-zoom';
-import { calcula_posicoes } from './layout.js';
+import { zoom, zoomIdentity, zoomTransform } from 'd3-zoom';
+import {
+  afastamento_rotulo, base_rotulo, base_sinal, calcula_posicoes, raio, raio_anel,
+} from './layout.js';
 import { mede } from './modelo.js';
 
 export const maximo_desenhado = 1000;
-const raio = 17;
-const svgns = 'http://www.w3.org/2000/svg';
+// The factor labels are 12 units high: fitting the tree to the box never
+// shrinks them below about 10 px.  A larger tree is shown at this scale from
+// its root, and the learner pans to the rest.
+const menor_escala = 0.85;
+const maior_escala = 1.5;
+const margem = 8;
 
 // Slow at both ends, as a hand would move it.
 const suaviza = (t) => (t < 0.5 ? 4 * t * t * t : 1 - (-2 * t + 2) ** 3 / 2);
@@ -22,6 +28,15 @@ function explica_marca(no) {
   return `Fator guardado ${escreve_fb(no.fb)}, mas a altura da direita menos a da esquerda é ${escreve_fb(no.real)}: ` +
     'a remoção não rebalanceia nem atualiza os fatores.';
 }
+
+// Beside the node: the factor shown, or for a marked node the stored one
+// and the real one, so that the mark can be read without a pointer.
+const texto_rotulo = (no, fb_mostrado) =>
+  (no.marcado ? `${escreve_fb(no.fb)} \u2260 ${escreve_fb(no.real)}` : escreve_fb(fb_mostrado));
+
+// What hovering a node (its tooltip) and focusing it (a box beside it) say.
+const explica_no = (no, fb_mostrado) =>
+  `Nó ${no.valor}: ${no.marcado ? explica_marca(no) : `fb ${escreve_fb(fb_mostrado)}`}`;
 
 function rotulo(no, fb_mostrado) {
   let texto = `Nó ${no.valor}, fator de balanceamento ${escreve_fb(fb_mostrado)}`;
@@ -58,7 +73,20 @@ export function cria_desenho(recipiente) {
   const camada = svg.append('g').attr('class', 'camada');
   const g_arestas = camada.append('g').attr('class', 'arestas').attr('aria-hidden', 'true');
   const g_nos = camada.append('g').attr('class', 'nos');
+  // An unseen label, to measure each label text once in the page's own font.
+  const regua = svg.append('g').attr('aria-hidden', 'true').style('visibility', 'hidden');
+  const regua_texto = regua.append('text').attr('class', 'fb').node();
   const grande = select(recipiente).append('p').attr('class', 'grande').attr('role', 'status');
+  const vazia = select(recipiente).append('p').attr('class', 'vazia');
+  vazia.append('span').text('A árvore está vazia. Para inserir um valor, digite na Entrada, por exemplo, ');
+  vazia.append('code').text('i 10');
+  vazia.append('span').text(', e tecle Enter.');
+  // The focused node's explanation, as its tooltip gives it on hover.  Its
+  // accessible name already says it, so the box is for the eyes only.
+  const caixa_foco = select(recipiente).append('p')
+    .attr('class', 'explicacao-foco')
+    .attr('aria-hidden', 'true')
+    .property('hidden', true);
   const descricao = document.getElementById('descricao-arvore');
 
   let ajustar = true;        // follow the tree until the learner pans or zooms
@@ -76,33 +104,144 @@ export function cria_desenho(recipiente) {
   let posicoes = new Map();  // id -> the node's place in the last frame
   const atuais = new Map();  // id -> {x, y} where it is on screen now
   let movimento = null;      // the pending animation frame of a slide
+  const larguras = new Map(); // label text -> its width
+
+  const largura_de = (texto, fora) => {
+    const chave = `${fora ? 'fora' : ''}|${texto}`;
+    let w = larguras.get(chave);
+    if (w === undefined) {
+      regua.attr('class', `no ${fora ? 'fb-fora' : ''}`);
+      regua_texto.textContent = texto;
+      w = regua_texto.getComputedTextLength();
+      // Not laid out (the drawing hidden): a generous guess, not kept.
+      if (!(w > 0)) return texto.length * 9;
+      larguras.set(chave, w);
+    }
+    return w;
+  };
+
+  // Where the focused node's explanation goes: beside the node, below,
+  // above, right or left, whichever hides the fewest other nodes, never the
+  // node itself, and always inside the drawing.  Worked out from the places
+  // the drawing already knows, not read back from the page.
+  const no_focado = () => {
+    const ativo = document.activeElement;
+    return ativo && g_nos.node().contains(ativo) ? ativo : null;
+  };
+  const posiciona_explicacao = () => {
+    const alvo = no_focado();
+    if (caixa_foco.property('hidden') || !alvo) return;
+    const id = select(alvo).datum().no.id;
+    const t = zoomTransform(svg.node());
+    const lugar = atuais.get(id);
+    if (!lugar) return;
+    const [cx, cy] = t.apply([lugar.x, lugar.y]);
+    const r = raio_anel * t.k;
+    const elemento = caixa_foco.node();
+    const w = elemento.offsetWidth;
+    const h = elemento.offsetHeight;
+    const ajusta = (v, maximo) => Math.max(4, Math.min(maximo - 4, v));
+    const candidatos = [
+      [cx - w / 2, cy + r + 8],
+      [cx - w / 2, cy - (raio_anel + 18) * t.k - 6 - h],
+      [cx + r + 8, cy - h / 2],
+      [cx - r - 8 - w, cy - h / 2],
+    ].map(([x, y]) => [ajusta(x, largura - w), ajusta(y, altura - h)]);
+    const cobre = (x, y, px, py, raio_no) => {
+      const dx = px - Math.max(x, Math.min(px, x + w));
+      const dy = py - Math.max(y, Math.min(py, y + h));
+      return dx * dx + dy * dy < raio_no * raio_no;
+    };
+    const outros = [];
+    for (const [outro, p] of atuais) if (outro !== id) outros.push(t.apply([p.x, p.y]));
+    let melhor = null;
+    let menor = Infinity;
+    for (const [x, y] of candidatos) {
+      let custo = cobre(x, y, cx, cy, r) ? outros.length + 1 : 0;
+      for (const [px, py] of outros) if (cobre(x, y, px, py, r)) custo++;
+      if (custo < menor) {
+        menor = custo;
+        melhor = [x, y];
+      }
+    }
+    elemento.style.left = `${melhor[0]}px`;
+    elemento.style.top = `${melhor[1]}px`;
+  };
+  const explica_foco = () => {
+    // Keyboard focus only: a click on a node has its tooltip.
+    const alvo = no_focado();
+    if (!alvo || !alvo.matches(':focus-visible')) {
+      caixa_foco.property('hidden', true);
+      return;
+    }
+    caixa_foco.text(alvo.querySelector('title').textContent).property('hidden', false);
+    posiciona_explicacao();
+  };
 
   const ampliacao = zoom()
     .scaleExtent([0.05, 4])
     .on('zoom', (evento) => {
       camada.attr('transform', evento.transform);
       if (evento.sourceEvent) ajustar = false;
+      posiciona_explicacao();
     });
   svg.call(ampliacao).on('dblclick.zoom', null);
 
+  // The tree at the largest scale that fits it in the box, up to a limit,
+  // and never below a readable one; a tree that fits is centred, one that
+  // does not is shown from its root.
   const enquadra = (duracao = 0) => {
-    if (!caixa) return;
-    const w = caixa.largura + 4 * raio;
-    const h = caixa.altura + 4 * raio;
-    const escala = Math.min(1.5, largura / w, altura / h);
-    const t = zoomIdentity
-      .translate(largura / 2 - escala * (caixa.x + caixa.largura / 2), 2 * raio * escala + 4)
-      .scale(escala);
+    if (!caixa || caixa.largura === 0) return;
+    const livre_x = Math.max(1, largura - 2 * margem);
+    const livre_y = Math.max(1, altura - 2 * margem);
+    const escala = Math.max(menor_escala, Math.min(maior_escala, livre_x / caixa.largura, livre_y / caixa.altura));
+    let x;
+    if (escala * caixa.largura <= livre_x) {
+      x = largura / 2 - escala * (caixa.x + caixa.largura / 2);
+    } else {
+      // The root in the middle, but no empty band at either edge: the root
+      // then stands nearer that edge, still in view.
+      const raiz = posicoes.get(raiz_id);
+      x = largura / 2 - escala * raiz.x;
+      x = Math.min(margem - escala * caixa.x, Math.max(largura - margem - escala * (caixa.x + caixa.largura), x));
+    }
+    const y = escala * caixa.altura <= livre_y
+      ? altura / 2 - escala * (caixa.y + caixa.altura / 2)
+      : margem - escala * caixa.y;
+    const t = zoomIdentity.translate(x, y).scale(escala);
     (duracao > 0 ? svg.interrupt().transition().duration(duracao) : svg.interrupt()).call(ampliacao.transform, t);
+  };
+
+  // A node reached with the arrows comes into view if it was out of it: the
+  // learner has chosen where to look, so the fit to the tree stops.
+  const mostra_no = (id) => {
+    const d = posicoes.get(id);
+    const alvo = g_nos.selectAll('g.no').filter((e) => e.no.id === id).node();
+    if (!d || !alvo) return;
+    const caixa_no = alvo.querySelector('circle.corpo').getBoundingClientRect();
+    const area = svg.node().getBoundingClientRect();
+    const dentro = caixa_no.left >= area.left && caixa_no.right <= area.right &&
+      caixa_no.top >= area.top && caixa_no.bottom <= area.bottom;
+    if (dentro) return;
+    ajustar = false;
+    svg.interrupt().call(ampliacao.translateTo, d.x, d.y);
   };
 
   const move_foco = (id) => {
     foco_id = id;
     foco_escolhido = true;
     g_nos.selectAll('g.no').attr('tabindex', (d) => (d.no.id === foco_id ? 0 : -1));
+    mostra_no(id);
     const alvo = g_nos.selectAll('g.no').filter((d) => d.no.id === id).node();
     if (alvo) alvo.focus();
   };
+
+  // Heard on the HTML box around the drawing: an SVG element with focus
+  // listeners of its own would take a Tab stop in Chromium.
+  recipiente.addEventListener('focusin', explica_foco);
+  recipiente.addEventListener('focusout', (evento) => {
+    if (!evento.relatedTarget || !g_nos.node().contains(evento.relatedTarget)) caixa_foco.property('hidden', true);
+  });
 
   svg.on('keydown', (evento) => {
     const atual = g_nos.selectAll('g.no').filter((d) => d.no.id === foco_id).datum?.();
@@ -137,12 +276,15 @@ export function cria_desenho(recipiente) {
         movimento = null;
         posicoes = new Map();
         atuais.clear();
+        vazia.property('hidden', true);
+        caixa_foco.property('hidden', true);
         grande.text(`A árvore tem ${medida.nos} nós e altura ${medida.altura}: é grande demais para ` +
           `desenhar (o desenho vai até ${maximo_desenhado} nós). O console continua funcionando.`);
         descricao.textContent = `Árvore com ${medida.nos} nós e altura ${medida.altura}, grande demais para desenhar.`;
         return;
       }
       grande.text('');
+      vazia.property('hidden', arvore !== null);
       if (!quadro.final) {
         // Marks belong to the tree as a command leaves it.
         const pilha = arvore ? [arvore] : [];
@@ -153,7 +295,12 @@ export function cria_desenho(recipiente) {
           if (no.dir) pilha.push(no.dir);
         }
       }
-      const { nos, arestas, caixa: nova_caixa } = calcula_posicoes(arvore);
+      const fb_do_no = (no) => (quadro.fb.has(no.id) ? quadro.fb.get(no.id) : no.fb);
+      const fora = (fb) => fb < -1 || fb > 1;
+      const { nos, arestas, caixa: nova_caixa } = calcula_posicoes(arvore, (no) => {
+        const fb = fb_do_no(no);
+        return largura_de(texto_rotulo(no, fb), fora(fb));
+      });
       caixa = nova_caixa;
       posicoes = new Map(nos.map((d) => [d.no.id, d]));
       raiz_id = nos.length > 0 ? nos[0].no.id : null;
@@ -162,7 +309,7 @@ export function cria_desenho(recipiente) {
         foco_escolhido = false;
       }
 
-      const fb_de = (d) => (quadro.fb.has(d.no.id) ? quadro.fb.get(d.no.id) : d.no.fb);
+      const fb_de = (d) => fb_do_no(d.no);
       const fb_guardado = (d) => {
         const fb = fb_de(d);
         return fb >= -1 && fb <= 1 ? fb : d.no.fb;
@@ -178,11 +325,11 @@ export function cria_desenho(recipiente) {
         .attr('role', 'img')
         .style('opacity', 0);
       entram.append('title');
-      entram.append('circle').attr('class', 'anel').attr('r', raio + 5);
+      entram.append('circle').attr('class', 'anel').attr('r', raio_anel);
       entram.append('circle').attr('class', 'corpo').attr('r', raio);
       entram.append('text').attr('class', 'valor').attr('dy', '0.35em');
-      entram.append('text').attr('class', 'fb').attr('x', raio + 2).attr('y', -raio + 2);
-      entram.append('text').attr('class', 'exclamacao').attr('x', -raio - 11).attr('y', -raio + 6).text('!');
+      entram.append('text').attr('class', 'fb').attr('y', base_rotulo);
+      entram.append('text').attr('class', 'exclamacao').attr('x', 0).attr('y', base_sinal).text('!');
 
       const todos = entram.merge(grupos);
       todos
@@ -193,9 +340,12 @@ export function cria_desenho(recipiente) {
         .attr('tabindex', (d) => (d.no.id === foco_id ? 0 : -1))
         .attr('aria-label', (d) => rotulo(d.no, fb_de(d)))
         .attr('class', (d) => `no ${classe_fb(fb_de(d))}`);
-      todos.select('title').text((d) => (d.no.marcado ? explica_marca(d.no) : `fb ${escreve_fb(fb_de(d))}`));
+      todos.select('title').text((d) => explica_no(d.no, fb_de(d)));
       todos.select('text.valor').text((d) => d.no.valor);
-      todos.select('text.fb').text((d) => escreve_fb(fb_de(d)));
+      todos.select('text.fb')
+        .text((d) => texto_rotulo(d.no, fb_de(d)))
+        .attr('x', (d) => (d.lado === 'esq' ? -afastamento_rotulo : afastamento_rotulo))
+        .attr('text-anchor', (d) => (d.lado === 'esq' ? 'end' : 'start'));
       todos.sort((a, b) => a.no.valor - b.no.valor);
 
       const linhas = g_arestas.selectAll('line').data(arestas, (a) => a.id);
@@ -246,6 +396,7 @@ export function cria_desenho(recipiente) {
         for (const elemento of saindo) elemento.remove();
         for (const id of [...atuais.keys()]) if (!posicoes.has(id)) atuais.delete(id);
         movimento = null;
+        posiciona_explicacao();
       };
       if (duracao <= 0) {
         conclui();
@@ -255,6 +406,7 @@ export function cria_desenho(recipiente) {
           const t = Math.min(1, (agora - inicio) / duracao);
           if (t >= 1) return conclui();
           aplica(suaviza(t));
+          posiciona_explicacao();
           movimento = requestAnimationFrame(quadro_seguinte);
         };
         aplica(0);
@@ -263,6 +415,8 @@ export function cria_desenho(recipiente) {
 
       descricao.textContent = descreve(arvore, medida);
       if (ajustar) enquadra(duracao);
+      // The focused node may have changed its factor or its mark.
+      if (!caixa_foco.property('hidden')) explica_foco();
     },
     // Busy while steps wait to be shown or the final tree is yet to come.
     ocupado(sim) {

@@ -113,29 +113,44 @@ export function mensagem_de(relato) {
 // (`depois`), both already named.  `relatos` are the command's reports with
 // `id` (and `id_outro`) set to the page's names.
 //
-// A frame is { arvore, destaque, fb: Map(id -> factor shown), relato }.  The
-// shape changes only where the engine says: a new leaf hangs where the next
-// examined node says its side grew; a rotation, a removal and a clear show
-// the walk after the command, since nothing else changes after them.
+// A frame is { arvore, destaque, fb: Map(id -> factor shown), relato,
+// comando }, `comando` being one object shared by the frames of a command.
+// The shape changes only where the engine says: a new leaf hangs where the
+// next examined node says its side grew; a rotation, a removal and a clear
+// show the walk after the command, since nothing else changes after them.
+// A double rotation is shown as its two single rotations, the first at the
+// child Y of X on the side that grew, then at X; the picture in between is
+// made by moving the pointers of those nodes in a copy of the tree, and keeps
+// the factors as they stood, since the engine reports none for that moment.
+// Both frames go with the one report, each with its `parte` (1 or 2), the
+// child's value `valor_filho` and the new top's `valor_topo`.
+//
+// Frames share `antes` and `depois` where they show them as they are (a long
+// queue of frames holds thousands of trees); a picture that differs from
+// both is drawn on a copy.  Nothing changes a tree once it is in a frame,
+// but for what the drawing measures on it.
 export function quadros_do_comando(antes, relatos, depois) {
   const quadros = [];
-  let arvore = copia(antes);
+  const comando = {};
+  let arvore = antes;
   const fb = new Map();
   for (let i = 0; i < relatos.length; i++) {
     const r = relatos[i];
-    const mostra = (destaque) => quadros.push({ arvore, destaque, fb: new Map(fb), relato: r });
+    const mostra = (destaque, relato = r) => quadros.push({ arvore, destaque, fb: new Map(fb), relato, comando });
     switch (r.tipo) {
       case 'criado': {
         const folha = { id: r.id, valor: r.valor, fb: 0, esq: null, dir: null };
         const exame = relatos.slice(i + 1).find((s) => s.tipo === 'examinado');
-        const pai = exame ? procura(arvore, exame.id) : null;
+        const com_folha = copia(arvore);
+        const pai = exame ? procura(com_folha, exame.id) : null;
         if (pai) {
           if (exame.fb_depois < exame.fb_antes) pai.esq = folha;
           else pai.dir = folha;
+          arvore = com_folha;
         } else if (arvore === null) {
           arvore = folha;
         } else {
-          arvore = copia(depois);
+          arvore = depois;
         }
         mostra(r.id);
         break;
@@ -144,11 +159,22 @@ export function quadros_do_comando(antes, relatos, depois) {
         fb.set(r.id, r.fb_depois);
         mostra(r.id);
         break;
-      case 'rotacao':
-        arvore = copia(depois);
+      case 'rotacao': {
+        const meio = meia_rotacao(arvore, r, relatos.slice(i + 1).find((s) => s.tipo === 'balanceado'));
+        if (meio) {
+          const relato = { ...r, valor_filho: meio.filho.valor, valor_topo: meio.topo.valor };
+          arvore = meio.arvore;
+          mostra(meio.filho.id, { ...relato, parte: 1 });
+          arvore = depois;
+          fb.clear();
+          mostra(r.id, { ...relato, parte: 2 });
+          break;
+        }
+        arvore = depois;
         fb.clear();
         mostra(r.id);
         break;
+      }
       case 'balanceado':
       case 'repetido':
         mostra(r.id);
@@ -159,11 +185,11 @@ export function quadros_do_comando(antes, relatos, depois) {
           mostra(r.id);
           break;
         }
-        arvore = copia(depois);
+        arvore = depois;
         mostra(null);
         break;
       case 'recebe_valor':
-        arvore = copia(depois);
+        arvore = depois;
         mostra(r.id);
         break;
       case 'limpeza':
@@ -175,6 +201,33 @@ export function quadros_do_comando(antes, relatos, depois) {
         mostra(null);
     }
   }
-  quadros.push({ arvore: copia(depois), destaque: null, fb: new Map(), relato: null, final: true });
+  quadros.push({ arvore: depois, destaque: null, fb: new Map(), relato: null, final: true, comando });
   return quadros;
+}
+
+// The tree half-way through the double rotation reported in `r`: a copy of
+// `arvore` with the single rotation at X's child Y made, Y's inner child G
+// taking Y's place under X.  `balanceado` is the report that names the new
+// top; unless it names G, the picture could not be told truly, and null
+// comes back, as for a single rotation.  Returns { arvore, filho: Y, topo: G }.
+function meia_rotacao(arvore, r, balanceado) {
+  const pela_esquerda = r.giro === 'esquerda_direita';
+  if (!pela_esquerda && r.giro !== 'direita_esquerda') return null;
+  const copiada = copia(arvore);
+  const x = procura(copiada, r.id);
+  const y = x && (pela_esquerda ? x.esq : x.dir);
+  const g = y && (pela_esquerda ? y.dir : y.esq);
+  if (!g || !balanceado || balanceado.id !== g.id) return null;
+  // At Y, to the left when X leans left (Y's right child G comes up), to the
+  // right otherwise: the same moves, with sides swapped.
+  if (pela_esquerda) {
+    y.dir = g.esq;
+    g.esq = y;
+    x.esq = g;
+  } else {
+    y.esq = g.dir;
+    g.dir = y;
+    x.dir = g;
+  }
+  return { arvore: copiada, filho: y, topo: g };
 }

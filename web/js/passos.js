@@ -8,13 +8,21 @@ import { mensagem_de } from './modelo.js';
 // Pause after each step, by the speed control's position (slowest first).
 export const pausas_ms = [1600, 900, 450, 200, 0];
 const maximo_na_fila = 20000;
+// More frames than this waiting, with no one stepping through them, and the
+// player jumps to the newest tree instead of showing each in turn.
+const maximo_tocado = 40;
+const giros_simples = { esquerda_direita: ['esquerda', 'direita'], direita_esquerda: ['direita', 'esquerda'] };
+
+// A task of its own for the next frame, so that the browser takes clicks and
+// paints between two frames.
+const respira = () => new Promise((pronto) => setTimeout(pronto, 0));
 
 const escreve_fb = (fb) => (fb > 0 ? `+${fb}` : fb < 0 ? `\u2212${-fb}` : '0');
 const giro_por_extenso = {
-  direita: 'rotação simples à direita',
-  esquerda: 'rotação simples à esquerda',
-  esquerda_direita: 'rotação dupla esquerda-direita',
-  direita_esquerda: 'rotação dupla direita-esquerda',
+  direita: 'simples à direita',
+  esquerda: 'simples à esquerda',
+  esquerda_direita: 'dupla esquerda-direita',
+  direita_esquerda: 'dupla direita-esquerda',
 };
 
 // What a step says, in a line under the drawing.
@@ -30,7 +38,17 @@ export function explica(relato) {
       if (relato.fb_depois === 0) return `${texto} A altura não mudou: a atualização para aqui.`;
       return texto;
     }
-    case 'rotacao': return `${giro_por_extenso[relato.giro]} no nó ${relato.valor}.`;
+    case 'rotacao': {
+      const giro = `Rotação ${giro_por_extenso[relato.giro]} no nó ${relato.valor}`;
+      if (relato.parte === undefined) return `${giro}.`;
+      // A double rotation, told as its two single ones.
+      const [primeira, segunda] = giros_simples[relato.giro];
+      if (relato.parte === 1)
+        return `${giro}, parte 1 de 2: rotação simples à ${primeira} no filho ${relato.valor_filho}; ` +
+          `${relato.valor_topo} sobe para o lugar de ${relato.valor_filho}. Os fatores ainda não mudam.`;
+      return `${giro}, parte 2 de 2: rotação simples à ${segunda} no nó ${relato.valor}; ` +
+        `${relato.valor_topo} sobe para o lugar de ${relato.valor}.`;
+    }
     case 'balanceado': return `Fim do balanceamento: ${relato.valor} é a nova raiz da subárvore e guarda fb 0.`;
     case 'removido': return `O nó que guardava ${relato.valor} sai da árvore.`;
     case 'recebe_valor': return `O nó fica no lugar e recebe ${relato.valor}, o maior valor da subárvore da esquerda.`;
@@ -47,6 +65,7 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
   let pausa = pausas_ms[2];
   let espera = null;
   let dorme_agora = null;
+  let comando_da_linha = null; // the command whose step the line tells
   const movimento = window.matchMedia('(prefers-reduced-motion: reduce)');
   const linha = document.getElementById('passo-atual');
 
@@ -59,7 +78,15 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
     const r = quadro.relato;
     const mensagem = r ? mensagem_de(r) : null;
     tela.destaca(mensagem ? r.posicao - 1 : null, mensagem ? mensagem.length : 0);
-    if (r) linha.textContent = explica(r);
+    // The line tells the step on screen; a command's tree shown with none of
+    // its steps (a view, or steps skipped at full pace) has no step to tell.
+    if (r) {
+      linha.textContent = explica(r);
+      comando_da_linha = quadro.comando;
+    } else if (quadro.final && quadro.comando !== comando_da_linha) {
+      linha.textContent = '';
+      comando_da_linha = null;
+    }
   };
 
   const aguarda = () =>
@@ -78,14 +105,21 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
       }
     });
 
+  // Shows the queue's frames in turn.  Unless someone steps through them,
+  // at full pace or when too many wait, it goes straight to the newest tree
+  // (the queue always ends with a command's final frame); and it yields
+  // after each frame, so that no task holds the browser for long.
   const toca = async () => {
     tocando = true;
     desenho.ocupado(true);
     while (fila.length > 0) {
+      if (!passo_a_passo && (pausa === 0 || fila.length > maximo_tocado)) fila = fila.slice(-1);
       const quadro = fila.shift();
-      if (!quadro.final && !passo_a_passo && pausa === 0) continue;
       mostra(quadro);
-      if (quadro.final) continue;
+      if (quadro.final) {
+        if (fila.length > 0) await respira();
+        continue;
+      }
       await aguarda();
       espera = null;
       dorme_agora = null;
