@@ -195,9 +195,11 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     let i = 0;
     while (i < fim) {
       // Each block ends at a line end, so that it holds whole lines; a line
-      // longer than a block gets a block of its own.
+      // longer than a block is cut into blocks, so that the browser lays out
+      // only the part on screen.  Long lines wrap anyway: the cut only moves
+      // one wrap.
       let corte = texto.lastIndexOf('\n', Math.min(fim, i + tamanho_bloco) - 1) + 1;
-      if (corte <= i) corte = texto.indexOf('\n', i) + 1;
+      if (corte <= i) corte = Math.min(fim, i + tamanho_bloco);
       sela(texto.slice(i, corte));
       i = corte;
     }

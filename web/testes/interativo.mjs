@@ -114,11 +114,44 @@ describe('Reiniciar in the middle of a typed command', () => {
 });
 
 describe('typing with Passo a passo on', () => {
-  test('the console answers each line while the drawing waits for Passo', async () => {
+  // Each console line appears with its step: the console never shows a
+  // line before the drawing has reached it (the rotation's name would give
+  // the answer away), its text is always a prefix of what the program
+  // wrote, and once the steps end it is all of it.
+  test('the console grows step by step, always a prefix of the output', async () => {
     const { contexto, pagina, erros } = await abre_pagina(navegador());
     try {
       await pagina.getByRole('switch', { name: 'Passo a passo' }).click();
-      await digita_e_confere(pagina, ['i 10', 'i 20', 'i 30', 'd 10', 'm']);
+      // 15 makes a double rotation at 10.
+      const linhas = ['i 10', 'i 20', 'i 15', 'd 10', 'm'];
+      const telas = telas_esperadas(linhas);
+      const passo = botao(pagina, 'Passo');
+      for (const [k, linha] of linhas.entries()) {
+        await digita(pagina, linha);
+        const vistas = [];
+        for (;;) {
+          // Either a step waits for Passo, or the command is all shown.
+          await pagina.waitForFunction((t) => !document.getElementById('passo').disabled ||
+            (document.querySelector('[role="log"]').textContent === t &&
+              document.querySelector('main#principal').dataset.estado === 'aguardando'), telas[k], { polling: 50 });
+          const texto = await le_console(pagina);
+          assert.ok(telas[k].startsWith(texto), `after ${JSON.stringify(linha)}, step ${vistas.length + 1}: ` +
+            `the console is no prefix of the output:\n${JSON.stringify(texto.slice(-200))}`);
+          if (vistas.length > 0)
+            assert.ok(texto.startsWith(vistas.at(-1)), 'a step only adds to the console');
+          vistas.push(texto);
+          if (await passo.isDisabled()) break;
+          await passo.click();
+        }
+        if (linha === 'i 15') {
+          const antes = vistas.filter((v) => !v.endsWith('Rotacao a direita_esquerda...\n'));
+          assert.ok(antes.length >= 2 && !antes[0].slice(telas[k - 1].length).includes('Rotacao'),
+            'the rotation is not named before its step');
+          assert.ok(vistas.some((v) => v.endsWith('Rotacao a direita_esquerda...\n')),
+            'a step ends at the rotation line');
+        }
+        assert.equal(vistas.at(-1), telas[k]);
+      }
       confere_sem_erros(erros);
     } finally {
       await contexto.close();

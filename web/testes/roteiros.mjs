@@ -89,24 +89,33 @@ describe('Executar, whatever the page is doing', () => {
   const casos = [
     ['pressed twice in a row', async () => {}, (executar) => executar.dblclick()],
     ['while a step is held', async (pagina) => {
+      await roteiro_da(pagina).fill('i 1\ni 2\n');
       await botao(pagina, 'Próximo').click();
-      await espera_console(pagina, banner + prompt, { estado: 'pausa' });
+      await espera_console(pagina, `${banner}${prompt}Valor: ${prompt}`, { estado: 'pausa' });
     }],
     ['while the typed session waits for a value', async (pagina) => {
       await digita_e_confere(pagina, ['i 1', { texto: 'd', pede_valor: true }]);
     }],
+    // The console shows each line with its step: once the switch is off,
+    // all of them.
     ['with Passo a passo on, the drawing waiting for Passo', async (pagina) => {
+      await pagina.getByRole('switch', { name: 'Passo a passo' }).click();
+    }, undefined, async (pagina) => {
+      await botao(pagina, 'Passo').waitFor({ state: 'visible' });
+      await pagina.waitForFunction(() => !document.getElementById('passo').disabled, null, { timeout: espera_longa });
+      assert.ok(executa_nativo(licao).toString('utf8').startsWith(await le_console(pagina)), 'a prefix while stepping');
       await pagina.getByRole('switch', { name: 'Passo a passo' }).click();
     }],
   ];
 
-  for (const [nome, prepara, pressiona = (executar) => executar.click()] of casos) {
+  for (const [nome, prepara, pressiona = (executar) => executar.click(), depois] of casos) {
     test(nome, async () => {
       const { contexto, pagina, erros } = await abre_pagina(navegador());
       try {
         await prepara(pagina);
         await roteiro_da(pagina).fill(licao);
         await pressiona(botao(pagina, 'Executar'));
+        await depois?.(pagina);
         await confere_fim(pagina, executa_nativo(licao), nome);
         assert.ok(await entrada_da(pagina).isDisabled(), 'Entrada is disabled after the lesson');
         confere_sem_erros(erros);
@@ -118,7 +127,9 @@ describe('Executar, whatever the page is doing', () => {
 });
 
 describe('stepping with Próximo and Anterior', () => {
-  // Each step runs until the next prompt; the last one until the end.
+  // A lesson typed into Roteiro opens at the first Próximo, which also runs
+  // its first command; each step runs until the next prompt, and the step
+  // after the last prompt runs to the end.
   const licoes = [
     ['ending with f', 'i 10\ni 20\ni 30\nm\nd 20\nf\n'],
     ['ending with the input, no last line end', 'i 3\ni 1\nd 3\nm'],
@@ -127,7 +138,7 @@ describe('stepping with Próximo and Anterior', () => {
   ];
 
   // Opens a fresh page with the lesson in Roteiro; `passo(k)` is the console
-  // after k steps, up to and including the k-th prompt.
+  // after k steps: up to and including the prompt after the k-th command.
   async function prepara(licao) {
     const aberta = await abre_pagina(navegador());
     const completa = executa_nativo(Buffer.from(licao)).toString('utf8');
@@ -137,29 +148,36 @@ describe('stepping with Próximo and Anterior', () => {
       ...aberta,
       completa,
       passos: fins.length,
-      passo: (k) => completa.slice(0, fins[k - 1]),
+      passo: (k) => completa.slice(0, fins[k]),
       proximo: botao(aberta.pagina, 'Próximo'),
       anterior: botao(aberta.pagina, 'Anterior'),
     };
   }
 
+  // Waits for the counter to say `passo k de n`.
+  const espera_contador = (pagina, k, n) => pagina.getByRole('status')
+    .filter({ hasText: new RegExp(`passo ${k} de ${n}\\b`) })
+    .waitFor({ timeout: espera_longa });
+
   for (const [nome, licao] of licoes) {
-    test(`${nome}: Próximo walks it prompt by prompt to the end`, async () => {
+    test(`${nome}: each Próximo runs one command, to the end`, async () => {
       const { contexto, pagina, erros, completa, passos, passo, proximo, anterior } = await prepara(licao);
       try {
-        for (let k = 1; k <= passos; k++) {
+        for (let k = 1; k < passos; k++) {
           await proximo.click();
           await espera_console(pagina, passo(k), { estado: 'pausa', rotulo: `after Próximo number ${k}` });
+          await espera_contador(pagina, k, passos);
           assert.ok(await entrada_da(pagina).isDisabled(), `Entrada is disabled at step ${k}`);
-          if (k === 1) assert.ok(await anterior.isDisabled(), 'no step before the first');
         }
         // The step after the last prompt runs to the end of the lesson.
         await proximo.click();
         await espera_console(pagina, completa, { estado: 'encerrada', rotulo: 'after the last Próximo' });
+        await espera_contador(pagina, passos, passos);
         assert.ok(await entrada_da(pagina).isDisabled());
         // Past the end nothing runs (the button may also be disabled).
         if (await proximo.isEnabled()) await proximo.click();
         await espera_console(pagina, completa, { estado: 'encerrada', rotulo: 'after Próximo past the end' });
+        if (passos > 1) assert.ok(await anterior.isEnabled(), 'Anterior goes back from the end');
         confere_sem_erros(erros);
       } finally {
         await contexto.close();
@@ -170,21 +188,26 @@ describe('stepping with Próximo and Anterior', () => {
       const { contexto, pagina, erros, completa, passos, passo, proximo, anterior } = await prepara(licao);
       try {
         await proximo.click();
-        await espera_console(pagina, passo(1), { estado: 'pausa', rotulo: 'after the first Próximo' });
-        for (let k = 2; k <= passos; k++) {
+        const primeiro = passos > 1 ? passo(1) : completa;
+        await espera_console(pagina, primeiro, { estado: passos > 1 ? 'pausa' : 'encerrada', rotulo: 'after the first Próximo' });
+        for (let k = 2; k < passos; k++) {
           await proximo.click();
           await espera_console(pagina, passo(k), { estado: 'pausa', rotulo: `forward to step ${k}` });
           await anterior.click();
           await espera_console(pagina, passo(k - 1), { estado: 'pausa', rotulo: `Anterior from step ${k}` });
+          await espera_contador(pagina, k - 1, passos);
           assert.ok(await entrada_da(pagina).isDisabled(), `Entrada is disabled back at step ${k - 1}`);
           await proximo.click();
           await espera_console(pagina, passo(k), { estado: 'pausa', rotulo: `Próximo after Anterior, to step ${k}` });
         }
-        await proximo.click();
-        await espera_console(pagina, completa, { estado: 'encerrada', rotulo: 'to the end' });
+        if (passos > 1) {
+          await proximo.click();
+          await espera_console(pagina, completa, { estado: 'encerrada', rotulo: 'to the end' });
+        }
         // Back from the end: held again after the last prompt.
         await anterior.click();
-        await espera_console(pagina, passo(passos), { estado: 'pausa', rotulo: 'Anterior from the end' });
+        await espera_console(pagina, passo(passos - 1), { estado: 'pausa', rotulo: 'Anterior from the end' });
+        await espera_contador(pagina, passos - 1, passos);
         await proximo.click();
         await espera_console(pagina, completa, { estado: 'encerrada', rotulo: 'Próximo to the end again' });
         confere_sem_erros(erros);
@@ -193,6 +216,43 @@ describe('stepping with Próximo and Anterior', () => {
       }
     });
   }
+
+  test('a lesson file opens at its first prompt, and its next line is marked at every step', async () => {
+    const { contexto, pagina, erros } = await abre_pagina(navegador());
+    try {
+      // Blank lines and a line of two commands: the mark goes to the line of
+      // the next byte the engine will read that is not blank.
+      const linhas = ['i 10', '', 'i 20 i 30', '  m', 'd 20', 'f'];
+      const licao = `${linhas.join('\n')}\n`;
+      const completa = executa_nativo(Buffer.from(licao)).toString('utf8');
+      const fins = fins_de_prompt(completa);
+      // After step k, the next command is on this line (1-based), or the end.
+      const proximas = [1, 3, 3, 4, 5, 6, null];
+      assert.equal(fins.length + 1, proximas.length);
+
+      await abre_roteiro(pagina, 'aula.txt', Buffer.from(licao));
+      const vista = pagina.getByRole('list', { name: /Linhas do roteiro/ });
+      for (let k = 0; k <= fins.length; k++) {
+        if (k > 0) await botao(pagina, 'Próximo').click();
+        const fim = k === fins.length;
+        await espera_console(pagina, fim ? completa : completa.slice(0, fins[k]),
+          { estado: fim ? 'encerrada' : 'pausa', rotulo: `step ${k}` });
+        await espera_contador(pagina, k, fins.length);
+        const atual = vista.locator('li[aria-current="step"]');
+        if (proximas[k] === null) {
+          assert.match(await atual.textContent(), /fim do roteiro/);
+        } else {
+          const numero = await vista.evaluate((ol, li) => ol.start + [...ol.children].indexOf(li),
+            await atual.elementHandle());
+          assert.equal(numero, proximas[k], `after step ${k}, the next line is ${proximas[k]}`);
+          assert.equal(await atual.textContent(), linhas[proximas[k] - 1]);
+        }
+      }
+      confere_sem_erros(erros);
+    } finally {
+      await contexto.close();
+    }
+  });
 });
 
 describe('Reiniciar while a lesson is under way', () => {
@@ -226,8 +286,6 @@ describe('Reiniciar while a lesson is under way', () => {
       nome: 'held between steps (Próximo)',
       comeca: async (pagina) => {
         await roteiro_da(pagina).fill('i 7\ni 8\ni 9\nm\n');
-        await botao(pagina, 'Próximo').click();
-        await espera_console(pagina, banner + prompt, { estado: 'pausa' });
         await botao(pagina, 'Próximo').click();
         await pagina.waitForFunction(
           (n) => document.querySelector('main#principal')?.dataset.estado === 'pausa' &&

@@ -1,0 +1,80 @@
+// Typed use: the console behaves like the terminal program.  A line typed in
+// Entrada is echoed after the prompt and goes to the engine; ↑ and ↓ bring
+// back the lines typed before.
+
+import { cria_respiro, vazio } from './sessoes.js';
+
+const codifica = new TextEncoder();
+
+export function cria_interativo({ sessoes, tela, formulario, entrada, aviso }) {
+  let linhas = [];        // bytes typed and not yet read
+  let ao_digitar = null;  // the read waiting for a line
+  const historico = [];
+  let pos_historico = 0;
+  const respiro = cria_respiro();
+
+  // The typed lines go to the engine a byte at a time, as a terminal's line
+  // would be consumed, so that each command ends at a read of its own and
+  // the drawing gets each command's steps apart.
+  async function fonte(tamanho, atual) {
+    const serve = () => {
+      const bytes = linhas[0];
+      if (bytes.length <= 1) linhas.shift();
+      else linhas[0] = bytes.subarray(1);
+      return bytes.subarray(0, 1);
+    };
+    if (linhas.length > 0) {
+      await respiro();
+      return atual.abandonada ? vazio : serve();
+    }
+    sessoes.muda_estado('aguardando');
+    tela.atualiza();
+    const principal = document.getElementById('principal');
+    if (principal.dataset.msInicio === undefined) principal.dataset.msInicio = performance.now().toFixed(1);
+    return new Promise((pronto) => {
+      ao_digitar = () => {
+        ao_digitar = null;
+        sessoes.muda_estado('executando');
+        pronto(atual.abandonada ? vazio : serve());
+      };
+    });
+  }
+
+  const ao_encerrar = () => {
+    entrada.disabled = true;
+    aviso.textContent = 'Sessão encerrada. Pressione Reiniciar para começar uma nova.';
+  };
+
+  async function inicia() {
+    linhas = [];
+    ao_digitar = null;
+    entrada.disabled = false;
+    sessoes.muda_estado('executando');
+    await sessoes.nova_sessao({ modo: 'interativo', fonte, ao_encerrar });
+  }
+
+  formulario.addEventListener('submit', (evento) => {
+    evento.preventDefault();
+    const sessao = sessoes.atual();
+    if (entrada.disabled || !sessao || sessao.modo !== 'interativo' || sessao.encerrada) return;
+    const linha = entrada.value;
+    entrada.value = '';
+    if (linha !== '' && historico[historico.length - 1] !== linha) historico.push(linha);
+    pos_historico = historico.length;
+    tela.escreve(linha + '\n', true);
+    linhas.push(codifica.encode(linha + '\n'));
+    if (ao_digitar) ao_digitar();
+  });
+
+  entrada.addEventListener('keydown', (evento) => {
+    if (evento.key !== 'ArrowUp' && evento.key !== 'ArrowDown') return;
+    if (historico.length === 0) return;
+    evento.preventDefault();
+    pos_historico += evento.key === 'ArrowUp' ? -1 : 1;
+    pos_historico = Math.max(0, Math.min(historico.length, pos_historico));
+    entrada.value = historico[pos_historico] ?? '';
+    entrada.setSelectionRange(entrada.value.length, entrada.value.length);
+  });
+
+  return { inicia };
+}

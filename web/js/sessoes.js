@@ -1,0 +1,257 @@
+// The sessions on screen.  Every session runs the real engine (motor.js) in
+// a fresh instance; the modes (typed use, lessons) only decide what it reads
+// and what happens when it ends.  Its output goes to the console, and when
+// the drawing listens, each command's reports and the walk of the tree after
+// it go to the drawing as frames.
+
+import { abre_sessao } from './motor.js';
+import { cria_nomes, nomeia, quadros_do_comando } from './modelo.js';
+
+export const prompt = '[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: ';
+export const vazio = new Uint8Array(0);
+const decodifica = new TextDecoder();
+
+// How long the engine may run between two chances for the browser to take a
+// click, and the pause it then gives.
+export const fatia_ms = 40;
+
+export const respira = () => new Promise((pronto) => setTimeout(pronto, 0));
+
+// For a source that hands bytes out one at a time: lets the browser breathe
+// once `fatia_ms` has gone by since it last did, so that a long line or a
+// long run of bytes that are no command never holds the page.
+export function cria_respiro() {
+  let desde = performance.now();
+  return async () => {
+    if (performance.now() - desde <= fatia_ms) return;
+    await respira();
+    desde = performance.now();
+  };
+}
+
+// Counts the prompts in the output, also when one is split between writes.
+export function conta_prompts() {
+  let cauda = '';
+  let total = 0;
+  return {
+    passa(texto) {
+      const junto = cauda + texto;
+      let i = junto.indexOf(prompt);
+      while (i >= 0) {
+        total++;
+        i = junto.indexOf(prompt, i + prompt.length);
+      }
+      cauda = junto.slice(-(prompt.length - 1));
+      if (junto.endsWith(prompt)) cauda = '';
+    },
+    get total() {
+      return total;
+    },
+  };
+}
+
+// Hands out `bytes` up to `ate` at full speed, in pieces that shrink when
+// the work per byte is heavy, and lets the browser breathe every `fatia_ms`.
+// `atual.abandonada` stops it.
+export function fonte_corrida(bytes, ate = bytes.length, maior_pedaco = 1 << 16) {
+  let pos = 0;
+  let pedaco = maior_pedaco;
+  let ultima = performance.now();
+  let respiro = ultima;
+  return async (tamanho, atual) => {
+    let agora = performance.now();
+    if (agora - ultima > fatia_ms / 4) pedaco = Math.max(1, pedaco >> 2);
+    else if (agora - ultima < 1) pedaco = Math.min(maior_pedaco, pedaco << 1);
+    if (agora - respiro > fatia_ms) {
+      await respira();
+      agora = performance.now();
+      respiro = agora;
+      if (atual.abandonada) return vazio;
+    }
+    let n = Math.min(tamanho, pedaco, ate - pos);
+    ultima = performance.now();
+    if (n <= 0) return vazio;
+    // A view is the one command whose work its own bytes do not bound (a
+    // deep chain shown sideways prints megabytes): a piece ends after the
+    // first view letter, so that the engine comes back to read, and the page
+    // can breathe, after each view.
+    const vista = bytes.subarray(pos, pos + n).findIndex((b) => b === 0x6d || b === 0x4d);
+    if (vista >= 0) n = vista + 1;
+    pos += n;
+    return bytes.subarray(pos - n, pos);
+  };
+}
+
+export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, aviso_corte, verifica_limite }) {
+  let sessao = null;       // the session on screen
+  let pedidos = 0;
+  let limite_nodos = 0;    // the cap checked against this browser
+  let sondagem = null;     // the check, while it runs
+
+  const muda_estado = (estado) => {
+    principal.dataset.estado = estado;
+  };
+
+  // A command has ended (a new prompt is out, or the session is over): its
+  // reports and the walk of the tree go to the drawing.  Nodes are named in
+  // the order the engine reported them, so that names follow reused storage.
+  function fecha_lote(atual) {
+    atual.prompts_no_lote = atual.prompts.total;
+    const relatos = atual.motor.tira_relatos();
+    for (const r of relatos) {
+      if (r.tipo === 'criado') r.id = atual.nomes.criado(r.no);
+      else if (r.tipo === 'limpeza') atual.nomes.limpeza();
+      else if (r.no !== 0) r.id = atual.nomes.nome(r.no);
+      if (r.tipo === 'removido') atual.nomes.removido(r.no);
+    }
+    const depois = nomeia(atual.motor.le_arvore(), atual.nomes);
+    if (!atual.silencioso) {
+      // How much of the output each frame stands for: up to its report's
+      // message, and for the last, up to the prompt that ended the command.
+      const escritos = tela.escritos();
+      const quadros = quadros_do_comando(atual.arvore, relatos, depois);
+      for (const q of quadros) q.ate = q.relato ? q.relato.posicao : escritos;
+      reprodutor.recebe(quadros);
+    }
+    atual.arvore = depois;
+  }
+
+  // Shows the tree as it stands, at once.
+  function mostra_arvore_agora(atual) {
+    if (!atual.ouvir) atual.arvore = nomeia(atual.motor.le_arvore(), atual.nomes);
+    reprodutor.salta({ arvore: atual.arvore, destaque: null, fb: new Map(), final: true });
+  }
+
+  function encerra(atual) {
+    atual.encerrada = true;
+    if (atual.abandonada) return;
+    // Figures for the benchmark: the engine's time, then the time until its
+    // output is on screen.
+    if (atual.t0 !== undefined) {
+      principal.dataset.msMotor = (performance.now() - atual.t0).toFixed(1);
+      // A task posted from the frame callback runs once that frame is painted.
+      requestAnimationFrame(() => {
+        const canal = new MessageChannel();
+        canal.port1.onmessage = () => {
+          principal.dataset.msTela = (performance.now() - atual.t0).toFixed(1);
+        };
+        canal.port2.postMessage(null);
+      });
+    }
+    tela.atualiza();
+    if (atual.ouvir) {
+      fecha_lote(atual);
+    } else {
+      // The console first: the final tree is drawn once the output is on
+      // screen.
+      desenho.ocupado(true);
+      requestAnimationFrame(() => setTimeout(() => {
+        if (!atual.abandonada) mostra_arvore_agora(atual);
+      }, 0));
+    }
+    muda_estado('encerrada');
+    atual.ao_encerrar?.(atual);
+  }
+
+  function falha(atual, erro) {
+    atual.encerrada = true;
+    if (atual.abandonada) return;
+    tela.atualiza();
+    muda_estado('encerrada');
+    atual.ao_encerrar?.(atual);
+    aviso.textContent = 'O motor parou de forma inesperada. Pressione Reiniciar para começar de novo.';
+    console.error(erro);
+  }
+
+  // Starts a session whose input comes from `fonte(tamanho, atual)`.  The
+  // previous session is abandoned: its next read finds the end of the input,
+  // and whatever it still writes is dropped.  `modo` names the mode that
+  // runs it; `ao_encerrar(atual)` is told when it ends; `silencioso` sends
+  // no frames to the drawing until cleared; without `ouvir`, no reports are
+  // made and the output is only handed on.
+  async function nova_sessao({ fonte, modo, ouvir = true, silencioso = false, t0, ao_encerrar }) {
+    if (sessao) sessao.abandonada = true;
+    const pedido = ++pedidos;
+    if (sondagem) await sondagem;
+    // Another session was asked for meanwhile: this one never starts.
+    if (pedido !== pedidos) return { abandonada: true, fim: Promise.resolve() };
+    const atual = {
+      modo,
+      abandonada: false,
+      encerrada: false,
+      prompts: conta_prompts(),
+      prompts_no_passo: 0,
+      prompts_no_lote: 0,
+      ouvir,
+      silencioso,
+      t0,
+      ao_encerrar,
+      nomes: cria_nomes(),
+      arvore: null,
+    };
+    sessao = atual;
+    reprodutor.salta({ arvore: null, destaque: null, fb: new Map(), final: true });
+    tela.limpa();
+    tela.define_intervalo(ouvir ? 0 : 500);
+    aviso_corte.hidden = true;
+    aviso.textContent = '';
+    const motor = await abre_sessao({
+      ouvir,
+      limite: limite_nodos,
+      fonte: async (tamanho) => {
+        if (atual.abandonada) return vazio;
+        if (atual.ouvir && atual.prompts.total > atual.prompts_no_lote) fecha_lote(atual);
+        return fonte(tamanho, atual);
+      },
+      // While the drawing listens, commands are told apart by their prompts;
+      // a lesson run at full speed only hands its bytes on.
+      saida: ouvir
+        ? (bytes) => {
+          if (atual.abandonada) return;
+          const texto = decodifica.decode(bytes);
+          atual.prompts.passa(texto);
+          tela.escreve(texto);
+        }
+        : (bytes) => {
+          if (!atual.abandonada) tela.escreve_bytes(bytes);
+        },
+    });
+    atual.motor = motor;
+    if (limite_nodos === 0) {
+      // The first session tells the engine's own cap.
+      limite_nodos = motor.limite_padrao();
+      principal.dataset.limiteNodos = String(limite_nodos);
+    }
+    if (atual.abandonada) return atual;
+    atual.fim = motor.executa().then(
+      () => encerra(atual),
+      (erro) => falha(atual, erro),
+    );
+    return atual;
+  }
+
+  // The first prompt comes at once, under the engine's own cap; meanwhile
+  // the cap is checked against this browser, and lowered, in the session
+  // already open too, if need be.  Every later session waits for the check.
+  function verifica() {
+    sondagem = verifica_limite(limite_nodos).then((limite) => {
+      limite_nodos = limite;
+      principal.dataset.limiteNodos = String(limite);
+      if (sessao?.motor) sessao.motor.define_limite(limite);
+      principal.dataset.limiteVerificado = '';
+    });
+  }
+
+  return {
+    nova_sessao,
+    mostra_arvore_agora,
+    muda_estado,
+    verifica,
+    atual: () => sessao,
+    // The cap in force, once it is checked.
+    limite: async () => {
+      if (sondagem) await sondagem;
+      return limite_nodos;
+    },
+  };
+}
