@@ -43,7 +43,9 @@ for (const arquivo of readdirSync(dirname(guia)).filter((a) => a.endsWith('.png'
 // the link to the page opens a fresh one rather than promising a way back.
 const texto = readFileSync(guia, 'utf8');
 const titulo = (texto.match(/^# (.*)$/m) ?? [, 'Guia'])[1];
-const corpo = marked.parse(texto, { gfm: true });
+// Sessions and diagrams keep their lines, so on a narrow screen they scroll
+// sideways: each takes the keyboard focus, so that the arrow keys scroll it.
+const corpo = marked.parse(texto, { gfm: true }).replaceAll('<pre>', '<pre tabindex="0">');
 writeFileSync(join(destino, 'guia.html'), `<!doctype html>
 <html lang="pt-BR">
 <head>
