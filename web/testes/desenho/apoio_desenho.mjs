@@ -59,11 +59,14 @@ export function usa_navegador() {
 
 // Opens the page in a context of its own and waits for the first prompt.
 // `erros` collects the page's uncaught errors; tests check it stays empty.
-export async function abre_pagina(navegador, opcoes_contexto = {}) {
+// `antes_de_abrir(pagina)` runs before the page loads (to add a script that
+// watches it from its start).
+export async function abre_pagina(navegador, opcoes_contexto = {}, { antes_de_abrir } = {}) {
   const contexto = await navegador.newContext(opcoes_contexto);
   const pagina = await contexto.newPage();
   const erros = [];
   pagina.on('pageerror', (erro) => erros.push(String(erro?.stack ?? erro)));
+  await antes_de_abrir?.(pagina);
   await pagina.goto(endereco_pagina(caminhos.pagina));
   await espera_estado(pagina, 'aguardando', espera_longa);
   await pagina.waitForFunction(

@@ -1,0 +1,84 @@
+// A long queue of steps never holds the browser.  With "Passo a passo" on, a
+// lesson run with Executar queues the steps of every command for the
+// drawing while the engine runs to the end; when the learner then turns
+// the pause off and the switch off, the drawing must not show every queued
+// step in one go: it jumps to the final tree and lets the browser breathe.
+// A `PerformanceObserver` watches the long tasks from the switch until the
+// drawing stands still; none may run past a second.  The tree drawn is then
+// the core's.
+//
+// The figure (the longest task) is printed for the record.
+
+import { before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  abre_pagina, arvore_da, arvore_desenhada, arvore_do_nucleo, botao, chave_passo, comandos_aleatorios,
+  confere_sem_erros, define_velocidade, espera_desenho_parado, espera_estado, espera_longa, le_desenho,
+  liga_passo_a_passo, percurso_desenhado, usa_navegador,
+} from './apoio_desenho.mjs';
+
+const navegador = usa_navegador();
+
+const tarefa_maxima_ms = 1000;
+
+// 20,000 insertions and removals over 1,700 values: the tree stays at
+// hundreds of nodes, so that each queued final tree is costly to draw.
+const comandos = comandos_aleatorios(1700, 20000, 1700, 0.5);
+
+const observa_tarefas = () => {
+  window.__tarefas_longas = [];
+  new PerformanceObserver((lista) => {
+    for (const e of lista.getEntries()) window.__tarefas_longas.push(e.duration);
+  }).observe({ type: 'longtask', buffered: true });
+};
+
+describe('a long queue of steps, let go at full pace', () => {
+  const aberta = {};
+  const texto = comandos.join('\n') + '\n';
+  const nucleo = arvore_do_nucleo(texto);
+  let maior = null;
+
+  before(async () => {
+    Object.assign(aberta, await abre_pagina(navegador(), { viewport: { width: 1280, height: 800 } },
+      { antes_de_abrir: (pagina) => pagina.addInitScript(observa_tarefas) }));
+    const { pagina } = aberta;
+    await liga_passo_a_passo(pagina);
+    // Opened as a file: typed into Roteiro, a text this long takes the
+    // browser ages.
+    await pagina.getByLabel('Abrir roteiro').setInputFiles(
+      { name: 'fila.txt', mimeType: 'text/plain', buffer: Buffer.from(texto) });
+    await pagina.getByText('fila.txt', { exact: false }).first().waitFor({ timeout: espera_longa });
+    await botao(pagina, 'Executar').click();
+    // The engine never waits for the drawing: the lesson ends while its
+    // steps still wait for Passo.
+    await espera_estado(pagina, 'encerrada', espera_longa);
+    await pagina.waitForFunction(() => !document.getElementById('passo').disabled, null, { timeout: espera_longa });
+    await define_velocidade(pagina, 4);
+    await pagina.evaluate(() => { window.__tarefas_longas.length = 0; });
+    await chave_passo(pagina).click();
+    await pagina.waitForFunction(
+      () => document.querySelector('svg[aria-label="Árvore"]')?.getAttribute('aria-busy') === 'false',
+      null, { timeout: espera_longa, polling: 100 });
+    await espera_desenho_parado(pagina, nucleo.linhas.length);
+    maior = await pagina.evaluate(() => Math.max(0, ...window.__tarefas_longas));
+    console.log(`# longest task from the switch until the drawing stood still: ${maior.toFixed(0)} ms`);
+  });
+
+  test('the case means something: a tree of hundreds of nodes', () => {
+    assert.ok(nucleo.linhas.length >= 300, `the lesson leaves ${nucleo.linhas.length} nodes`);
+  });
+
+  test(`no task runs past ${tarefa_maxima_ms} ms`, () => {
+    assert.ok(maior <= tarefa_maxima_ms, `a task ran ${maior.toFixed(0)} ms`);
+  });
+
+  test('the drawing ends on the core\'s tree, with nothing lit', async () => {
+    const { pagina, erros } = aberta;
+    const desenho = await le_desenho(pagina);
+    assert.deepEqual(percurso_desenhado(arvore_desenhada(desenho)), nucleo.linhas);
+    assert.deepEqual(desenho.nos.filter((n) => n.destaque), []);
+    assert.equal(await arvore_da(pagina).getAttribute('aria-busy'), 'false');
+    await aberta.contexto.close();
+    confere_sem_erros(erros);
+  });
+});
