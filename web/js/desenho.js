@@ -78,9 +78,10 @@ export function cria_desenho(recipiente) {
   const regua_texto = regua.append('text').attr('class', 'fb').node();
   const grande = select(recipiente).append('p').attr('class', 'grande').attr('role', 'status');
   const vazia = select(recipiente).append('p').attr('class', 'vazia');
-  vazia.append('span').text('A árvore está vazia. Para inserir um valor, digite na Entrada, por exemplo, ');
-  vazia.append('code').text('i 10');
-  vazia.append('span').text(', e tecle Enter.');
+  const exemplo = document.createElement('code');
+  exemplo.textContent = 'i 10';
+  vazia.node().append('A árvore está vazia. Para inserir um valor, digite na Entrada, por exemplo, ', exemplo,
+    ', e tecle Enter.');
   // The focused node's explanation, as its tooltip gives it on hover.  Its
   // accessible name already says it, so the box is for the eyes only.
   const caixa_foco = select(recipiente).append('p')
@@ -285,6 +286,9 @@ export function cria_desenho(recipiente) {
       }
       grande.text('');
       vazia.property('hidden', arvore !== null);
+      // An empty tree (a new session, a clear) starts the view afresh: the
+      // next tree is fitted again, wherever the learner had panned.
+      if (arvore === null) ajustar = true;
       if (!quadro.final) {
         // Marks belong to the tree as a command leaves it.
         const pilha = arvore ? [arvore] : [];

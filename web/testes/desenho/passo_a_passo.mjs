@@ -2,16 +2,20 @@
 // also from inside Entrada), whether the command was typed or came from a
 // lesson run with Executar.  At each step the node lit in the drawing is the
 // node the step is about, the console line lit is that step's own narration
-// line (the right one of several alike), the lighting never changes the
-// console's text, and the factor shown on an examined node changes at its
-// step.  Once the steps are over, the drawing is the core's tree.
+// line (the right one of several alike), the console shows the program's
+// output only so far, never changed by the lighting, and the factor shown on
+// an examined node changes at its step.  A double rotation takes two steps,
+// its two single rotations, both lighting its one narration line: first at
+// X's child, which the picture shows turned while the factors stay as they
+// were, then at X.  Once the steps are over, the drawing is the core's tree
+// and the console holds the whole output.
 
 import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   arvore_desenhada, arvore_do_nucleo, botao, confere_sem_erros, console_esperado, define_velocidade,
-  desatualizados, digita_comando, entrada_da, espera_curta, espera_desenho_parado, executa_roteiro, le_console,
-  le_desenho, liga_passo_a_passo, monta_arvore, pagina_do_grupo, percurso_desenhado, prompt, saida_nativa,
+  desatualizados, digita_comando, entrada_da, espera_curta, espera_desenho_parado, espera_estado, le_console, le_desenho,
+  liga_passo_a_passo, monta_arvore, pagina_do_grupo, percurso_desenhado, prompt, roteiro_da, saida_nativa,
   usa_navegador,
 } from './apoio_desenho.mjs';
 
@@ -21,9 +25,13 @@ const atualizando = 'Atualizando fb...';
 const final = 'Final do balanceamento...';
 
 // Each case: the lines typed before the switch is turned on and the line
-// then typed, or a lesson run once the switch is on; and the steps in order: the node lit, the console line lit (null
-// for the new leaf, which has no line of its own), and for an examined node
-// the factor label before and at its step.
+// then typed, or a lesson run once the switch is on; and the steps in order:
+// the node lit, the console line lit (null for the new leaf, which has no
+// line of its own; `repete` for the same line as the step before), for an
+// examined node the factor label before and at its step, and where the
+// shape changes, the drawn tree then (pre-order, each node as "value left
+// right").
+const esquerda_direita = 'Rotacao a esquerda_direita...';
 const casos = [
   {
     nome: 'double rotation: 30, 10, then 20',
@@ -33,8 +41,26 @@ const casos = [
       { no: 20, linha: null },
       { no: 10, linha: atualizando, fb: ['0', '+1'] },
       { no: 30, linha: atualizando, fb: ['\u22121', '\u22122'] },
-      { no: 30, linha: 'Rotacao a esquerda_direita...' },
+      // To the left at 10: 20 comes up between 30 and 10.
+      { no: 10, linha: esquerda_direita, forma: ['30 20 -', '20 10 -', '10 - -'] },
+      { no: 30, repete: true, forma: ['20 10 30', '10 - -', '30 - -'] },
       { no: 20, linha: final },
+    ],
+  },
+  {
+    // The mirror case, where the new top's child changes parent: 65 hangs
+    // under 60, and the turn to the right at 70 hands it to 70.
+    nome: 'double rotation, mirrored: 50, 30, 70, 60, 80, then 65',
+    antes: ['i 50', 'i 30', 'i 70', 'i 60', 'i 80'],
+    linha: 'i 65',
+    passos: [
+      { no: 65, linha: null },
+      { no: 60, linha: atualizando, fb: ['0', '+1'] },
+      { no: 70, linha: atualizando, fb: ['0', '\u22121'] },
+      { no: 50, linha: atualizando, fb: ['+1', '+2'] },
+      { no: 70, linha: 'Rotacao a direita_esquerda...', forma: ['50 30 60', '30 - -', '60 - 70', '70 65 80', '65 - -', '80 - -'] },
+      { no: 50, repete: true, forma: ['60 50 70', '50 30 -', '30 - -', '70 65 80', '65 - -', '80 - -'] },
+      { no: 60, linha: final },
     ],
   },
   {
@@ -46,7 +72,7 @@ const casos = [
     passos: [
       { no: 5, linha: null },
       { no: 20, linha: atualizando, fb: ['\u22121', '\u22122'] },
-      { no: 20, linha: 'Rotacao a direita...' },
+      { no: 20, linha: 'Rotacao a direita...', forma: ['5 - 20', '20 - -'] },
       { no: 5, linha: final },
     ],
   },
@@ -72,7 +98,8 @@ const casos = [
       { no: 20, linha: null },
       { no: 10, linha: atualizando, fb: ['0', '+1'] },
       { no: 30, linha: atualizando, fb: ['\u22121', '\u22122'] },
-      { no: 30, linha: 'Rotacao a esquerda_direita...' },
+      { no: 10, linha: esquerda_direita, forma: ['30 20 -', '20 10 -', '10 - -'] },
+      { no: 30, repete: true, forma: ['20 10 30', '10 - -', '30 - -'] },
       { no: 20, linha: final },
     ],
   },
@@ -100,6 +127,10 @@ async function le_passo(pagina) {
   };
 }
 
+// The drawn tree's shape, as the cases write it.
+const forma_de = (desenho) =>
+  percurso_desenhado(arvore_desenhada(desenho)).map((l) => l.split(' ').filter((_, i) => i !== 1).join(' '));
+
 const espera_passo_ativo = (pagina) =>
   pagina.waitForFunction(() => !document.getElementById('passo').disabled, null, { timeout: espera_curta });
 
@@ -119,9 +150,16 @@ describe('Passo a passo', () => {
         await liga_passo_a_passo(pagina);
         const anteriores = await le_desenho(pagina);
         // The engine never waits for the drawing: the command (or the whole
-        // lesson) is over, its output all in the console, before the steps.
-        if (digitado) await digita_comando(pagina, caso.linha);
-        else await executa_roteiro(pagina, caso.roteiro);
+        // lesson) is over before the steps; the console shows its output as
+        // the steps come.
+        if (digitado) {
+          await entrada_da(pagina).fill(caso.linha);
+          await entrada_da(pagina).press('Enter');
+        } else {
+          await roteiro_da(pagina).fill(caso.roteiro);
+          await botao(pagina, 'Executar').click();
+          await espera_estado(pagina, 'encerrada', espera_curta);
+        }
         vistos.push({ etiquetas: new Map(anteriores.nos.map((n) => [n.valor, n.etiqueta_fb])) });
         // Alt+P works from anywhere: from inside Entrada while it takes
         // lines, from the focused button during a lesson.
@@ -129,7 +167,10 @@ describe('Passo a passo', () => {
         // One press per step; every other one with Alt+P typed in Entrada.
         for (let k = 0; k < caso.passos.length; k++) {
           await espera_passo_ativo(pagina);
+          const forma = caso.passos[k].forma;
+          if (forma) await espera_desenho_parado(pagina, forma.length);
           vistos.push(await le_passo(pagina));
+          if (forma) vistos.at(-1).forma = forma_de(await le_desenho(pagina));
           if (k % 2 === 0) await botao(pagina, 'Passo').click();
           else await atalho();
           if (k + 1 < caso.passos.length) {
@@ -163,17 +204,34 @@ describe('Passo a passo', () => {
         // line is the next of its kind from there.
         let desde = digitado ? texto.lastIndexOf(prompt + caso.linha + '\n') + prompt.length + caso.linha.length + 1 : 0;
         const passos = vistos.slice(1);
+        let anterior = null;
         for (const [k, visto] of passos.entries()) {
-          assert.equal(visto.console, texto, `step ${k + 1}: the console's text is the program's output with the echoes`);
+          assert.ok(texto.startsWith(visto.console),
+            `step ${k + 1}: the console's text is the start of the program's output with the echoes`);
           const esperado = caso.passos[k];
           if (!esperado || esperado.linha === null) {
             assert.deepEqual(visto.marcas, [], `step ${k + 1}: no console line lit`);
             continue;
           }
-          const inicio = texto.indexOf(esperado.linha + '\n', desde);
-          assert.ok(inicio >= 0, `the program printed ${esperado.linha}`);
-          assert.deepEqual(visto.marcas, [{ texto: esperado.linha, inicio }], `step ${k + 1}: the lit line`);
-          desde = inicio + esperado.linha.length;
+          const lida = esperado.repete ? anterior : { texto: esperado.linha, inicio: texto.indexOf(esperado.linha + '\n', desde) };
+          assert.ok(lida.inicio >= 0, `the program printed ${lida.texto}`);
+          assert.deepEqual(visto.marcas, [lida], `step ${k + 1}: the lit line`);
+          desde = lida.inicio + lida.texto.length;
+          anterior = lida;
+        }
+        assert.equal(vistos.at(-1).console, texto, 'once the steps are over, the console holds it all');
+      });
+
+      test('where the shape changes it is drawn as the step leaves it; a double rotation turns X\'s child first, keeping the factors, then X', () => {
+        for (const [k, esperado] of caso.passos.entries()) {
+          if (!esperado.forma) continue;
+          assert.deepEqual(vistos[k + 1].forma, esperado.forma, `step ${k + 1}: the shape drawn`);
+          if (esperado.linha === esquerda_direita || esperado.linha === 'Rotacao a direita_esquerda...') {
+            // Half-way: the picture says nothing the engine did not report.
+            assert.deepEqual(vistos[k + 1].etiquetas, vistos[k].etiquetas, `step ${k + 1}: every factor as it stood`);
+            assert.match(vistos[k + 1].explicacao, /parte 1 de 2/, `step ${k + 1}`);
+            assert.match(vistos[k + 2].explicacao, /parte 2 de 2/, `step ${k + 2}`);
+          }
         }
       });
 
@@ -202,4 +260,26 @@ describe('Passo a passo', () => {
       });
     });
   }
+});
+
+// The line under the drawing tells the step on screen.  A command with no
+// steps, a view, leaves none to tell: the line must not go on telling the
+// last step of the command before.
+describe('a command with no steps clears the step line', () => {
+  const aberta = pagina_do_grupo(navegador);
+
+  test('after i 30, i 10, i 20 the line tells the last step; after m it is empty', async () => {
+    const { pagina, erros } = aberta;
+    await define_velocidade(pagina, 3);
+    for (const l of ['i 30', 'i 10', 'i 20']) await digita_comando(pagina, l);
+    await pagina.waitForFunction(() => /Fim do balanceamento/.test(document.getElementById('passo-atual').textContent),
+      null, { timeout: espera_curta });
+    await pagina.waitForFunction(
+      () => document.querySelector('svg[aria-label="Árvore"]').getAttribute('aria-busy') === 'false',
+      null, { timeout: espera_curta });
+    await digita_comando(pagina, 'm');
+    await pagina.waitForFunction(() => document.getElementById('passo-atual').textContent === '',
+      null, { timeout: espera_curta });
+    confere_sem_erros(erros);
+  });
 });
