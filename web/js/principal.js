@@ -100,6 +100,7 @@ el('centralizar').addEventListener('click', () => desenho.enquadra());
 
 async function inicia() {
   await interativo.inicia();
+  entrada.focus();
   sessoes.verifica();
 }
 

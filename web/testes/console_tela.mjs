@@ -215,3 +215,53 @@ describe('stepping never moves the window', () => {
     });
   }
 });
+
+describe('stepping on a small screen', () => {
+  // A phone, and 1280×800 at 200% zoom: once the drawing is scrolled into
+  // view, the lit console line is still on screen, and not covered.
+  for (const viewport of [{ width: 390, height: 844 }, { width: 640, height: 400 }]) {
+    test(`${viewport.width}×${viewport.height}: the lit line and the drawing are on screen together`, async () => {
+      const { contexto, pagina, erros } = await abre_pagina(navegador(), { viewport });
+      try {
+        await digita(pagina, 'i 10 i 20');
+        await pagina.getByRole('switch', { name: 'Passo a passo' }).click();
+        await digita(pagina, 'i 15');
+        // Passo until a console line is lit (the first steps may still be
+        // those of the commands before).
+        const passo = botao(pagina, 'Passo');
+        const marca = pagina.locator('#console mark[data-destaque]');
+        for (let k = 0; k < 12 && (await marca.count()) === 0; k++) {
+          await pagina.waitForFunction(() => !document.getElementById('passo').disabled, null, { timeout: espera_longa });
+          await passo.click();
+        }
+        await marca.waitFor();
+        await pagina.locator('svg.arvore').evaluate((e) => e.scrollIntoView({ block: 'end' }));
+        const vistos = await pagina.evaluate(() => {
+          const dentro = (r) => r.bottom > 0 && r.top < window.innerHeight && r.height > 0;
+          const marca = document.querySelector('#console mark[data-destaque]').getBoundingClientRect();
+          const arvore = document.querySelector('svg.arvore').getBoundingClientRect();
+          const no_topo = document.elementFromPoint(marca.left + marca.width / 2, marca.top + marca.height / 2);
+          return {
+            marca: dentro(marca) && marca.top >= 0,
+            descoberta: !!no_topo?.closest('#console'),
+            arvore: dentro(arvore),
+          };
+        });
+        assert.deepEqual(vistos, { marca: true, descoberta: true, arvore: true });
+        confere_sem_erros(erros);
+      } finally {
+        await contexto.close();
+      }
+    });
+  }
+});
+
+test('on load, Entrada has the focus', async () => {
+  const { contexto, pagina, erros } = await abre_pagina(navegador());
+  try {
+    assert.equal(await pagina.evaluate(() => document.activeElement?.id), 'entrada');
+    confere_sem_erros(erros);
+  } finally {
+    await contexto.close();
+  }
+});
