@@ -15,8 +15,8 @@ import { existsSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  banner, endereco_pagina, entrada_da, espera_estado, estado_de, exige_chromium_e_pagina, falha_preparo, le_console,
-  principal, prompt, registra_navegador, registra_pagina,
+  banner, endereco_pagina, entrada_da, espera, espera_estado, estado_de, exige_chromium_e_pagina, falha_preparo,
+  le_console, principal, prompt, registra_navegador, registra_pagina,
 } from './comum.mjs';
 
 export {
@@ -33,10 +33,10 @@ export const caminhos = {
   transcricoes: resolve(arg_transcricoes ?? join(raiz, 'tests', 'transcricoes')),
 };
 
-// Generous: a loaded machine (ctest runs two tests at once) may be slow, and
-// no test is about speed.
-export const espera_longa = 120_000;
-export const espera_curta = 15_000;
+// Generous, and scaled by the machine's load (comum.mjs): no test is about
+// speed.
+export const espera_longa = espera(180_000);
+export const espera_curta = espera(60_000);
 
 // Called before any test is declared (usa_navegador does it for a test
 // script).  A missing Debian package skips the test, as comum.mjs says; a
@@ -60,6 +60,8 @@ export function usa_navegador(opcoes) {
 // `erros` collects the page's uncaught errors; each test checks it is empty.
 export async function abre_pagina(navegador, opcoes_contexto = {}, { antes_de_abrir } = {}) {
   const contexto = await navegador.newContext(opcoes_contexto);
+  // Playwright's own waits (a click, a locator) get the same room.
+  contexto.setDefaultTimeout(espera_longa);
   const pagina = await contexto.newPage();
   const erros = [];
   pagina.on('pageerror', (erro) => erros.push(String(erro?.stack ?? erro)));

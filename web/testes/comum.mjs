@@ -10,10 +10,19 @@
 
 import { after, before } from 'node:test';
 import { accessSync, constants, existsSync } from 'node:fs';
+import { cpus, loadavg } from 'node:os';
 import { delimiter, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 export const chromium_debian = '/usr/bin/chromium';
+
+// Waits are only there against a hang, never about speed: generous, and
+// longer still on a loaded machine (ctest runs two browsers at once, and CI
+// may share its cores), by the load per core when the script starts, or by
+// AVL_FATOR_ESPERA when set.
+export const fator_espera = Math.max(1, Number(process.env.AVL_FATOR_ESPERA) ||
+  loadavg()[0] / Math.max(1, cpus().length));
+export const espera = (ms) => Math.round(ms * fator_espera);
 export const prompt = '[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: ';
 export const banner = 'Arvore Binaria - Balanceamento AVL\n';
 

@@ -15,7 +15,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
 import {
-  banner, botao, endereco_pagina, entrada_da, espera_estado, exige_chromium_e_pagina, falha_preparo, gerador,
+  banner, botao, endereco_pagina, entrada_da, espera, espera_estado, exige_chromium_e_pagina, falha_preparo, gerador,
   le_console, prompt, registra_navegador, registra_pagina, roteiro_da,
 } from '../comum.mjs';
 
@@ -35,8 +35,8 @@ export const caminhos = {
 
 // Generous: ctest may run two browsers at once on a loaded machine, and no
 // test here is about speed.
-export const espera_longa = 120_000;
-export const espera_curta = 30_000;
+export const espera_longa = espera(180_000);
+export const espera_curta = espera(60_000);
 
 // Called before any test is declared (usa_navegador does it for a test
 // script).  A missing Debian package skips the test, as ../comum.mjs says;
@@ -63,6 +63,8 @@ export function usa_navegador() {
 // watches it from its start).
 export async function abre_pagina(navegador, opcoes_contexto = {}, { antes_de_abrir } = {}) {
   const contexto = await navegador.newContext(opcoes_contexto);
+  // Playwright's own waits (a click, a locator) get the same room.
+  contexto.setDefaultTimeout(espera_longa);
   const pagina = await contexto.newPage();
   const erros = [];
   pagina.on('pageerror', (erro) => erros.push(String(erro?.stack ?? erro)));
