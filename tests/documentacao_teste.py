@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-"""Runs every session shown in the documentation through the real program.
+"""Runs every session shown in the documentation, and every ready lesson,
+through the real program.
 
 Usage:  documentacao_teste.py BINARY FILE...
         documentacao_teste.py --reescreve BINARY FILE...
+
+FILE is a Markdown document (its sessions are checked) or a lesson, a file
+ending in ".txt" (see the end of this text).
 
 A session is written in a Markdown file as two fenced blocks, the input and
 then the output, with nothing but empty lines between them:
@@ -42,7 +46,21 @@ line, and shows the first line that differs, quoted so that spaces show.
 With --reescreve, each output block is replaced by what the program really
 printed, and the file is written back; use it after a deliberate change of
 the program's texts, then read the difference before committing it.
+
+A lesson (docs/licoes/*.txt, which the page offers in its library) is what
+a teacher feeds the program, with captions: every line that starts with "#"
+is a caption, shown by the page and never read by the program.  The lesson
+is run with its caption lines taken out, each with its line end, which is
+what `grep -v '^#' lesson.txt | avl` gives the program.  Its expected output
+sits beside it, in a file of the same name ending in ".saida": the program's
+whole standard output, byte for byte, with exit status 0.  A lesson must be
+UTF-8 with LF line ends (it goes into the page's text area, which would
+change a CR) and must start with a caption, its title in the library.  With
+--reescreve, the ".saida" file is written from the real program.
 """
+
+import os
+import re
 
 import subprocess
 import sys
@@ -164,6 +182,51 @@ def confere(binario, nome, reescreve):
     return falhas
 
 
+# A caption line, with its line end if it has one.
+LINHA_DE_LEGENDA = re.compile(rb"^#[^\n]*(?:\n|\Z)", re.M)
+
+
+def sem_legendas(licao):
+    """The bytes that the program reads from a lesson."""
+    return LINHA_DE_LEGENDA.sub(b"", licao)
+
+
+def confere_licao(binario, nome, reescreve):
+    with open(nome, "rb") as f:
+        licao = f.read()
+    falhas = []
+    try:
+        licao.decode("utf-8")
+    except UnicodeDecodeError as e:
+        falhas.append(f"{nome}: not UTF-8 ({e})")
+    if b"\r" in licao:
+        falhas.append(f"{nome}: a CR byte; lessons have LF line ends")
+    if not licao.startswith(b"#"):
+        falhas.append(f"{nome}: the first line must be a caption, the lesson's title")
+    status, saida, erros = executa(binario, sem_legendas(licao))
+    if status != 0:
+        return falhas + [f"{nome}: the program exited with status {status}\n{erros.decode(errors='replace')}"]
+    arquivo_saida = os.path.splitext(nome)[0] + ".saida"
+    if reescreve:
+        if not os.path.exists(arquivo_saida) or open(arquivo_saida, "rb").read() != saida:
+            with open(arquivo_saida, "wb") as f:
+                f.write(saida)
+            print(f"{arquivo_saida}: rewritten")
+        return falhas
+    if not os.path.exists(arquivo_saida):
+        return falhas + [f"{nome}: no {arquivo_saida} with its expected output (--reescreve writes it)"]
+    with open(arquivo_saida, "rb") as f:
+        esperada = f.read()
+    if saida != esperada:
+        dif = primeira_diferenca(esperada, saida)
+        n, la, lb = dif if dif else (0, "?", "?")
+        falhas.append(f"{nome}: line {n} of the output differs from {arquivo_saida}\n"
+                      f"  expected: {la}\n  printed:  {lb}")
+    if not falhas:
+        print(f"{nome}: agrees")
+    return falhas
+
+
 def main(argumentos):
     reescreve = bool(argumentos) and argumentos[0] == "--reescreve"
     if reescreve:
@@ -175,7 +238,10 @@ def main(argumentos):
     falhas = []
     for nome in nomes:
         try:
-            falhas += confere(binario, nome, reescreve)
+            if nome.endswith(".txt"):
+                falhas += confere_licao(binario, nome, reescreve)
+            else:
+                falhas += confere(binario, nome, reescreve)
         except ErroDeFormato as e:
             falhas.append(str(e))
     for f in falhas:
