@@ -122,14 +122,17 @@ export function cria_desenho(recipiente) {
   };
 
   // Where the focused node's explanation goes: beside the node, below,
-  // above, right or left, whichever hides the fewest other nodes, never the
-  // node itself, and always inside the drawing.  Worked out from the places
-  // the drawing already knows, not read back from the page.
+  // above, right or left (narrower there, if need be), whichever hides the
+  // fewest other nodes, never the node itself, and always inside the
+  // drawing.  Worked out from the places the drawing already knows; chosen
+  // when the focus or the tree changes, and kept beside the node while it
+  // slides or the view moves.
   const no_focado = () => {
     const ativo = document.activeElement;
     return ativo && g_nos.node().contains(ativo) ? ativo : null;
   };
-  const posiciona_explicacao = () => {
+  let lugar_caixa = null; // { dx, dy } from the node's centre on screen
+  const posiciona_explicacao = (escolhe = false) => {
     const alvo = no_focado();
     if (caixa_foco.property('hidden') || !alvo) return;
     const id = select(alvo).datum().no.id;
@@ -137,36 +140,61 @@ export function cria_desenho(recipiente) {
     const lugar = atuais.get(id);
     if (!lugar) return;
     const [cx, cy] = t.apply([lugar.x, lugar.y]);
-    const r = raio_anel * t.k;
     const elemento = caixa_foco.node();
-    const w = elemento.offsetWidth;
-    const h = elemento.offsetHeight;
-    const ajusta = (v, maximo) => Math.max(4, Math.min(maximo - 4, v));
-    const candidatos = [
-      [cx - w / 2, cy + r + 8],
-      [cx - w / 2, cy - (raio_anel + 18) * t.k - 6 - h],
-      [cx + r + 8, cy - h / 2],
-      [cx - r - 8 - w, cy - h / 2],
-    ].map(([x, y]) => [ajusta(x, largura - w), ajusta(y, altura - h)]);
-    const cobre = (x, y, px, py, raio_no) => {
-      const dx = px - Math.max(x, Math.min(px, x + w));
-      const dy = py - Math.max(y, Math.min(py, y + h));
-      return dx * dx + dy * dy < raio_no * raio_no;
+    const ajusta = (x, y, w, h) => [
+      Math.max(4, Math.min(largura - w - 4, x)), Math.max(4, Math.min(altura - h - 4, y)),
+    ];
+    if (!escolhe && lugar_caixa) {
+      const [x, y] = ajusta(cx + lugar_caixa.dx, cy + lugar_caixa.dy, elemento.offsetWidth, elemento.offsetHeight);
+      elemento.style.left = `${x}px`;
+      elemento.style.top = `${y}px`;
+      return;
+    }
+    // The node's own room on screen: its ring, its sign and its label.
+    const r = raio_anel * t.k;
+    const d = posicoes.get(id);
+    const rotulo_no = alvo.querySelector('text.fb');
+    const w_rotulo = largura_de(rotulo_no.textContent, alvo.classList.contains('fb-fora')) * t.k;
+    const x_rotulo = d.lado === 'esq' ? cx - afastamento_rotulo * t.k - w_rotulo : cx + afastamento_rotulo * t.k;
+    const proprio = {
+      x0: Math.min(cx - r, x_rotulo), x1: Math.max(cx + r, x_rotulo + w_rotulo),
+      y0: cy - (raio_anel + 18) * t.k, y1: cy + r,
     };
+    const mede_caixa = (w) => {
+      elemento.style.width = w === null ? '' : `${w}px`;
+      return [elemento.offsetWidth, elemento.offsetHeight];
+    };
+    const [w, h] = mede_caixa(null);
+    const candidatos = [[cx - w / 2, proprio.y1 + 8, null, w, h], [cx - w / 2, proprio.y0 - 8 - h, null, w, h]];
+    for (const lado of [1, -1]) {
+      const livre = lado > 0 ? largura - proprio.x1 - 12 : proprio.x0 - 12;
+      if (livre < 160) continue;
+      const [wl, hl] = livre < w ? mede_caixa(livre) : [w, h];
+      candidatos.push([lado > 0 ? proprio.x1 + 8 : proprio.x0 - 8 - wl, cy - hl / 2, livre < w ? wl : null, wl, hl]);
+    }
     const outros = [];
     for (const [outro, p] of atuais) if (outro !== id) outros.push(t.apply([p.x, p.y]));
     let melhor = null;
     let menor = Infinity;
-    for (const [x, y] of candidatos) {
-      let custo = cobre(x, y, cx, cy, r) ? outros.length + 1 : 0;
-      for (const [px, py] of outros) if (cobre(x, y, px, py, r)) custo++;
+    for (const [x0, y0, largura_fixa, wc, hc] of candidatos) {
+      const [x, y] = ajusta(x0, y0, wc, hc);
+      const cobre = (px, py) => {
+        const dx = px - Math.max(x, Math.min(px, x + wc));
+        const dy = py - Math.max(y, Math.min(py, y + hc));
+        return dx * dx + dy * dy < r * r;
+      };
+      const sobre_o_no = x < proprio.x1 && proprio.x0 < x + wc && y < proprio.y1 && proprio.y0 < y + hc;
+      let custo = sobre_o_no ? outros.length + 1 : 0;
+      for (const [px, py] of outros) if (cobre(px, py)) custo++;
       if (custo < menor) {
         menor = custo;
-        melhor = [x, y];
+        melhor = { x, y, largura_fixa };
       }
     }
-    elemento.style.left = `${melhor[0]}px`;
-    elemento.style.top = `${melhor[1]}px`;
+    mede_caixa(melhor.largura_fixa);
+    elemento.style.left = `${melhor.x}px`;
+    elemento.style.top = `${melhor.y}px`;
+    lugar_caixa = { dx: melhor.x - cx, dy: melhor.y - cy };
   };
   const explica_foco = () => {
     // Keyboard focus only: a click on a node has its tooltip.
@@ -176,7 +204,7 @@ export function cria_desenho(recipiente) {
       return;
     }
     caixa_foco.text(alvo.querySelector('title').textContent).property('hidden', false);
-    posiciona_explicacao();
+    posiciona_explicacao(true);
   };
 
   const ampliacao = zoom()
@@ -185,7 +213,8 @@ export function cria_desenho(recipiente) {
       camada.attr('transform', evento.transform);
       if (evento.sourceEvent) ajustar = false;
       posiciona_explicacao();
-    });
+    })
+    .on('end', () => posiciona_explicacao(true));
   svg.call(ampliacao).on('dblclick.zoom', null);
 
   // The tree at the largest scale that fits it in the box, up to a limit,
@@ -400,7 +429,7 @@ export function cria_desenho(recipiente) {
         for (const elemento of saindo) elemento.remove();
         for (const id of [...atuais.keys()]) if (!posicoes.has(id)) atuais.delete(id);
         movimento = null;
-        posiciona_explicacao();
+        posiciona_explicacao(true);
       };
       if (duracao <= 0) {
         conclui();
