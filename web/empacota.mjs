@@ -1,14 +1,19 @@
 // Builds the page's folder: the script (the engine and the libraries bundled
 // into one classic script, since file:// pages load no modules), the page,
-// its style, and the learners' guide rendered to HTML.
+// its style, and the learners' guide rendered to HTML.  The library of ready
+// lessons goes into the script: every session of the guide, titled by its
+// section, and the lesson files in licoes/ beside the guide, titled by their
+// first line; each session of the rendered guide links to the page opened
+// on it.
 //
 //   node empacota.mjs <engine .js> <guia.md> <output folder>
 
 import { build } from 'esbuild';
 import { marked } from 'marked';
-import { copyFileSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { deflateRawSync } from 'node:zlib';
 
 const [motor, guia, destino] = process.argv.slice(2).map((p) => resolve(p));
 if (!destino) {
@@ -18,6 +23,60 @@ if (!destino) {
 const aqui = dirname(fileURLToPath(import.meta.url));
 mkdirSync(destino, { recursive: true });
 
+const texto = readFileSync(guia, 'utf8');
+
+// The guide's sessions: each input block, as documentacao_teste.py reads it
+// ("^[" stands for the ESC byte), titled by the heading it stands under,
+// numbered when a heading has more than one.
+function sessoes_do_guia(markdown) {
+  const achadas = [];
+  let titulo = 'Guia';
+  const linhas = markdown.split('\n');
+  for (let i = 0; i < linhas.length; i++) {
+    const cabecalho = linhas[i].match(/^#{1,6} (.*)$/);
+    if (cabecalho) titulo = cabecalho[1].replaceAll('`', '');
+    if (linhas[i] !== '```avl-entrada') continue;
+    let fim = i + 1;
+    while (linhas[fim] !== '```') fim++;
+    const entrada = linhas.slice(i + 1, fim).map((l) => `${l}\n`).join('').replaceAll('^[', '\x1b');
+    achadas.push({ titulo, texto: entrada });
+    i = fim;
+  }
+  const por_titulo = new Map();
+  for (const s of achadas) por_titulo.set(s.titulo, (por_titulo.get(s.titulo) ?? 0) + 1);
+  const vistos = new Map();
+  return achadas.map((s) => {
+    const n = por_titulo.get(s.titulo);
+    const k = (vistos.get(s.titulo) ?? 0) + 1;
+    vistos.set(s.titulo, k);
+    return { grupo: 'Sessões do guia', titulo: n > 1 ? `${s.titulo} (${k} de ${n})` : s.titulo, texto: s.texto };
+  });
+}
+
+// The lesson files, in the order of their names.
+function licoes_prontas(pasta) {
+  if (!existsSync(pasta)) return [];
+  return readdirSync(pasta).filter((a) => a.endsWith('.txt')).sort().map((a) => {
+    const conteudo = readFileSync(join(pasta, a), 'utf8');
+    return { grupo: 'Aulas prontas', titulo: conteudo.split('\n')[0].replace(/^#\s*/, ''), texto: conteudo };
+  });
+}
+
+const do_guia = sessoes_do_guia(texto);
+const licoes = [...licoes_prontas(join(dirname(guia), 'licoes')), ...do_guia];
+
+// The library reaches the script as a module of its own.
+const biblioteca = {
+  name: 'licoes-avl',
+  setup(construcao) {
+    construcao.onResolve({ filter: /^licoes-avl$/ }, () => ({ path: 'licoes-avl', namespace: 'licoes-avl' }));
+    construcao.onLoad({ filter: /.*/, namespace: 'licoes-avl' }, () => ({
+      contents: `export default ${JSON.stringify(licoes)};`,
+      loader: 'js',
+    }));
+  },
+};
+
 await build({
   entryPoints: [join(aqui, 'js', 'principal.js')],
   bundle: true,
@@ -26,6 +85,7 @@ await build({
   minify: true,
   legalComments: 'eof',
   alias: { 'motor-avl': motor },
+  plugins: [biblioteca],
   outfile: join(destino, 'avl.js'),
   logLevel: 'warning',
 });
@@ -41,11 +101,28 @@ for (const arquivo of readdirSync(dirname(guia)).filter((a) => a.endsWith('.png'
 // It links only to what ships beside it, here and in the package (the test
 // `ligacoes` follows every link).  The page opens it in a tab of its own, so
 // the link to the page opens a fresh one rather than promising a way back.
-const texto = readFileSync(guia, 'utf8');
 const titulo = (texto.match(/^# (.*)$/m) ?? [, 'Guia'])[1];
+
+// The page opened on a lesson, at its first prompt: the lesson compressed as
+// the page's own links are (web/js/ligacao.js).
+const ligacao_aula = (entrada) =>
+  `index.html#aula=${deflateRawSync(Buffer.from(entrada, 'utf8'), { level: 9 }).toString('base64url')}&passo=0`;
+const escapa = (t) => t.replaceAll('&', '&amp;').replaceAll('<', '&lt;').replaceAll('>', '&gt;').replaceAll('"', '&quot;');
+
 // Sessions and diagrams keep their lines, so on a narrow screen they scroll
 // sideways: each takes the keyboard focus, so that the arrow keys scroll it.
-const corpo = marked.parse(texto, { gfm: true }).replaceAll('<pre>', '<pre tabindex="0">');
+// Each session's input block is followed by its link to the page.
+const abertura_sessao = '<pre><code class="language-avl-entrada">';
+const partes = marked.parse(texto, { gfm: true }).split(abertura_sessao);
+if (partes.length - 1 !== do_guia.length)
+  throw new Error(`the guide has ${do_guia.length} sessions, but ${partes.length - 1} were rendered`);
+const corpo = partes.map((parte, k) => {
+  if (k === 0) return parte;
+  const s = do_guia[k - 1];
+  const fim = parte.indexOf('</code></pre>') + '</code></pre>'.length;
+  return `${abertura_sessao}${parte.slice(0, fim)}\n<p class="abrir-demonstrador"><a href="${escapa(ligacao_aula(s.texto))}">` +
+    `Abrir no demonstrador<span class="so-leitor">: ${escapa(s.titulo)}</span></a></p>${parte.slice(fim)}`;
+}).join('').replaceAll('<pre>', '<pre tabindex="0">');
 writeFileSync(join(destino, 'guia.html'), `<!doctype html>
 <html lang="pt-BR">
 <head>

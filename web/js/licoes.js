@@ -9,9 +9,13 @@
 // prompt, or to the end.  How many there are is learnt by running the whole
 // lesson once more, unseen, and counting the prompts: the first is step 0,
 // and the step after the last prompt ends the lesson.
+//
+// Lines that start with "#" are captions (legendas.js): the engine never
+// reads them, and stepping shows the one it has reached above the drawing.
 
 import { abre_sessao } from './motor.js';
 import { conta_prompts, cria_respiro, fonte_corrida, vazio } from './sessoes.js';
+import { legenda_em, separa_legendas } from './legendas.js';
 
 const codifica = new TextEncoder();
 const decodifica = new TextDecoder();
@@ -29,17 +33,23 @@ const linhas_colagem = 4;
 
 const eh_espaco = (b) => b === 0x20 || (b >= 0x09 && b <= 0x0d);
 
-export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos }) {
+// `ao_mudar()` is told whenever the lesson on screen or its step changes.
+export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, ao_mudar = () => {} }) {
   const {
     roteiro, executar, proximo, anterior, arquivo, arquivo_aberto, inicio_colado, progresso, vista, entrada, aviso,
+    legenda,
   } = elementos;
 
   let bytes_fonte = null; // a lesson opened from disk or pasted, as its raw bytes
-  // The lesson being stepped: { bytes, passo, paradas, acabou, total, cursor },
-  // where `paradas[k]` is how much of it had been read when step k ended, so
+  // The lesson being stepped: { original, bytes, legendas, origem, passo,
+  // paradas, acabou, total, cursor, alvo }, where `original` is the lesson
+  // as given and `bytes` what the engine reads of it (legendas.js), and
+  // `paradas[k]` is how much of `bytes` had been read when step k ended, so
   // that a fresh session can be brought back to any step by handing it just
-  // that much at full speed.
+  // that much at full speed.  Until step `alvo` the session runs unseen.
   let licao = null;
+  // The lesson last run whole with Executar, as given.
+  let executada = null;
 
   // The lesson as the engine gets it: a file's or a paste's raw bytes, or the
   // text area's text in UTF-8.
@@ -64,6 +74,7 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos }
     if (passos) principal.dataset.licao = '';
     else delete principal.dataset.licao;
     mostra_progresso(passos);
+    ao_mudar();
   }
 
   // --- where the lesson stands ---------------------------------------------
@@ -71,16 +82,21 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos }
   function mostra_progresso(passos = em_passos()) {
     progresso.hidden = !passos;
     vista.hidden = !passos;
-    if (!passos) return;
+    if (!passos) {
+      legenda.hidden = true;
+      legenda.textContent = '';
+      return;
+    }
     const total = licao.total === null ? '…' : String(licao.total);
     progresso.textContent = `Aula: passo ${licao.passo} de ${total}${licao.acabou ? ', fim do roteiro.' : '.'}`;
     mostra_linhas();
   }
 
-  // The line (from 1) where byte `alvo` lies, counted from the last one asked
-  // for: steps move a little at a time, and a lesson may be megabytes long.
+  // The line (from 1) where byte `alvo` of the lesson as given lies, counted
+  // from the last one asked for: steps move a little at a time, and a lesson
+  // may be megabytes long.
   function linha_de(alvo) {
-    const { bytes, cursor } = licao;
+    const { original: bytes, cursor } = licao;
     let linha = cursor.linha;
     if (alvo >= cursor.pos) {
       for (let i = cursor.pos; i < alvo; i++) if (bytes[i] === 0x0a) linha++;
@@ -92,16 +108,19 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos }
   }
 
   // The lesson's lines around the next command: the line where the engine
-  // will read its next byte that is not blank.
+  // will read its next byte that is not blank; and the caption reached.
   function mostra_linhas() {
-    const { bytes } = licao;
-    const lido = licao.acabou ? bytes.length : licao.paradas[licao.passo];
+    const lidos = licao.bytes;
+    const lido = licao.acabou ? lidos.length : licao.paradas[licao.passo];
     if (lido === undefined) return; // the step is still running
     let proxima = lido;
-    while (proxima < bytes.length && eh_espaco(bytes[proxima])) proxima++;
-    const fim = proxima >= bytes.length;
+    while (proxima < lidos.length && eh_espaco(lidos[proxima])) proxima++;
+    const fim = proxima >= lidos.length;
+    mostra_legenda(legenda_em(licao.legendas, proxima));
 
-    const alvo = Math.min(proxima, bytes.length);
+    // The lines shown are the lesson's own, captions included.
+    const bytes = licao.original;
+    const alvo = Math.min(licao.origem(proxima), bytes.length);
     const numero = linha_de(alvo);
     // Back to the start of the target line, then `linhas_antes` more.
     let inicio = alvo;
@@ -139,6 +158,12 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos }
     vista.replaceChildren(...itens);
   }
 
+  function mostra_legenda(achada) {
+    const texto = achada?.texto ?? '';
+    legenda.hidden = texto === '';
+    if (legenda.textContent !== texto) legenda.textContent = texto;
+  }
+
   // Runs the whole lesson once, unseen, to count its steps.
   async function conta_passos(alvo) {
     const limite = await sessoes.limite();
@@ -174,6 +199,13 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos }
       if (atual.prompts.total > atual.prompts_no_passo) {
         l.paradas[l.passo] = pos;
         atual.prompts_no_passo = atual.prompts.total;
+        if (l.passo < l.alvo) {
+          // Brought to a later step: on, unseen.
+          l.passo++;
+          if (pos >= l.bytes.length) return vazio;
+          return l.bytes.subarray(pos, ++pos);
+        }
+        l.alvo = 0;
         if (atual.silencioso) {
           // Brought back to this step: show the tree as it was.
           atual.silencioso = false;
@@ -199,6 +231,12 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos }
       if (atual.abandonada || licao !== l) return;
       l.paradas[l.passo] = l.bytes.length;
       l.acabou = true;
+      l.alvo = 0;
+      if (atual.silencioso) {
+        // Brought past its last prompt: show the tree as it ended.
+        atual.silencioso = false;
+        sessoes.mostra_arvore_agora(atual);
+      }
       atualiza();
     });
   };
@@ -214,13 +252,20 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos }
   });
 
   // Opens a lesson: a fresh session, held after the banner and the first
-  // prompt.
-  async function abre(bytes) {
-    const l = { bytes, passo: 0, paradas: [], acabou: false, total: null, cursor: { pos: 0, linha: 1 } };
+  // prompt, or brought unseen to step `ate_passo` and held there.
+  async function abre(original, ate_passo = 0) {
+    const { limpos, legendas, origem } = separa_legendas(original);
+    const l = {
+      original, bytes: limpos, legendas, origem,
+      passo: 0, paradas: [], acabou: false, total: null, cursor: { pos: 0, linha: 1 }, alvo: ate_passo,
+    };
     licao = l;
+    executada = null;
     entrada.disabled = true;
     sessoes.muda_estado('executando');
-    l.abrindo = sessoes.nova_sessao({ modo: 'passos', fonte: fonte_passos(l), ao_encerrar });
+    l.abrindo = sessoes.nova_sessao({
+      modo: 'passos', fonte: fonte_passos(l), silencioso: ate_passo > 0, ao_encerrar,
+    });
     const atual = await l.abrindo;
     atual.licao = l;
     acompanha_fim(l, atual);
@@ -277,9 +322,10 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos }
     atualiza();
   }
 
-  async function executa() {
-    const bytes = le_roteiro();
+  async function executa(original = le_roteiro()) {
+    const bytes = separa_legendas(original).limpos;
     licao = null;
+    executada = original;
     atualiza();
     entrada.disabled = true;
     sessoes.muda_estado('executando');
@@ -296,6 +342,7 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos }
       t0,
       ao_encerrar,
     });
+    ao_mudar();
   }
 
   // --- where a lesson comes from --------------------------------------------
@@ -346,19 +393,65 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos }
     esquece_fonte();
     bytes_fonte = bytes;
     arquivo_aberto.textContent =
-      `Aberto: ${escolhido.name} (${bytes.length} bytes). Executar e Próximo usam o arquivo como está, byte a byte.`;
+      `Aberto: ${escolhido.name} (${bytes.length} bytes). Executar e Próximo usam o arquivo como está, byte a byte, ` +
+      'menos as linhas que começam com # (legendas).';
     abre(bytes);
   });
 
-  executar.addEventListener('click', executa);
+  executar.addEventListener('click', () => executa());
   proximo.addEventListener('click', passo_seguinte);
   anterior.addEventListener('click', passo_anterior);
+
+  // A lesson given whole (the library, Gerar, a link): into Roteiro when it
+  // is text the text area keeps as it is, otherwise kept as its bytes, as a
+  // file's are, with `descricao` saying where they came from.
+  function poe_no_roteiro(bytes, descricao) {
+    esquece_fonte();
+    let texto = null;
+    if (bytes.length <= maior_colagem && !bytes.includes(0x0d)) {
+      try {
+        texto = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(bytes);
+      } catch {
+        texto = null;
+      }
+    }
+    if (texto !== null) {
+      roteiro.value = texto;
+      return;
+    }
+    roteiro.value = '';
+    bytes_fonte = bytes;
+    arquivo_aberto.textContent = `${descricao}: ${bytes.length.toLocaleString('pt-BR')} bytes, guardados como estão, ` +
+      'fora da caixa de texto. Executar e Próximo usam esses bytes.';
+  }
 
   return {
     // Forgets the lesson being stepped (Reiniciar).
     fecha() {
       licao = null;
+      executada = null;
       atualiza();
+    },
+    // Puts a lesson into Roteiro and opens it, at step `passo` (0 unless
+    // told), or with passo 'fim' runs it whole, as Executar does.
+    async carrega(bytes, { descricao = 'Roteiro', passo = 0 } = {}) {
+      poe_no_roteiro(bytes, descricao);
+      if (passo === 'fim') return executa(bytes);
+      return abre(bytes, passo);
+    },
+    // The lesson on screen, as given, and where it stands: { bytes, passo }
+    // while stepping, { bytes, passo: 'fim' } once run whole; or null.
+    estado() {
+      if (em_passos()) return { bytes: licao.original, passo: licao.passo };
+      const atual = sessoes.atual();
+      if (executada !== null && atual?.modo === 'roteiro') return { bytes: executada, passo: 'fim' };
+      return null;
+    },
+    // Resolves once the lesson on screen is held at its step, or over.
+    espera: async () => {
+      if (licao?.abrindo) await licao.abrindo;
+      const atual = sessoes.atual();
+      if (atual) await espera_parada(atual);
     },
   };
 }

@@ -10,6 +10,9 @@ import { cria_reprodutor, pausas_ms } from './passos.js';
 import { cria_sessoes } from './sessoes.js';
 import { cria_interativo } from './interativo.js';
 import { cria_licoes } from './licoes.js';
+import { acha_licao, cria_biblioteca } from './biblioteca.js';
+import { cria_retomada } from './retomada.js';
+import { cria_gerar } from './gerar.js';
 
 const el = (id) => document.getElementById(id);
 const principal = el('principal');
@@ -34,11 +37,14 @@ const sessoes = cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
 
 const interativo = cria_interativo({ sessoes, tela, formulario: el('form-entrada'), entrada, aviso });
 
+let retomada = null;
+
 const licoes = cria_licoes({
   sessoes,
   tela,
   principal,
   chave_passo,
+  ao_mudar: () => retomada?.guarda(),
   elementos: {
     roteiro: el('roteiro'),
     executar: el('executar'),
@@ -51,11 +57,50 @@ const licoes = cria_licoes({
     vista: el('linhas-aula'),
     entrada,
     aviso,
+    legenda: el('legenda-aula'),
   },
 });
 
+const biblioteca = cria_biblioteca({
+  lista: el('licoes'),
+  abre: (bytes, titulo) => licoes.carrega(bytes, { descricao: titulo }),
+});
+
+cria_gerar({
+  formulario: el('form-gerar'),
+  tipo: el('gerar-tipo'),
+  n: el('gerar-n'),
+  semente: el('gerar-semente'),
+  lista: el('gerar-lista'),
+  aviso: el('aviso-gerar'),
+  abre: (bytes) => {
+    biblioteca.mostra(-1);
+    licoes.carrega(bytes, { descricao: 'Aula gerada' });
+  },
+});
+
+retomada = cria_retomada({
+  sessoes,
+  licoes,
+  interativo,
+  biblioteca,
+  acha_licao,
+  principal,
+  formulario: el('form-entrada'),
+  entrada,
+  botao_copiar: el('copiar-link'),
+  aviso_link: el('aviso-link'),
+  aviso,
+});
+
+// A lesson of one's own is no longer the library's.
+el('roteiro').addEventListener('input', () => biblioteca.mostra(-1));
+el('abrir-roteiro').addEventListener('change', () => biblioteca.mostra(-1));
+
 el('reiniciar').addEventListener('click', () => {
   licoes.fecha();
+  retomada.esquece();
+  biblioteca.mostra(-1);
   interativo.inicia();
 });
 
@@ -102,6 +147,9 @@ async function inicia() {
   await interativo.inicia();
   entrada.focus();
   sessoes.verifica();
+  // A link, or the session kept in this tab, takes the place of the fresh
+  // one.
+  await retomada.restaura();
 }
 
 inicia();

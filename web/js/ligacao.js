@@ -1,0 +1,131 @@
+// Links that carry a session.  A session's state is its input, so a link
+// holds the input and where it stands, in the page's hash:
+//
+//   #aula=<bytes>&passo=<k>   a lesson as given (captions included), held
+//                             at step k; passo=fim: run whole (Executar)
+//   #digitado=<bytes>         the lines typed in Entrada, each ended by LF
+//
+// <bytes> is the input compressed as raw deflate (the browser's own
+// CompressionStream) and written in base64url.  Reading a link checks every
+// step and fails with ErroLigacao, whose message says why for the learner;
+// the inflated input may not pass `limite_descompactado`, so that a small
+// link cannot grow into gigabytes.  What comes out is only ever input for
+// the engine: nothing in a link is run, evaluated or put in as markup.
+
+export const limite_descompactado = 16 * 1024 * 1024;
+
+// Raw deflate, as zlib.deflateRawSync writes it for the guide's links.
+const formato = 'deflate-raw';
+// Compressed input goes to the inflater in pieces this small, so that
+// inflating runs at most one piece ahead of the check on the size.
+const pedaco_entrada = 1024;
+
+export class ErroLigacao extends Error {}
+
+const alfabeto = /^[A-Za-z0-9_-]*$/;
+
+export function para_base64url(bytes) {
+  let binario = '';
+  for (let i = 0; i < bytes.length; i += 0x8000)
+    binario += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  return btoa(binario).replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');
+}
+
+export function de_base64url(texto) {
+  if (!alfabeto.test(texto) || texto.length % 4 === 1)
+    throw new ErroLigacao('o link não está no formato do demonstrador');
+  const binario = atob(texto.replaceAll('-', '+').replaceAll('_', '/'));
+  const bytes = new Uint8Array(binario.length);
+  for (let i = 0; i < binario.length; i++) bytes[i] = binario.charCodeAt(i);
+  return bytes;
+}
+
+async function junta(leitor, limite) {
+  const partes = [];
+  let total = 0;
+  for (;;) {
+    const { done, value } = await leitor.read();
+    if (done) break;
+    total += value.length;
+    if (total > limite) {
+      leitor.cancel().catch(() => {});
+      throw new ErroLigacao(`a entrada passaria de ${limite / (1024 * 1024)} MiB`);
+    }
+    partes.push(value);
+  }
+  const bytes = new Uint8Array(total);
+  let pos = 0;
+  for (const p of partes) {
+    bytes.set(p, pos);
+    pos += p.length;
+  }
+  return bytes;
+}
+
+export async function compacta(bytes) {
+  const fluxo = new CompressionStream(formato);
+  const escritor = fluxo.writable.getWriter();
+  escritor.write(bytes).catch(() => {});
+  escritor.close().catch(() => {});
+  return junta(fluxo.readable.getReader(), Infinity);
+}
+
+// Inflates `bytes`, stopping as soon as more than `limite` bytes come out.
+export async function descompacta(bytes, limite = limite_descompactado) {
+  const fluxo = new DecompressionStream(formato);
+  const escritor = fluxo.writable.getWriter();
+  const leitura = junta(fluxo.readable.getReader(), limite);
+  // Fed a piece at a time, each once the inflater takes more: a piece ends
+  // the feeding when the read side has given up.
+  const escrita = (async () => {
+    for (let i = 0; i < bytes.length; i += pedaco_entrada) {
+      await escritor.ready;
+      escritor.write(bytes.subarray(i, i + pedaco_entrada)).catch(() => {});
+    }
+    await escritor.close();
+  })().catch(() => {});
+  try {
+    const saida = await leitura;
+    await escrita;
+    return saida;
+  } catch (erro) {
+    escritor.abort().catch(() => {});
+    if (erro instanceof ErroLigacao) throw erro;
+    throw new ErroLigacao('o link está incompleto ou foi alterado');
+  }
+}
+
+// The hash (without "#") for `estado`: { tipo: 'aula', bytes, passo } or
+// { tipo: 'digitado', bytes }.
+export async function escreve_ligacao(estado) {
+  const dados = para_base64url(await compacta(estado.bytes));
+  if (estado.tipo === 'aula') return `aula=${dados}&passo=${estado.passo}`;
+  return `digitado=${dados}`;
+}
+
+// What the hash `hash` (without "#") holds, as escreve_ligacao takes it.
+export async function le_ligacao(hash) {
+  const campos = new Map();
+  for (const parte of hash.split('&')) {
+    const igual = parte.indexOf('=');
+    const nome = igual < 0 ? parte : parte.slice(0, igual);
+    if (campos.has(nome)) throw new ErroLigacao('o link não está no formato do demonstrador');
+    campos.set(nome, igual < 0 ? null : parte.slice(igual + 1));
+  }
+  const nomes = [...campos.keys()].sort().join('&');
+  let tipo;
+  if (nomes === 'aula&passo' || nomes === 'aula') tipo = 'aula';
+  else if (nomes === 'digitado') tipo = 'digitado';
+  else throw new ErroLigacao('o link não está no formato do demonstrador');
+  const dados = campos.get(tipo);
+  if (dados === null) throw new ErroLigacao('o link não está no formato do demonstrador');
+  let passo = 0;
+  if (tipo === 'aula' && campos.has('passo')) {
+    const p = campos.get('passo');
+    if (p === 'fim') passo = 'fim';
+    else if (p !== null && /^[0-9]{1,9}$/.test(p)) passo = Number(p);
+    else throw new ErroLigacao('o passo do link não é um número');
+  }
+  const bytes = await descompacta(de_base64url(dados));
+  return tipo === 'aula' ? { tipo, bytes, passo } : { tipo, bytes };
+}

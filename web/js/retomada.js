@@ -1,0 +1,267 @@
+// What is on screen, kept and rebuilt.  A session's state is its input: the
+// lines typed so far, or a lesson and its step.  That input goes into the
+// tab's sessionStorage as it grows, so that a reload or a return from
+// another page rebuilds the session; and "Copiar link" puts it, compressed,
+// into the page's hash (ligacao.js), so that opening the link rebuilds it
+// elsewhere.  Rebuilding is replaying: the lines are typed again into a
+// fresh session, or the lesson is brought to its step; no tree is ever
+// saved.
+
+import { ErroLigacao, escreve_ligacao, le_ligacao } from './ligacao.js';
+
+const codifica = new TextEncoder();
+const decodifica = new TextDecoder();
+
+// The keys in sessionStorage: the input (a lesson's bytes, one character
+// per byte, or the typed lines, each ended by LF), and a small record of
+// what it is and where it stands, with the hash it was last written to.
+const chave_entrada = 'avl.entrada';
+const chave_estado = 'avl.estado';
+
+const para_binario = (bytes) => {
+  let texto = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) texto += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  return texto;
+};
+const de_binario = (texto) => Uint8Array.from(texto, (c) => c.charCodeAt(0));
+
+// The lines of a typed session's input.
+const linhas_de = (texto) => {
+  const linhas = texto.split('\n');
+  if (linhas[linhas.length - 1] === '') linhas.pop();
+  return linhas;
+};
+
+export function cria_retomada({
+  sessoes, licoes, interativo, biblioteca, principal, formulario, entrada, botao_copiar, aviso_link, aviso, acha_licao,
+}) {
+  let gravada = null;    // the typed session whose lines are in `digitadas`
+  let digitadas = [];
+  let refazendo = false; // while a session is being replayed, nothing is kept
+  let entrada_guardada = null; // what `chave_entrada` holds: { fonte, tamanho }
+  let origem = null;     // the hash the session on screen was last written to or opened from
+
+  // The lines typed, as the typed mode takes them (interativo.js takes a
+  // line only in a typed session still running); looked at before it does,
+  // while Entrada still holds the line.
+  formulario.addEventListener('submit', () => {
+    const atual = sessoes.atual();
+    if (entrada.disabled || !atual || atual.modo !== 'interativo' || atual.encerrada) return;
+    if (atual !== gravada) {
+      gravada = atual;
+      digitadas = [];
+    }
+    digitadas.push(entrada.value);
+    guarda();
+  }, true);
+
+  // What is on screen: { tipo: 'digitado', linhas } or { tipo: 'aula',
+  // bytes, passo }, or null.
+  function na_tela() {
+    const atual = sessoes.atual();
+    if (!atual) return null;
+    if (atual.modo === 'interativo') return { tipo: 'digitado', linhas: atual === gravada ? digitadas : [] };
+    const aula = licoes.estado();
+    return aula ? { tipo: 'aula', ...aula } : null;
+  }
+
+  const bytes_digitados = (linhas) => codifica.encode(linhas.map((l) => `${l}\n`).join(''));
+
+  // --- the tab's storage -----------------------------------------------------
+
+  function grava(chave, valor) {
+    try {
+      sessionStorage.setItem(chave, valor);
+      return true;
+    } catch {
+      // No storage, or past its quota (a lesson of many MiB): such a
+      // session is not kept.
+      return false;
+    }
+  }
+
+  function esquece_guardado() {
+    entrada_guardada = null;
+    try {
+      sessionStorage.removeItem(chave_entrada);
+      sessionStorage.removeItem(chave_estado);
+    } catch {
+      // nothing kept
+    }
+  }
+
+  // Keeps what is on screen.  The input is written again only when it
+  // changed: a step moves only the small record.
+  function guarda() {
+    if (refazendo) return;
+    const estado = na_tela();
+    if (!estado) return;
+    const fonte = estado.tipo === 'aula' ? estado.bytes : estado.linhas;
+    const tamanho = fonte.length;
+    if (entrada_guardada?.fonte !== fonte || entrada_guardada.tamanho !== tamanho) {
+      const valor = estado.tipo === 'aula'
+        ? para_binario(estado.bytes)
+        : estado.linhas.map((l) => `${l}\n`).join('');
+      if (!grava(chave_entrada, valor)) {
+        esquece_guardado();
+        return;
+      }
+      entrada_guardada = { fonte, tamanho };
+    }
+    grava(chave_estado, JSON.stringify({ tipo: estado.tipo, passo: estado.passo ?? null, origem }));
+  }
+
+  function le_guardado() {
+    try {
+      const estado = JSON.parse(sessionStorage.getItem(chave_estado) ?? 'null');
+      const valor = sessionStorage.getItem(chave_entrada);
+      if (!estado || valor === null) return null;
+      if (estado.tipo === 'aula') return { tipo: 'aula', bytes: de_binario(valor), passo: estado.passo, origem: estado.origem };
+      if (estado.tipo === 'digitado') return { tipo: 'digitado', linhas: linhas_de(valor), origem: estado.origem };
+    } catch {
+      // unreadable: start afresh
+    }
+    return null;
+  }
+
+  // --- rebuilding --------------------------------------------------------------
+
+  // Resolves once the typed session `atual` waits for a line, or is over.
+  function espera_entrada(atual) {
+    const pronta = () => atual.abandonada || atual.encerrada ||
+      (sessoes.atual() === atual && principal.dataset.estado === 'aguardando');
+    if (pronta()) return Promise.resolve();
+    return new Promise((resolve) => {
+      const vigia = new MutationObserver(() => {
+        if (!pronta()) return;
+        vigia.disconnect();
+        resolve();
+      });
+      vigia.observe(principal, { attributes: true, attributeFilter: ['data-estado'] });
+      atual.fim?.then(() => {
+        vigia.disconnect();
+        resolve();
+      });
+    });
+  }
+
+  // A typed session: a fresh one, into which the lines are typed again, each
+  // once the program waits for it, as they were; the drawing is left alone
+  // until the last, and then shows the tree as it stands.
+  async function refaz_digitado(linhas) {
+    licoes.fecha();
+    await interativo.inicia();
+    const atual = sessoes.atual();
+    if (linhas.length === 0 || atual?.modo !== 'interativo') return;
+    refazendo = true;
+    atual.silencioso = true;
+    try {
+      for (const linha of linhas) {
+        await espera_entrada(atual);
+        if (atual.abandonada || atual.encerrada) break;
+        entrada.value = linha;
+        formulario.requestSubmit();
+      }
+      await espera_entrada(atual);
+    } finally {
+      refazendo = false;
+    }
+    if (atual.abandonada) return;
+    atual.silencioso = false;
+    sessoes.mostra_arvore_agora(atual);
+  }
+
+  async function refaz(estado) {
+    if (estado.tipo === 'aula') {
+      biblioteca.mostra(acha_licao(estado.bytes));
+      refazendo = true;
+      try {
+        await licoes.carrega(estado.bytes, { descricao: 'Aula do link', passo: estado.passo ?? 0 });
+      } finally {
+        refazendo = false;
+      }
+    } else {
+      biblioteca.mostra(-1);
+      await refaz_digitado(estado.linhas ?? linhas_de(decodifica.decode(estado.bytes)));
+    }
+    guarda();
+  }
+
+  const tira_hash = () => history.replaceState(history.state, '', location.pathname + location.search);
+
+  async function abre_ligacao(hash) {
+    let estado;
+    try {
+      estado = await le_ligacao(hash);
+    } catch (erro) {
+      if (!(erro instanceof ErroLigacao)) throw erro;
+      // A fresh session, and the reason.
+      tira_hash();
+      origem = null;
+      esquece_guardado();
+      licoes.fecha();
+      biblioteca.mostra(-1);
+      await interativo.inicia();
+      aviso.textContent = `Este link não pôde ser lido: ${erro.message}. A página abriu uma sessão nova.`;
+      return;
+    }
+    origem = hash;
+    await refaz(estado);
+  }
+
+  // Copies a link that rebuilds what is on screen; it also stays in the
+  // address bar, and a reload keeps whatever comes after it.
+  botao_copiar.addEventListener('click', async () => {
+    const estado = na_tela();
+    if (!estado) {
+      aviso_link.textContent = 'Não há sessão para copiar.';
+      return;
+    }
+    const bytes = estado.tipo === 'aula' ? estado.bytes : bytes_digitados(estado.linhas);
+    const hash = await escreve_ligacao({ ...estado, bytes });
+    history.replaceState(history.state, '', `#${hash}`);
+    origem = hash;
+    guarda();
+    const endereco = location.href;
+    const tamanho = endereco.length.toLocaleString('pt-BR');
+    try {
+      await navigator.clipboard.writeText(endereco);
+      aviso_link.textContent = `Link copiado (${tamanho} caracteres). Ele também está na barra de endereço.`;
+    } catch {
+      aviso_link.textContent = `O link está na barra de endereço (${tamanho} caracteres); ` +
+        'o navegador não deixou copiá-lo daqui.';
+    }
+  });
+
+  // A link typed or pasted into the address bar of the open page.
+  window.addEventListener('hashchange', () => {
+    const hash = location.hash.slice(1);
+    if (hash !== '' && hash !== origem) abre_ligacao(hash);
+  });
+
+  return {
+    // On load: a link opened anew is rebuilt; after a reload or a return,
+    // the session kept in the tab, which may have gone past the link.
+    async restaura() {
+      const hash = location.hash.slice(1);
+      const guardado = le_guardado();
+      const navegacao = performance.getEntriesByType('navigation')[0]?.type;
+      if (hash !== '' && (navegacao === 'navigate' || !guardado || guardado.origem !== hash)) {
+        await abre_ligacao(hash);
+        return;
+      }
+      if (!guardado) return;
+      origem = guardado.origem ?? null;
+      await refaz(guardado);
+    },
+    guarda,
+    // Reiniciar: nothing is kept, and the link no longer stands.
+    esquece() {
+      gravada = null;
+      digitadas = [];
+      origem = null;
+      esquece_guardado();
+      if (location.hash !== '') tira_hash();
+    },
+  };
+}
