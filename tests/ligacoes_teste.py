@@ -12,18 +12,23 @@
 A relative link (no scheme, not starting with //) must name a file inside
 the folder checked, not one outside it, and its #fragment, if any, an id in
 that file: an id or a[name] in HTML; in Markdown, a heading as GitHub
-names it, or an HTML id.  A link that is right in the source tree but not
+names it, or an HTML id.  A link to the demonstrator opened on a session
+(index.html#aula=...&passo=k, index.html#digitado=...) carries the
+session's input in its fragment instead: it resolves when that input reads
+back as the page reads it (base64url of raw deflate, at most 16 MiB).  A link that is right in the source tree but not
 beside the installed guide, such as ../README.md, fails here.
 
 usage: ligacoes_teste.py CMAKE BUILD_DIR PAGE_FOLDER SOURCE_DIR
 """
 
+import base64
 import html.parser
 import os
 import re
 import subprocess
 import sys
 import tempfile
+import zlib
 from urllib.parse import unquote
 
 ESQUEMA = re.compile(r"^[a-zA-Z][a-zA-Z0-9+.-]*:")
@@ -35,6 +40,30 @@ ATRIBUTO_HTML = re.compile(r"""\b(?:href|src)\s*=\s*["']([^"']*)["']""", re.I)
 ID_HTML = re.compile(r"""\b(?:id|name)\s*=\s*["']([^"']*)["']""", re.I)
 TITULO_MD = re.compile(r"^ {0,3}#{1,6}\s+(.*?)\s*#*\s*$", re.M)
 URL_CSS = re.compile(r"""url\(\s*["']?([^"')]+)["']?\s*\)""")
+SESSAO_NO_DEMONSTRADOR = re.compile(r"^(?:aula=([A-Za-z0-9_-]*)(?:&passo=(?:[0-9]+|fim))?|digitado=([A-Za-z0-9_-]*))$")
+LIMITE_SESSAO = 16 * 1024 * 1024
+
+
+def erro_da_sessao(fragmento):
+    """Why the demonstrator cannot read the session in `fragmento`, or None."""
+    casado = SESSAO_NO_DEMONSTRADOR.match(fragmento)
+    if not casado:
+        return "is not in the form of the page's links"
+    dados = casado.group(1) if casado.group(1) is not None else casado.group(2)
+    try:
+        comprimido = base64.urlsafe_b64decode(dados + "=" * (-len(dados) % 4))
+    except ValueError as e:
+        return f"is not base64url ({e})"
+    inflador = zlib.decompressobj(-15)
+    try:
+        entrada = inflador.decompress(comprimido, LIMITE_SESSAO + 1)
+    except zlib.error as e:
+        return f"does not inflate ({e})"
+    if len(entrada) > LIMITE_SESSAO:
+        return "inflates past 16 MiB"
+    if not inflador.eof or inflador.unused_data:
+        return "is not one whole deflate stream"
+    return None
 
 
 def sem_codigo(texto):
@@ -124,7 +153,12 @@ def confere_pasta(raiz, arquivos, erros):
             if not os.path.isfile(alvo):
                 erros.append(f"{quem}: no file {os.path.relpath(alvo, raiz)}")
                 continue
-            if fragmento:
+            if fragmento and re.match(r"(?:aula|digitado)=", fragmento) \
+                    and os.path.basename(alvo) == "index.html":
+                erro = erro_da_sessao(fragmento)
+                if erro:
+                    erros.append(f"{quem}: the session it opens {erro}")
+            elif fragmento:
                 if alvo not in ids_de:
                     lidos_alvo = ligacoes_e_ids(alvo)
                     ids_de[alvo] = lidos_alvo[1] if lidos_alvo else set()
