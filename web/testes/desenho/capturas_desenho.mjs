@@ -55,7 +55,7 @@ try {
 
     {
       const { contexto, pagina } = await abre();
-      await pagina.screenshot({ path: arquivo('vazia') });
+      await fotografa(pagina, arquivo('vazia'));
       console.log(arquivo('vazia'));
       await contexto.close();
     }

@@ -2,13 +2,14 @@
 // start from.  The drawing is fitted to the box, but never shrunk below a
 // readable size: the factor labels stay at least 10 px high, however many
 // nodes; a tree that does not fit then shows its root, and the learner pans
-// to the rest.  A small tree stands in the middle of the box, not at its top.
+// to the rest, or walks to it with the arrow keys, the view following the
+// focus.  A small tree stands in the middle of the box, not at its top.
 
 import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  arvore_da, arvore_desenhada, arvore_do_nucleo, confere_sem_erros, digita_comando, espera_desenho_parado,
-  executa_roteiro, le_desenho, no_desenhado, pagina_do_grupo, usa_navegador,
+  arvore_da, arvore_desenhada, arvore_do_nucleo, confere_sem_erros, digita_comando, entra_no_desenho,
+  espera_desenho_parado, executa_roteiro, le_desenho, no_desenhado, pagina_do_grupo, usa_navegador, valor_focado,
 } from './apoio_desenho.mjs';
 
 const navegador = usa_navegador();
@@ -117,6 +118,22 @@ for (const [nome_tela, opcoes] of telas) {
             const depois = await raiz.boundingBox();
             assert.ok(Math.abs(depois.x - (antes.x - 100)) < 2, `the root moved from ${antes.x} to ${depois.x}`);
             confere_sem_erros(erros);
+          });
+
+          test('walking with the arrow keys to the leftmost node brings each node reached into view', async () => {
+            const { pagina } = aberta;
+            const arvore = arvore_desenhada(await le_desenho(pagina));
+            assert.equal(await entra_no_desenho(pagina), arvore.raiz);
+            for (let v = arvore.por_valor.get(arvore.raiz).esq; v !== null; v = arvore.por_valor.get(v).esq) {
+              await pagina.keyboard.press('ArrowLeft');
+              assert.equal(await valor_focado(pagina), v);
+              const [no, area] = await Promise.all([
+                no_desenhado(pagina, v).locator('circle.corpo').boundingBox(), arvore_da(pagina).boundingBox(),
+              ]);
+              const visivel = no.x >= area.x - 0.5 && no.x + no.width <= area.x + area.width + 0.5 &&
+                no.y >= area.y - 0.5 && no.y + no.height <= area.y + area.height + 0.5;
+              assert.ok(visivel, `${v} is in view once focused`);
+            }
           });
         }
       });
