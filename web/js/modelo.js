@@ -110,8 +110,8 @@ export function mensagem_de(relato) {
 
 // The frames of one command: what the drawing shows at each of its reports,
 // from the tree before the command (`antes`) to the engine's walk after it
-// (`depois`), both already named.  `relatos` are the command's reports with
-// `id` (and `id_outro`) set to the page's names.
+// (`depois`), both already named.  `relatos` are the command's reports, each
+// with `id`, the page's name for its node.
 //
 // A frame is { arvore, destaque, fb: Map(id -> factor shown), relato,
 // comando }, `comando` being one object shared by the frames of a command.
