@@ -180,8 +180,9 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     agendado = false;
     ultima_vez = performance.now();
     junta_bytes();
-    pendentes_tamanho = pendente.reduce((soma, p) => soma + p.texto.length, 0);
     const novo = tira_mostravel();
+    // What a hold keeps back is all that still waits.
+    pendentes_tamanho = pendente.reduce((soma, p) => soma + p.texto.length, 0);
     if (novo.length === 0) return;
     let texto = aberto + novo;
     // Text that alone is over the limit never reaches the page whole.
