@@ -21,8 +21,8 @@ const margem = 8;
 // Slow at both ends, as a hand would move it.
 const suaviza = (t) => (t < 0.5 ? 4 * t * t * t : 1 - (-2 * t + 2) ** 3 / 2);
 
-const escreve_fb = (fb) => (fb > 0 ? `+${fb}` : fb < 0 ? `\u2212${-fb}` : '0');
-const classe_fb = (fb) => (fb < -1 || fb > 1 ? 'fb-fora' : fb < 0 ? 'fb-neg' : fb > 0 ? 'fb-pos' : 'fb-zero');
+export const escreve_fb = (fb) => (fb > 0 ? `+${fb}` : fb < 0 ? `\u2212${-fb}` : '0');
+export const classe_fb = (fb) => (fb < -1 || fb > 1 ? 'fb-fora' : fb < 0 ? 'fb-neg' : fb > 0 ? 'fb-pos' : 'fb-zero');
 
 function explica_marca(no) {
   return `Fator guardado ${escreve_fb(no.fb)}, mas a altura da direita menos a da esquerda é ${escreve_fb(no.real)}: ` +
@@ -30,8 +30,9 @@ function explica_marca(no) {
 }
 
 // Beside the node: the factor shown, or for a marked node the stored one
-// and the real one, so that the mark can be read without a pointer.
-const texto_rotulo = (no, fb_mostrado) =>
+// and the real one, so that the mark can be read without a pointer.  The
+// pictures of a tree (imagens.js) write the same labels.
+export const texto_rotulo = (no, fb_mostrado) =>
   (no.marcado ? `${escreve_fb(no.fb)} \u2260 ${escreve_fb(no.real)}` : escreve_fb(fb_mostrado));
 
 // What hovering a node (its tooltip) and focusing it (a box beside it) say.
@@ -45,7 +46,7 @@ function rotulo(no, fb_mostrado) {
 }
 
 // Pre-order with each factor, as the drawing's text alternative.
-function descreve(arvore, medida) {
+export function descreve(arvore, medida) {
   if (arvore === null) return 'A árvore está vazia.';
   const partes = [];
   const marcados = [];

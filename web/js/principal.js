@@ -13,6 +13,8 @@ import { cria_licoes } from './licoes.js';
 import { acha_licao, cria_biblioteca } from './biblioteca.js';
 import { cria_retomada } from './retomada.js';
 import { cria_gerar } from './gerar.js';
+import { cria_imagens } from './imagens.js';
+import { cria_apostila } from './apostila.js';
 
 const el = (id) => document.getElementById(id);
 const principal = el('principal');
@@ -102,6 +104,32 @@ el('reiniciar').addEventListener('click', () => {
   retomada.esquece();
   biblioteca.mostra(-1);
   interativo.inicia();
+});
+
+// --- pictures and the handout ------------------------------------------------
+
+cria_imagens({
+  recipiente: el('desenho'),
+  legenda: document.querySelector('.painel-arvore .legenda'),
+  botao_svg: el('baixar-svg'),
+  botao_png: el('baixar-png'),
+  aviso: el('aviso-imagens'),
+});
+
+// The lesson on screen, or else the one in Roteiro, titled as the library
+// names it.
+const codifica_roteiro = new TextEncoder();
+cria_apostila({
+  botao: el('imprimir-aula'),
+  recipiente: el('apostila'),
+  aviso: el('aviso-apostila'),
+  limite: () => sessoes.limite(),
+  le_licao: () => {
+    const bytes = licoes.estado()?.bytes ?? codifica_roteiro.encode(el('roteiro').value);
+    const lista = el('licoes');
+    const titulo = lista.value !== '' ? lista.selectedOptions[0].textContent : 'Roteiro de aula';
+    return { bytes, titulo };
+  },
 });
 
 // --- the drawing's controls -------------------------------------------------
