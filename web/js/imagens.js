@@ -176,9 +176,10 @@ function desenha_legenda(legenda, largura, com_marcas) {
 // Returns { texto, largura, altura }.
 export function svg_do_desenho(recipiente, legenda) {
   const vivo = recipiente.querySelector('svg.arvore');
+  // What is seen of it: the box clips an SVG taller than itself.
   const caixa = vivo.getBoundingClientRect();
-  const largura = Math.max(1, Math.round(caixa.width));
-  const altura_desenho = Math.max(1, Math.round(caixa.height));
+  const largura = Math.max(1, Math.round(Math.min(caixa.width, recipiente.clientWidth)));
+  const altura_desenho = Math.max(1, Math.round(Math.min(caixa.height, recipiente.clientHeight)));
   const camada = congela(vivo.querySelector('g.camada'));
   const com_marcas = camada.querySelector('g.no[data-marcado]') !== null;
   const { grupo, altura: altura_legenda } = desenha_legenda(legenda, largura, com_marcas);
