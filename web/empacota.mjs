@@ -107,6 +107,8 @@ const titulo = (texto.match(/^# (.*)$/m) ?? [, 'Guia'])[1];
 // the page's own links are (web/js/ligacao.js).
 const ligacao_aula = (entrada) =>
   `index.html#aula=${deflateRawSync(Buffer.from(entrada, 'utf8'), { level: 9 }).toString('base64url')}&passo=0`;
+const ancora = (html) => html.replace(/<[^>]*>/g, '').replace(/&[a-z#0-9]+;/gi, ' ').normalize('NFD')
+  .replace(/[\u0300-\u036f]/g, '').toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-+|-+$/g, '');
 const escapa = (t) => t.replaceAll('&', '&amp;').replaceAll('<', '&lt;').replaceAll('>', '&gt;').replaceAll('"', '&quot;');
 
 // Sessions and diagrams keep their lines, so on a narrow screen they scroll
@@ -122,7 +124,10 @@ const corpo = partes.map((parte, k) => {
   const fim = parte.indexOf('</code></pre>') + '</code></pre>'.length;
   return `${abertura_sessao}${parte.slice(0, fim)}\n<p class="abrir-demonstrador"><a href="${escapa(ligacao_aula(s.texto))}">` +
     `Abrir no demonstrador<span class="so-leitor">: ${escapa(s.titulo)}</span></a></p>${parte.slice(fim)}`;
-}).join('').replaceAll('<pre>', '<pre tabindex="0">');
+}).join('').replaceAll('<pre>', '<pre tabindex="0">')
+  // Each section heading gets an anchor, its words without accents or
+  // marks, joined by hyphens, so that the page can link to a section.
+  .replace(/<h([2-4])>(.*?)<\/h\1>/g, (_, n, conteudo) => `<h${n} id="${ancora(conteudo)}">${conteudo}</h${n}>`);
 writeFileSync(join(destino, 'guia.html'), `<!doctype html>
 <html lang="pt-BR">
 <head>

@@ -96,6 +96,11 @@ export function cria_desenho(recipiente) {
   let foco_id = null;        // the node that takes the Tab key: the root, until
   let foco_escolhido = false; // the learner moves it
   let raiz_id = null;
+  // While a question asks for a node: what to tell when one is chosen
+  // (Enter or Space on the focused node, or a click), and the nodes chosen
+  // so far, drawn and named as such.
+  let escolha = null;
+  let escolhidos = new Set();
   let largura = recipiente.clientWidth || 600;
   let altura = recipiente.clientHeight || 400;
   // The size is kept, not read at every frame, which would force a layout.
@@ -284,6 +289,11 @@ export function cria_desenho(recipiente) {
       return;
     }
     if (!atual) return;
+    if (escolha && (evento.key === 'Enter' || evento.key === ' ')) {
+      evento.preventDefault();
+      escolha(atual.no);
+      return;
+    }
     let destino = null;
     if (evento.key === 'ArrowUp') destino = atual.pai;
     else if (evento.key === 'ArrowLeft') destino = atual.no.esq;
@@ -372,8 +382,10 @@ export function cria_desenho(recipiente) {
         .attr('data-marcado', (d) => (d.no.marcado ? '' : null))
         .attr('data-destaque', (d) => (d.no.id === quadro.destaque ? '' : null))
         .attr('tabindex', (d) => (d.no.id === foco_id ? 0 : -1))
-        .attr('aria-label', (d) => rotulo(d.no, fb_de(d)))
-        .attr('class', (d) => `no ${classe_fb(fb_de(d))}`);
+        .attr('data-escolhido', (d) => (escolhidos.has(d.no.id) ? '' : null))
+        .attr('aria-label', (d) => rotulo(d.no, fb_de(d)) + (escolhidos.has(d.no.id) ? '. Escolhido' : ''))
+        .attr('class', (d) => `no ${classe_fb(fb_de(d))}`)
+        .on('click', (evento, d) => escolha?.(d.no));
       todos.select('title').text((d) => explica_no(d.no, fb_de(d)));
       todos.select('text.valor').text((d) => d.no.valor);
       todos.select('text.fb')
@@ -459,6 +471,26 @@ export function cria_desenho(recipiente) {
     enquadra() {
       ajustar = true;
       enquadra(200);
+    },
+    // From now on, choosing a node calls `ao_escolher(no)`; null stops it.
+    define_escolha(ao_escolher) {
+      escolha = ao_escolher;
+      svg.attr('data-escolhendo', ao_escolher ? '' : null);
+    },
+    // Draws the nodes whose ids are in `ids` as chosen.
+    marca_escolhidos(ids) {
+      escolhidos = new Set(ids);
+      g_nos.selectAll('g.no')
+        .attr('data-escolhido', (d) => (escolhidos.has(d.no.id) ? '' : null))
+        .attr('aria-label', function (d) {
+          const base = this.getAttribute('aria-label').replace(/\. Escolhido$/, '');
+          return escolhidos.has(d.no.id) ? `${base}. Escolhido` : base;
+        });
+    },
+    // Puts the keyboard focus on the node that takes it (the root, unless
+    // the learner moved it).
+    foca() {
+      if (foco_id !== null) move_foco(foco_id);
     },
     amplia(fator) {
       ajustar = false;

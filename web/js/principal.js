@@ -13,6 +13,7 @@ import { cria_licoes } from './licoes.js';
 import { acha_licao, cria_biblioteca } from './biblioteca.js';
 import { cria_retomada } from './retomada.js';
 import { cria_gerar } from './gerar.js';
+import { cria_praticar, e_da_pratica } from './praticar.js';
 import { cria_imagens } from './imagens.js';
 import { cria_apostila } from './apostila.js';
 
@@ -93,6 +94,50 @@ retomada = cria_retomada({
   botao_copiar: el('copiar-link'),
   aviso_link: el('aviso-link'),
   aviso,
+  alheia: e_da_pratica,
+});
+
+// --- Praticar ---------------------------------------------------------------
+
+const praticar = cria_praticar({
+  sessoes,
+  tela,
+  reprodutor,
+  desenho,
+  principal,
+  entrada,
+  elementos: {
+    botao_modo: el('modo-praticar'),
+    secao: el('praticar'),
+    detalhes: el('praticar-detalhes'),
+    tipo: el('tipo-exercicio'),
+    novo: el('novo-exercicio'),
+    enunciado: el('enunciado-exercicio'),
+    grupo: el('pergunta'),
+    texto_pergunta: el('texto-pergunta'),
+    opcoes: el('opcoes-pergunta'),
+    retorno: el('retorno'),
+    placar: el('placar-exercicio'),
+    roteiro: el('roteiro-exercicio'),
+    abrir_aula: el('abrir-exercicio-como-aula'),
+    tabela_progresso: el('tabela-progresso'),
+    resumo_progresso: el('resumo-progresso'),
+    zerar: el('zerar-progresso'),
+  },
+  // The practice steps its own frames: step mode is turned off, and the
+  // lesson or session on screen is given up.
+  ao_entrar: () => {
+    if (chave_passo.getAttribute('aria-checked') === 'true') chave_passo.click();
+    licoes.fecha();
+    retomada.esquece();
+    biblioteca.mostra(-1);
+  },
+  ao_sair: () => interativo.inicia(),
+  abre_aula: (bytes, titulo) => {
+    praticar.sai(false);
+    biblioteca.mostra(-1);
+    licoes.carrega(bytes, { descricao: titulo });
+  },
 });
 
 // A lesson of one's own is no longer the library's.
@@ -178,6 +223,7 @@ async function inicia() {
   // A link, or the session kept in this tab, takes the place of the fresh
   // one.
   await retomada.restaura();
+  await praticar.restaura();
 }
 
 inicia();

@@ -34,7 +34,10 @@ const linhas_de = (texto) => {
 
 export function cria_retomada({
   sessoes, licoes, interativo, biblioteca, principal, formulario, entrada, botao_copiar, aviso_link, aviso, acha_licao,
+  alheia = () => false,
 }) {
+  // `alheia(hash)`: the hash belongs to another mode of the page, which
+  // answers it; it is left alone here.
   let gravada = null;    // the typed session whose lines are in `digitadas`
   let digitadas = [];
   let refazendo = false; // while a session is being replayed, nothing is kept
@@ -236,7 +239,7 @@ export function cria_retomada({
   // A link typed or pasted into the address bar of the open page.
   window.addEventListener('hashchange', () => {
     const hash = location.hash.slice(1);
-    if (hash !== '' && hash !== origem) abre_ligacao(hash);
+    if (hash !== '' && hash !== origem && !alheia(hash)) abre_ligacao(hash);
   });
 
   return {
@@ -244,6 +247,7 @@ export function cria_retomada({
     // the session kept in the tab, which may have gone past the link.
     async restaura() {
       const hash = location.hash.slice(1);
+      if (alheia(hash)) return;
       const guardado = le_guardado();
       const navegacao = performance.getEntriesByType('navigation')[0]?.type;
       if (hash !== '' && (navegacao === 'navigate' || !guardado || guardado.origem !== hash)) {

@@ -1,0 +1,216 @@
+// The questions of an exercise, asked before each step that the engine is
+// about to narrate, and the frames that show each step afterwards.  Every
+// right answer is read off the engine's reports and its tree walks
+// (exercicios.js runs the operation): nothing here decides what the
+// algorithm does.  What is measured on the trees (heights, the values of a
+// subtree) only words the question or its feedback.
+//
+// The script is a list of items, each { pergunta } or { quadro }: frames as
+// quadros_do_comando (modelo.js) makes them, with `ate_operacao`, how far
+// into the operation's output the console may show.
+
+import { procura, quadros_do_comando } from './modelo.js';
+
+export const opcoes_fb = ['-1', '0', '+1', '±2: desbalanceou'];
+export const opcoes_sobe = ['continua', 'para'];
+export const opcoes_lado = ['esquerda', 'direita'];
+export const opcoes_giro = ['direita', 'esquerda', 'esquerda_direita', 'direita_esquerda'];
+export const opcoes_gira_remocao = ['sim', 'não'];
+export const nenhum = 'nenhum';
+export const unico_filho = 'o único filho';
+
+export const escreve_opcao_fb = (fb) => (fb <= -2 || fb >= 2 ? opcoes_fb[3] : fb > 0 ? `+${fb}` : String(fb));
+
+const nos_de = (arvore) => {
+  const lista = [];
+  const pilha = arvore ? [arvore] : [];
+  while (pilha.length > 0) {
+    const no = pilha.pop();
+    lista.push(no);
+    if (no.dir) pilha.push(no.dir);
+    if (no.esq) pilha.push(no.esq);
+  }
+  return lista;
+};
+const por_valor = (arvore, valor) => nos_de(arvore).find((no) => no.valor === valor) ?? null;
+const valores_de = (arvore) => nos_de(arvore).map((no) => no.valor);
+export const pre_ordem = (arvore) => valores_de(arvore).join(' ');
+const em_ordem = (arvore) => valores_de(arvore).sort((a, b) => a - b).join(' ');
+const acha_pai = (arvore, id) => nos_de(arvore).find((no) => no.esq?.id === id || no.dir?.id === id) ?? null;
+
+// The script of exercise `ex` whose operation the engine ran as `execucao`
+// (exercicios.js).  Returns { itens, operacao: text shown }.
+export function monta_roteiro(ex, execucao) {
+  const { antes, relatos, depois } = execucao;
+  relatos.forEach((r, i) => { r.indice = i; });
+  const itens = [];
+  const inicial = { arvore: antes, destaque: null, fb: new Map(), relato: null, final: true, ate_operacao: 0 };
+  let ultimo = inicial;
+  const mostra = (quadro) => {
+    itens.push({ quadro });
+    ultimo = quadro;
+  };
+  // The tree as it stands, with one node lit, while a question waits.
+  const acende = (id) => mostra({ ...ultimo, destaque: id, relato: null, final: false });
+  const pergunta = (p) => itens.push({ pergunta: p });
+
+  if (ex.tipo_real === 'construir') {
+    const valores = ex.sequencia.map((l) => Number(l.slice(2)));
+    pergunta({
+      chave: 'preordem',
+      modo: 'texto',
+      texto: `Insira ${valores.join(', ')}, nessa ordem, numa árvore vazia. Qual é a pré-ordem da árvore final, ` +
+        'como o comando m escreve em “Pre-order”?',
+      certa: pre_ordem(depois),
+      contexto: { em_ordem: em_ordem(depois), valores },
+    });
+    mostra({ arvore: depois, destaque: null, fb: new Map(), relato: null, final: true, ate_operacao: execucao.fim_desde_operacao, executa: true });
+    return { itens, operacao: `Construa: ${valores.join(', ')}` };
+  }
+
+  mostra(inicial);
+  const quadros = quadros_do_comando(antes, relatos, depois);
+  const valor_op = Number(ex.operacao.slice(2));
+
+  if (ex.operacao.startsWith('d')) {
+    const alvo = por_valor(antes, valor_op);
+    const maior_esquerda = alvo.esq ? Math.max(...valores_de(alvo.esq)) : null;
+    const menor_direita = alvo.dir ? Math.min(...valores_de(alvo.dir)) : null;
+    const recebe = relatos.find((r) => r.tipo === 'recebe_valor');
+    const caso = (alvo.esq ? 1 : 0) + (alvo.dir ? 1 : 0);
+    acende(alvo.id);
+    pergunta({
+      chave: 'substituto',
+      modo: 'no',
+      opcoes: [nenhum, unico_filho],
+      texto: `Remova ${valor_op}. Que valor fica no lugar do nó removido? Escolha “${nenhum}”, ` +
+        `“${unico_filho}”, ou escolha no desenho o nó cujo valor sobe.`,
+      certa: recebe ? String(recebe.valor) : caso === 1 ? unico_filho : nenhum,
+      contexto: { valor: valor_op, caso, maior_esquerda, menor_direita },
+    });
+    pergunta({
+      chave: 'gira_remocao',
+      opcoes: opcoes_gira_remocao,
+      texto: `Depois de remover ${valor_op}, o programa faz alguma rotação?`,
+      certa: relatos.some((r) => r.tipo === 'rotacao') ? 'sim' : 'não',
+      contexto: { valor: valor_op },
+    });
+    for (const q of quadros) if (!q.final) mostra({ ...q, ate_operacao: q.relato?.desde_operacao ?? ultimo.ate_operacao });
+    const certos = nos_de(depois).filter((no) => no.marcado).map((no) => no.valor).sort((a, b) => a - b);
+    pergunta({
+      chave: 'desatualizados',
+      modo: 'nos',
+      texto: 'Quais nós ficaram com o fb guardado desatualizado (diferente da altura da direita menos a da ' +
+        'esquerda)? Escolha todos no desenho e confirme; se nenhum, confirme sem escolher.',
+      certa: certos.length > 0 ? certos.join(', ') : nenhum,
+      contexto: { certos },
+    });
+  } else {
+    const visto = new Set();
+    for (const q of quadros) {
+      if (q.final) continue;
+      const r = relatos[q.relato.indice];
+      if (!visto.has(r.indice)) {
+        visto.add(r.indice);
+        perguntas_do_relato(r);
+      }
+      mostra({ ...q, ate_operacao: r.desde_operacao });
+    }
+  }
+  mostra({ ...quadros[quadros.length - 1], ate_operacao: execucao.fim_desde_operacao });
+  return {
+    itens,
+    operacao: ex.operacao.startsWith('d') ? `Remova ${valor_op}` : `Insira ${valor_op}`,
+  };
+
+  function perguntas_do_relato(r) {
+    const seguinte = relatos[r.indice + 1];
+    switch (r.tipo) {
+      case 'criado': {
+        const exame = relatos.find((s) => s.tipo === 'examinado');
+        if (!exame) return;
+        const pai = procura(ultimo.arvore, exame.id);
+        const lado = exame.fb_depois < exame.fb_antes ? 'esquerda' : 'direita';
+        pergunta({
+          chave: 'lugar_pai',
+          modo: 'no',
+          texto: `Insira ${r.valor}. Em que nó o novo nó fica pendurado? Escolha o pai no desenho.`,
+          certa: String(pai.valor),
+          contexto: { valor: r.valor, lado },
+        });
+        pergunta({
+          chave: 'lado',
+          opcoes: opcoes_lado,
+          texto: `De que lado de ${pai.valor} fica o ${r.valor}?`,
+          certa: lado,
+          contexto: { valor: r.valor, pai: pai.valor },
+        });
+        return;
+      }
+      case 'examinado': {
+        acende(r.id);
+        const lado = Math.sign(r.fb_depois - r.fb_antes);
+        const no = por_valor(antes, r.valor);
+        const real_antes = no && no.marcado ? no.real : null;
+        pergunta({
+          chave: 'fb',
+          opcoes: opcoes_fb,
+          texto: `Atualizando fb... do nó ${r.valor} (aceso): a subárvore da ${lado < 0 ? 'esquerda' : 'direita'} ` +
+            'cresceu. Qual é o novo fb guardado dele?',
+          certa: escreve_opcao_fb(r.fb_depois),
+          contexto: { valor: r.valor, fb_antes: r.fb_antes, lado, real_antes, desatualizado: ex.tipo_real === 'desatualizado' },
+        });
+        if (Math.abs(r.fb_depois) < 2) {
+          pergunta({
+            chave: 'sobe',
+            opcoes: opcoes_sobe,
+            texto: `Depois do nó ${r.valor}, a subida continua para o pai?`,
+            certa: seguinte?.tipo === 'examinado' ? 'continua' : 'para',
+            contexto: { valor: r.valor, fb_depois: r.fb_depois, raiz: acha_pai(ultimo.arvore, r.id) === null },
+          });
+        }
+        return;
+      }
+      case 'rotacao': {
+        const x = procura(ultimo.arvore, r.id);
+        const dupla = r.giro === 'esquerda_direita' || r.giro === 'direita_esquerda';
+        const y = r.giro === 'direita' || r.giro === 'esquerda_direita' ? x.esq : x.dir;
+        const topo = procura(depois, r.id_outro);
+        // The factors as the climb left them, before the rotation.
+        const fb_x = ultimo.fb.get(x.id) ?? x.fb;
+        const fb_y = y ? ultimo.fb.get(y.id) ?? y.fb : null;
+        pergunta({
+          chave: 'giro',
+          opcoes: opcoes_giro,
+          texto: `O nó ${x.valor} ficou com fb ${fb_x > 0 ? '+' : ''}${fb_x}. Qual rotação o programa faz?`,
+          certa: r.giro,
+          contexto: { valor: x.valor, fb: fb_x, fb_filho: fb_y, filho: y?.valor ?? null },
+        });
+        pergunta({
+          chave: 'nova_raiz',
+          modo: 'no',
+          texto: 'Qual nó passa a ser a raiz desta subárvore depois da rotação? Escolha-o no desenho.',
+          certa: String(topo.valor),
+          contexto: { x: x.valor, y: y?.valor ?? null, dupla },
+        });
+        const movidos = [topo.id, x.id];
+        if (dupla && y && y.id !== topo.id) movidos.push(y.id);
+        for (const id of movidos) {
+          const no = procura(depois, id);
+          pergunta({
+            chave: 'fb_girado',
+            opcoes: opcoes_fb.slice(0, 3),
+            texto: `Depois da rotação, qual é o fb guardado do nó ${no.valor}?`,
+            certa: escreve_opcao_fb(no.fb),
+            contexto: { valor: no.valor, topo: no.id === topo.id },
+          });
+        }
+        return;
+      }
+      default:
+    }
+  }
+}
+
+// The nodes a node question can take: any node of the tree on screen.
+export const valor_do_no = (no) => String(no.valor);
