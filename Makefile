@@ -24,7 +24,15 @@ test:
 	else echo "emscripten is not installed: the page is not built and its tests are skipped"; fi
 	ctest --preset release
 
+# The package holds the page: without the tools that build it, `make deb`
+# says so and stops, and makes no package.
 deb:
+	@for ferramenta in emcc node npm; do \
+	  command -v $$ferramenta >/dev/null 2>&1 || { \
+	    echo "make deb: $$ferramenta not found; the package holds the page, which needs Emscripten, Node.js and npm" \
+	         "(Debian: apt-get install emscripten node-acorn nodejs npm). No package was made." >&2; exit 1; }; \
+	done
+	$(MAKE) --no-print-directory web
 	cmake --preset release
 	cmake --build --preset release
 	cd build/release && cpack --config CPackConfig.cmake

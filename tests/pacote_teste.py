@@ -4,13 +4,20 @@
 - One file, avl_VERSION_ARCH.deb, whose control fields carry the project's
   version and the libraries dpkg-shlibdeps found.
 - It holds the binary, both manual pages, the learners' guide and the
-  pictures the guide links beside it, and nothing else.
+  pictures the guide links beside it, the page as `make web` built it (every
+  file of build/pagina, in /usr/share/avl/pagina), the menu entry that opens
+  it and its icon, and nothing else.
 - Unpacked: the binary is stripped and plays every golden transcript byte for
-  byte with status 0; the pages and the guide are the sources' own; man -l
-  renders both pages without a complaint.
+  byte with status 0; the manual pages, the guide, the icon and the page's
+  files are the sources' own, or the built page's; man -l renders both pages
+  without a complaint; desktop-file-validate accepts the menu entry, which is
+  "Árvore AVL" in Education and opens the packaged page with xdg-open; and
+  the packaged page, opened from file:// in Chromium, plays a transcript as
+  the program does (web/testes/pagina_instalada.mjs).
 
-Exits 77 (skipped) when a tool is missing, except under CI=true, where that
-is a failure.
+The page must have been built (`make web`): cpack refuses to package without
+it.  Exits 77 (skipped) when a tool is missing, Emscripten included when the
+page is not built, except under CI=true, where that is a failure.
 
 usage: pacote_teste.py CPACK CPACK_CONFIG BINARY VERSION SOURCE_DIR
 """
@@ -29,7 +36,15 @@ FERRAMENTAS = [
     ("dpkg-shlibdeps", "dpkg-dev"),
     ("file", "file"),
     ("man", "man-db"),
+    ("desktop-file-validate", "desktop-file-utils"),
+    ("node", "nodejs"),
 ]
+
+# What the page's folder holds at the least, whatever else the bundler adds.
+ESSENCIAIS_DA_PAGINA = ("index.html", "avl.js", "estilo.css", "guia.html")
+PAGINA_INSTALADA = "usr/share/avl/pagina"
+ENTRADA_DO_MENU = "usr/share/applications/avl.desktop"
+TRANSCRICAO_NA_PAGINA = "quatro_rotacoes"
 
 
 def executa(*comando, **opcoes):
@@ -55,6 +70,47 @@ def figuras_do_guia(guia):
         return set(re.findall(r"!\[[^\]]*\]\(([^/ ()]+\.png)\)", arquivo.read()))
 
 
+def arquivos_da_pagina(pasta):
+    """Every file of the built page, relative to its folder."""
+    return sorted(os.path.relpath(os.path.join(base, nome), pasta)
+                  for base, _, nomes in os.walk(pasta) for nome in nomes)
+
+
+def le_entrada_do_menu(caminho):
+    """The keys of the [Desktop Entry] group."""
+    chaves, grupo = {}, None
+    with open(caminho, encoding="utf-8") as arquivo:
+        for linha in arquivo.read().splitlines():
+            if linha.startswith("["):
+                grupo = linha
+            elif grupo == "[Desktop Entry]" and "=" in linha and not linha.startswith("#"):
+                chave, _, valor = linha.partition("=")
+                chaves[chave.strip()] = valor.strip()
+    return chaves
+
+
+def confere_entrada_do_menu(raiz, arquivos, ambiente, erros):
+    caminho = os.path.join(raiz, ENTRADA_DO_MENU)
+    feito = subprocess.run(["desktop-file-validate", caminho], capture_output=True, text=True, env=ambiente)
+    if feito.returncode != 0 or feito.stdout.strip() or feito.stderr.strip():
+        erros.append(f"desktop-file-validate {ENTRADA_DO_MENU} ended {feito.returncode}: "
+                     f"{(feito.stdout + feito.stderr).strip()}")
+    chaves = le_entrada_do_menu(caminho)
+    if chaves.get("Name") != "Árvore AVL":
+        erros.append(f"the menu entry is named {chaves.get('Name')!r}, not 'Árvore AVL'")
+    if "Education" not in chaves.get("Categories", "").split(";"):
+        erros.append(f"the menu entry is not in Education: {chaves.get('Categories')!r}")
+    comando = chaves.get("Exec", "").split()
+    pagina = f"/{PAGINA_INSTALADA}/index.html"
+    if comando != ["xdg-open", pagina]:
+        erros.append(f"the menu entry runs {chaves.get('Exec')!r}, not xdg-open {pagina}")
+    if pagina.lstrip("/") not in arquivos:
+        erros.append(f"the menu entry opens {pagina}, which the package lacks")
+    icone = f"usr/share/icons/hicolor/scalable/apps/{chaves.get('Icon')}.svg"
+    if icone not in arquivos:
+        erros.append(f"the menu entry's icon {chaves.get('Icon')!r} is not in the package ({icone})")
+
+
 def main():
     cpack, configuracao, binario, versao, fonte = sys.argv[1:6]
     for programa, pacote in FERRAMENTAS:
@@ -62,6 +118,11 @@ def main():
             falta(programa, pacote)
     if not os.path.isfile(binario):
         sys.exit(f"{binario} is not built")
+    pagina = os.path.join(fonte, "build", "pagina")
+    if not os.path.isfile(os.path.join(pagina, "index.html")):
+        if not shutil.which("emcc"):
+            falta("emcc", "emscripten")
+        sys.exit(f"the page was not built in {pagina}: run `make web` first")
 
     ambiente = dict(os.environ, LC_ALL="C.UTF-8")
     arquitetura = executa("dpkg", "--print-architecture", text=True).strip()
@@ -74,6 +135,14 @@ def main():
     }
     for figura in figuras:
         esperados[f"usr/share/doc/avl/{figura}"] = f"docs/{figura}"
+    da_pagina = arquivos_da_pagina(pagina)
+    for essencial in ESSENCIAIS_DA_PAGINA:
+        if essencial not in da_pagina:
+            sys.exit(f"{pagina} lacks {essencial}: run `make web` again")
+    for arquivo in da_pagina:
+        esperados[f"{PAGINA_INSTALADA}/{arquivo}"] = os.path.relpath(os.path.join(pagina, arquivo), fonte)
+    esperados[ENTRADA_DO_MENU] = None
+    esperados["usr/share/icons/hicolor/scalable/apps/avl.svg"] = "pacote/avl.svg"
 
     erros = []
     with tempfile.TemporaryDirectory(prefix="avl-pacote-") as pasta:
@@ -150,11 +219,30 @@ def main():
                 erros.append(f"man -l {pagina} ended {feito.returncode}: "
                              f"{feito.stderr.strip() or 'no page rendered'}")
 
+        if ENTRADA_DO_MENU in arquivos:
+            confere_entrada_do_menu(raiz, arquivos, ambiente, erros)
+
+        # The packaged page, as the menu entry opens it.
+        transcricao = os.path.join(transcricoes, TRANSCRICAO_NA_PAGINA)
+        feito = subprocess.run(
+            ["node", os.path.join(fonte, "web", "testes", "pagina_instalada.mjs"),
+             os.path.join(raiz, PAGINA_INSTALADA), transcricao + ".entrada", transcricao + ".saida"],
+            capture_output=True, text=True, timeout=600)
+        navegador_ausente = feito.returncode == 77
+        if feito.returncode not in (0, 77):
+            erros.append(f"the packaged page in Chromium ended {feito.returncode}:\n"
+                         f"{(feito.stdout + feito.stderr).strip()}")
+
     for erro in erros:
         print(erro)
     print(f"{nome}: {len(esperados)} files expected, {len(casos)} transcripts, "
           f"{len(erros)} problems")
-    return 1 if erros else 0
+    if erros:
+        return 1
+    if navegador_ausente:
+        print(feito.stderr.strip())
+        return 77
+    return 0
 
 
 if __name__ == "__main__":
