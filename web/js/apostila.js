@@ -59,7 +59,7 @@ export async function repete_licao(original, { limite = 0, maximo = maximo_coman
   if (ultima && paradas.length <= maximo) {
     let k = ultima.pos;
     while (k < pos && eh_espaco(bytes[k])) k++;
-    if (k < pos) paradas.push({ pos, fim: saida.length, arvore: sessao.le_arvore(), final: true });
+    if (k < pos) paradas.push({ pos, fim: saida.length, arvore: sessao.le_arvore() });
   }
 
   const comandos = [];
@@ -69,7 +69,7 @@ export async function repete_licao(original, { limite = 0, maximo = maximo_coman
     const ate = paradas[i];
     const comando = decodifica.decode(bytes.subarray(de.pos, ate.pos)).trim().split(/\s+/).join(' ');
     let texto = saida.slice(de.fim, ate.fim);
-    if (!ate.final && texto.endsWith(prompt)) texto = texto.slice(0, -prompt.length);
+    if (texto.endsWith(prompt)) texto = texto.slice(0, -prompt.length);
     for (const p of prompts_valor) if (texto.startsWith(p)) texto = texto.slice(p.length);
     let inicio = de.pos;
     while (inicio < bytes.length && eh_espaco(bytes[inicio])) inicio++;
@@ -146,6 +146,10 @@ export function cria_apostila({ botao, recipiente, aviso, le_licao, limite }) {
     aviso.textContent = 'Preparando a apostila…';
     try {
       const repetida = await repete_licao(licao.bytes, { limite: await limite() });
+      if (repetida.comandos.length === 0) {
+        aviso.textContent = 'A aula não tem comandos para imprimir, só legendas ou linhas em branco.';
+        return;
+      }
       monta_apostila(recipiente, licao.titulo, repetida);
       // The pictures are data, but each is decoded apart: all of them are
       // ready before the print dialog takes the page as it is.
