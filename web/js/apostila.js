@@ -96,7 +96,8 @@ export function monta_apostila(recipiente, titulo, { comandos, mais }) {
   cabecalho.id = 'titulo-apostila';
   const resumo = elemento('p', 'dica',
     `${comandos.length} ${comandos.length === 1 ? 'comando' : 'comandos'}, cada um com a árvore depois dele ` +
-    'e o que o programa escreveu. Ao lado de cada nó, o seu fator de balanceamento.');
+    'e o que o programa escreveu. Ao lado de cada nó, o seu fator de balanceamento; um nó marcado com ! ' +
+    'guarda um fator diferente do real (a altura da direita menos a da esquerda), que vem depois do ≠.');
   const lista = elemento('ol', 'comandos-apostila');
   for (const [k, c] of comandos.entries()) {
     const item = elemento('li', 'comando-apostila');
