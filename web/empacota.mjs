@@ -10,7 +10,7 @@
 
 import { build } from 'esbuild';
 import { marked } from 'marked';
-import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { deflateRawSync } from 'node:zlib';
@@ -21,6 +21,9 @@ if (!destino) {
   process.exit(2);
 }
 const aqui = dirname(fileURLToPath(import.meta.url));
+// Made anew each time: the folder goes whole into the package, and a file
+// an older build left there must not go with it.
+rmSync(destino, { recursive: true, force: true });
 mkdirSync(destino, { recursive: true });
 
 const texto = readFileSync(guia, 'utf8');
