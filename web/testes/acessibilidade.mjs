@@ -1,7 +1,7 @@
 // The page and the guide, measured by axe-core against its WCAG 2.1 A and AA
 // rules, in each state a learner meets: the page on load, after a session
 // that leaves marked nodes, in the middle of step mode, with a lesson open,
-// and the guide; at desktop and at phone width.  Any violation fails, named
+// in practice mode, and the guide; at desktop and at phone width.  Any violation fails, named
 // with the elements it was found on.
 
 import { describe, test } from 'node:test';
@@ -50,6 +50,20 @@ const estados = [
     await abre_roteiro(pagina, 'aula.txt', Buffer.from(licao));
     await botao(pagina, 'Próximo').click();
     await espera_console(pagina, completa.slice(0, fins_de_prompt(completa)[1]), { estado: 'pausa' });
+  }],
+  ['in practice mode, a question waiting', async (pagina) => {
+    await pagina.getByRole('button', { name: 'Praticar', exact: true }).click();
+    await pagina.getByRole('group', { name: 'Pergunta', exact: true }).waitFor({ timeout: espera_longa });
+  }],
+  ['in practice mode, after a wrong answer, with nodes chosen', async (pagina) => {
+    await pagina.evaluate(() => { location.hash = 'praticar=remocao:7'; });
+    const grupo = pagina.getByRole('group', { name: 'Pergunta', exact: true });
+    await grupo.getByRole('button', { name: 'nenhum', exact: true }).click();
+    await pagina.locator('section#praticar[data-pergunta="2"]').waitFor({ timeout: espera_longa });
+    await grupo.getByRole('button', { name: 'sim', exact: true }).click();
+    await pagina.locator('section#praticar[data-pergunta="3"]').waitFor({ timeout: espera_longa });
+    await pagina.locator('svg g.no[role="img"] text.valor').first().click();
+    await pagina.locator('svg g.no[data-escolhido]').waitFor({ timeout: espera_longa });
   }],
 ];
 

@@ -1,0 +1,199 @@
+// What the browser tests of "Praticar" share: opening an exercise as a
+// teacher's link does, reading what the page shows of it (the lesson beside
+// it, the question, the feedback), and the answer key, worked out from what
+// the native program prints and the tree the native core holds
+// (`arvore_nativa`), never from the page.
+//
+//   node <test>.mjs [page folder] [arvore_nativa] [avl]
+
+import assert from 'node:assert/strict';
+import {
+  abre_pagina, arvore_do_nucleo, botao, define_velocidade, espera_longa, no_desenhado, saida_nativa,
+} from './desenho/apoio_desenho.mjs';
+
+export {
+  abre_pagina, arvore_do_nucleo, botao, caminhos, confere_sem_erros, espera_longa, saida_nativa, usa_navegador,
+} from './desenho/apoio_desenho.mjs';
+
+export const secao = (pagina) => pagina.locator('section#praticar');
+export const grupo_pergunta = (pagina) => pagina.getByRole('group', { name: 'Pergunta', exact: true });
+export const retorno_da = (pagina) => pagina.getByRole('status', { name: 'Retorno', exact: true });
+export const roteiro_exercicio = (pagina) => pagina.getByRole('textbox', { name: 'Roteiro do exercício', exact: true });
+
+// Opens the page on `#praticar=<exercicio>` at full pace, and waits until
+// the exercise is open.
+export async function abre_exercicio(navegador, exercicio, opcoes_contexto = {}) {
+  const aberta = await abre_pagina(navegador, opcoes_contexto);
+  await define_velocidade(aberta.pagina, 4);
+  await vai_ao_exercicio(aberta.pagina, exercicio);
+  return aberta;
+}
+
+// In the open page, as a link pasted into the address bar.
+export async function vai_ao_exercicio(pagina, exercicio) {
+  await pagina.evaluate((h) => { location.hash = h; }, `praticar=${exercicio}`);
+  await espera_exercicio(pagina, exercicio);
+}
+
+export async function espera_exercicio(pagina, exercicio) {
+  await pagina.waitForFunction(
+    (e) => document.querySelector('section#praticar')?.dataset.exercicio === e,
+    exercicio, { timeout: espera_longa, polling: 50 },
+  );
+}
+
+// What the exercise is, as the page shows it: its lesson, and the kind
+// drawn for it.
+export async function le_exercicio(pagina) {
+  const roteiro = await roteiro_exercicio(pagina).inputValue();
+  const tipo = await secao(pagina).getAttribute('data-tipo-real');
+  return { roteiro, tipo, linhas: roteiro.split('\n') };
+}
+
+// The answer key of an exercise, from the native program alone.
+export function gabarito({ linhas, tipo }) {
+  if (tipo === 'construir') {
+    const saida = saida_nativa(`${linhas.join('\n')}\nm\n`);
+    const pre = /Pre-order\n(.*)\n/.exec(saida)[1].trim().split(/\s+/).join(' ');
+    return { tipo, linhas, preordem: pre };
+  }
+  const licao = linhas.slice(0, -1).map((l) => `${l}\n`).join('');
+  const operacao = linhas[linhas.length - 1];
+  const valor = Number(operacao.slice(2));
+  const antes = arvore_do_nucleo(licao);
+  const depois = arvore_do_nucleo(`${licao}${operacao}\n`);
+  const saida = saida_nativa(`${licao}${operacao}\n`);
+  // The operation's narration: what follows the prompt of its value.
+  const narracao = saida.slice(saida.lastIndexOf(operacao[0] === 'i' ? 'Valor: ' : 'deletado: '));
+  const examinados = narracao.split('Atualizando fb...').length - 1;
+  const giro = /Rotacao a (\w+)\.\.\./.exec(narracao)?.[1] ?? null;
+  // The search path to `valor` in the tree before, root first.
+  const caminho = [];
+  for (let v = antes.raiz; v !== null;) {
+    caminho.push(v);
+    if (v === valor) break;
+    v = valor < v ? antes.por_valor.get(v).esq : antes.por_valor.get(v).dir;
+  }
+  return { tipo, linhas, operacao, valor, antes, depois, narracao, examinados, giro, caminho };
+}
+
+const opcao_fb = (fb) => (Math.abs(fb) >= 2 ? '±2: desbalanceou' : fb > 0 ? `+${fb}` : String(fb));
+const pai_em = (arvore, v) => [...arvore.por_valor.values()].find((n) => n.esq === v || n.dir === v)?.valor ?? null;
+// The nodes the climb examines: from the new leaf's parent up, as many as
+// the narration has "Atualizando fb...".
+const subida = (g) => [...g.caminho].reverse().slice(0, g.examinados);
+
+// The right answer to the question on screen: { botao } or { no } (a value
+// to pick in the drawing) or { nos } (values to pick, then Confirmar) or
+// { texto }.  `chave` and `texto` are the question's kind and wording; the
+// node a question is about is named in its text.
+export function resposta_certa(g, chave, texto) {
+  const no_do_texto = () => Number(/nó (-?\d+)/.exec(texto)[1]);
+  const pai = g.caminho?.[g.caminho.length - 1];
+  switch (chave) {
+    case 'lugar_pai': return { no: pai };
+    case 'lado': return { botao: g.valor < pai ? 'esquerda' : 'direita' };
+    case 'fb': {
+      const n = no_do_texto();
+      return { botao: opcao_fb(g.antes.por_valor.get(n).fb + (g.valor < n ? -1 : 1)) };
+    }
+    case 'sobe': {
+      const nos = subida(g);
+      return { botao: nos[nos.length - 1] === no_do_texto() ? 'para' : 'continua' };
+    }
+    case 'giro': return { botao: g.giro };
+    case 'nova_raiz': return { no: pai_em(g.depois, subida(g).at(-1)) };
+    case 'fb_girado': return { botao: opcao_fb(g.depois.por_valor.get(no_do_texto()).fb) };
+    case 'substituto': {
+      const n = g.antes.por_valor.get(g.valor);
+      const filhos = (n.esq !== null ? 1 : 0) + (n.dir !== null ? 1 : 0);
+      if (filhos === 0) return { botao: 'nenhum' };
+      if (filhos === 1) return { botao: 'o único filho' };
+      // The value now where the removed one stood: same path in the tree after.
+      let v = g.depois.raiz;
+      for (let i = 1; i < g.caminho.length; i++) {
+        const atual = g.depois.por_valor.get(v);
+        v = g.caminho[i] < g.caminho[i - 1] ? atual.esq : atual.dir;
+      }
+      return { no: v };
+    }
+    case 'gira_remocao': return { botao: /Rotacao/.test(g.narracao) ? 'sim' : 'não' };
+    case 'desatualizados':
+      return { nos: [...g.depois.por_valor.values()].filter((n) => n.fb !== n.real).map((n) => n.valor) };
+    case 'preordem': return { texto: g.preordem };
+    default: throw new Error(`unknown question ${chave}`);
+  }
+}
+
+// The question on screen, once it is there: { numero, chave, texto }, or
+// null when the exercise has ended.
+export async function le_pergunta(pagina, anterior = '') {
+  await pagina.waitForFunction(
+    (a) => {
+      const s = document.querySelector('section#praticar');
+      return s.dataset.fim !== undefined || (s.dataset.pergunta !== undefined && s.dataset.pergunta !== a);
+    },
+    anterior, { timeout: espera_longa, polling: 50 },
+  );
+  const numero = await secao(pagina).getAttribute('data-pergunta');
+  if (numero === null) return null;
+  return {
+    numero,
+    chave: await grupo_pergunta(pagina).getAttribute('data-chave'),
+    texto: await pagina.locator('#texto-pergunta').textContent(),
+  };
+}
+
+// Clicks the node that holds `valor`, once the drawing holds only one: a
+// node of the tree before may still be fading out.
+export async function escolhe_no(pagina, valor) {
+  await pagina.waitForFunction(
+    (v) => document.querySelectorAll(`svg g.no[data-valor="${v}"]`).length === 1,
+    valor, { timeout: espera_longa, polling: 50 },
+  );
+  // On its value: the node's box takes in its factor label too, and its
+  // middle may fall beside the circle.
+  await no_desenhado(pagina, valor).locator('text.valor').click();
+}
+
+// Gives `resposta` with the pointer, as a person does.
+export async function responde(pagina, resposta) {
+  const grupo = grupo_pergunta(pagina);
+  if (resposta.botao !== undefined) return grupo.getByRole('button', { name: resposta.botao, exact: true }).click();
+  if (resposta.no !== undefined) return escolhe_no(pagina, resposta.no);
+  if (resposta.nos !== undefined) {
+    for (const v of resposta.nos) await escolhe_no(pagina, v);
+    return grupo.getByRole('button', { name: 'Confirmar', exact: true }).click();
+  }
+  const campo = grupo.getByRole('textbox', { name: 'Pré-ordem', exact: true });
+  await campo.fill(resposta.texto);
+  return campo.press('Enter');
+}
+
+// Answers every question with `escolhe(g, pergunta)` (the right answer
+// unless it says otherwise) and returns the questions asked, with the
+// feedback each got.
+export async function faz_exercicio(pagina, g, escolhe = (gab, p) => resposta_certa(gab, p.chave, p.texto)) {
+  const feitas = [];
+  let anterior = '';
+  for (;;) {
+    const p = await le_pergunta(pagina, anterior);
+    if (p === null) return feitas;
+    await responde(pagina, escolhe(g, p));
+    // The feedback on this answer is out once the next question, or the
+    // end, is.
+    await pagina.waitForFunction(
+      (n) => {
+        const s = document.querySelector('section#praticar');
+        return s.dataset.fim !== undefined || s.dataset.pergunta !== n;
+      },
+      p.numero, { timeout: espera_longa, polling: 50 },
+    );
+    const retorno = retorno_da(pagina);
+    const ligacoes = await retorno.getByRole('link').evaluateAll((as) => as.map((a) => a.getAttribute('href')));
+    feitas.push({ ...p, retorno: await retorno.textContent(), guia: ligacoes[0] ?? null });
+    anterior = p.numero;
+  }
+}
+
+export const nao_vazio = (v, rotulo) => assert.ok(v !== null && v !== undefined && v !== '', rotulo);

@@ -1,0 +1,218 @@
+// "Praticar" as a learner uses it: every question answered right gives full
+// marks; each misconception's wrong answer gets the reason for that
+// misconception, with a link to the guide's section that exists; a link
+// gives the same exercise and Novo exercício new values; the progress is
+// kept; and a whole exercise can be done from the keyboard.  The right
+// answers come from the native program and core (apoio_praticar.mjs).
+
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import {
+  abre_exercicio, botao, caminhos, confere_sem_erros, espera_longa, faz_exercicio, gabarito,
+  grupo_pergunta, le_exercicio, le_pergunta, resposta_certa, secao, usa_navegador, vai_ao_exercicio,
+} from './apoio_praticar.mjs';
+
+const navegador = usa_navegador();
+
+const em_pagina = (ex, corpo) => async () => {
+  const { contexto, pagina, erros } = await abre_exercicio(navegador(), ex);
+  try {
+    await corpo(pagina);
+    confere_sem_erros(erros);
+  } finally {
+    await contexto.close();
+  }
+};
+
+describe('answering every question right gives full marks', () => {
+  const exercicios = ['sem-rotacao:11', 'direita:12', 'esquerda:13', 'esquerda-direita:14', 'direita-esquerda:15',
+    'desatualizado:16', 'remocao:17', 'remocao:18', 'remocao:19', 'construir:20', 'misturado:21'];
+  test('one exercise of each kind, one after another, and the progress adds up', em_pagina(exercicios[0], async (pagina) => {
+    const por_tipo = new Map();
+    for (const ex of exercicios) {
+      if (ex !== exercicios[0]) await vai_ao_exercicio(pagina, ex);
+      const g = gabarito(await le_exercicio(pagina));
+      const feitas = await faz_exercicio(pagina, g);
+      const erradas = feitas.filter((f) => !f.retorno.startsWith('Certo'));
+      assert.deepEqual(erradas, [], `${ex}: every right answer is taken as right`);
+      assert.equal(await secao(pagina).getAttribute('data-acertos'), `${feitas.length}/${feitas.length}`, ex);
+      assert.ok(feitas.length >= (g.tipo === 'construir' ? 1 : 3), `${ex}: asked ${feitas.length} questions`);
+      por_tipo.set(g.tipo, (por_tipo.get(g.tipo) ?? 0) + feitas.length);
+    }
+    const tabela = pagina.getByRole('table', { name: 'Progresso' });
+    for (const [tipo, n] of por_tipo) {
+      const nome = await pagina.locator(`#tipo-exercicio option[value="${tipo}"]`).textContent();
+      await assert.doesNotReject(
+        tabela.getByRole('row', { name: `${nome} ${n} de ${n}`, exact: true }).waitFor({ timeout: espera_longa }),
+        `progress of ${tipo}: ${n} of ${n}`,
+      );
+    }
+    assert.match(await pagina.locator('#resumo-progresso').textContent(), /Nenhum tipo com erros/);
+  }));
+});
+
+// Each misconception: the kind of exercise that meets it, the question
+// where it shows, and the wrong answer it makes, from the native answer
+// key; `quando` says whether this question, in this exercise, can show it.
+const opcao_fb = (fb) => (Math.abs(fb) >= 2 ? '±2: desbalanceou' : fb > 0 ? `+${fb}` : String(fb));
+const no_do_texto = (texto) => Number(/nó (-?\d+)/.exec(texto)[1]);
+const lado = (g, n) => (g.valor < n ? -1 : 1);
+const desfecho = (fb) => (fb === 0 ? 'para' : Math.abs(fb) === 1 ? 'continua' : 'gira');
+
+const equivocos = [
+  {
+    nome: 'O sinal do fb', tipo: 'sem-rotacao', chave: 'fb',
+    quando: (g, p) => g.antes.por_valor.get(no_do_texto(p.texto)).fb === 0,
+    errada: (g, p) => ({ botao: opcao_fb(-lado(g, no_do_texto(p.texto))) }),
+  },
+  {
+    nome: 'A subida não continua depois de fb 0', tipo: 'sem-rotacao', chave: 'sobe',
+    quando: (g, p) => {
+      const n = no_do_texto(p.texto);
+      return g.antes.por_valor.get(n).fb + lado(g, n) === 0;
+    },
+    errada: () => ({ botao: 'continua' }),
+  },
+  {
+    nome: 'Rotação simples onde é preciso a dupla', tipo: 'esquerda-direita', chave: 'giro',
+    errada: () => ({ botao: 'direita' }),
+  },
+  {
+    nome: 'A direção da rotação está invertida', tipo: 'direita', chave: 'giro',
+    errada: () => ({ botao: 'esquerda' }),
+  },
+  {
+    nome: 'Na rotação dupla, quem sobe é o neto', tipo: 'direita-esquerda', chave: 'nova_raiz',
+    // X is the last node examined, and Y its right child.
+    errada: (g) => ({ no: g.antes.por_valor.get([...g.caminho].reverse()[g.examinados - 1]).dir }),
+  },
+  {
+    nome: 'A remoção deste programa não rebalanceia', tipo: 'remocao', chave: 'gira_remocao',
+    errada: () => ({ botao: 'sim' }),
+  },
+  {
+    nome: 'O programa não usa o sucessor', tipo: 'remocao', chave: 'substituto',
+    quando: (g) => {
+      const n = g.antes.por_valor.get(g.valor);
+      return n.esq !== null && n.dir !== null;
+    },
+    errada: (g) => {
+      let v = g.antes.por_valor.get(g.valor).dir;
+      while (g.antes.por_valor.get(v).esq !== null) v = g.antes.por_valor.get(v).esq;
+      return { no: v };
+    },
+  },
+  {
+    nome: 'O programa decide pelo fb guardado, não pelo real', tipo: 'desatualizado', chave: 'fb',
+    quando: (g, p) => {
+      const n = g.antes.por_valor.get(no_do_texto(p.texto));
+      const l = lado(g, n.valor);
+      return n.fb !== n.real && opcao_fb(n.real + l) !== opcao_fb(n.fb + l) && desfecho(n.fb + l) !== desfecho(n.real + l);
+    },
+    errada: (g, p) => {
+      const n = g.antes.por_valor.get(no_do_texto(p.texto));
+      return { botao: opcao_fb(n.real + lado(g, n.valor)) };
+    },
+  },
+];
+
+const ancoras = [...readFileSync(join(caminhos.pagina, 'guia.html'), 'utf8').matchAll(/ id="([^"]+)"/g)].map((m) => m[1]);
+
+describe('a wrong answer gets the reason for the misconception it shows', () => {
+  test('each misconception, in the first exercise of its kind where it can show', em_pagina('sem-rotacao:1', async (pagina) => {
+    for (const e of equivocos) {
+      let visto = null;
+      for (let semente = 1; semente <= 40 && !visto; semente++) {
+        await vai_ao_exercicio(pagina, `${e.tipo}:${semente}`);
+        const g = gabarito(await le_exercicio(pagina));
+        const feitas = await faz_exercicio(pagina, g, (gab, p) => {
+          if (!visto && p.chave === e.chave && (e.quando?.(gab, p) ?? true)) {
+            visto = { semente, p };
+            return e.errada(gab, p);
+          }
+          return resposta_certa(gab, p.chave, p.texto);
+        });
+        if (visto) {
+          const { retorno, guia } = feitas.find((f) => f.numero === visto.p.numero);
+          const onde = `${e.tipo}:${semente}, "${visto.p.texto}"`;
+          assert.ok(retorno.includes(e.nome), `${onde}: the feedback names "${e.nome}", got: ${retorno}`);
+          const certa = resposta_certa(g, visto.p.chave, visto.p.texto);
+          assert.ok(retorno.includes(`A resposta é ${certa.botao ?? certa.no}`), `${onde}: the right answer is given: ${retorno}`);
+          assert.ok(guia && ancoras.includes(guia.replace('guia.html#', '')), `${onde}: the link ${guia} leads to a section of the guide`);
+        }
+      }
+      assert.ok(visto, `${e.nome}: no exercise of ${e.tipo} among 40 seeds asks where it shows`);
+    }
+  }));
+});
+
+describe('links and new exercises', () => {
+  test('the same link gives the same exercise, and Novo exercício new values of the same kind', async () => {
+    const ex = 'esquerda-direita:4821';
+    const vistos = [];
+    for (let i = 0; i < 2; i++) {
+      const { contexto, pagina, erros } = await abre_exercicio(navegador(), ex);
+      try {
+        vistos.push((await le_exercicio(pagina)).roteiro);
+        if (i === 1) {
+          await botao(pagina, 'Novo exercício').click();
+          await pagina.waitForFunction(
+            (e) => { const d = document.querySelector('section#praticar').dataset.exercicio; return d && d !== e; },
+            ex, { timeout: espera_longa },
+          );
+          const outro = await secao(pagina).getAttribute('data-exercicio');
+          assert.match(outro, /^esquerda-direita:\d+$/);
+          assert.ok(new URL(pagina.url()).hash === `#praticar=${outro}`, 'the new exercise is in the address bar');
+          const novo = await le_exercicio(pagina);
+          assert.notEqual(novo.roteiro, vistos[0], 'new values');
+          assert.equal(gabarito(novo).giro, 'esquerda_direita');
+        }
+        confere_sem_erros(erros);
+      } finally {
+        await contexto.close();
+      }
+    }
+    assert.equal(vistos[1], vistos[0], 'the same link gives the same lesson');
+  });
+});
+
+describe('the keyboard alone', () => {
+  test('a double rotation, every answer given with Tab, the arrows, Enter and Space', em_pagina('direita-esquerda:8', async (pagina) => {
+    const g = gabarito(await le_exercicio(pagina));
+    // Walks from the root to `valor` by the search order, which every tree
+    // drawn keeps.
+    const escolhe_no = async (valor) => {
+      await grupo_pergunta(pagina).getByRole('button', { name: 'Escolher no desenho' }).focus();
+      await pagina.keyboard.press('Enter');
+      await pagina.keyboard.press('Home');
+      for (;;) {
+        const v = Number(await pagina.evaluate(() => document.activeElement?.dataset?.valor));
+        if (v === valor) break;
+        await pagina.keyboard.press(valor < v ? 'ArrowLeft' : 'ArrowRight');
+      }
+      await pagina.keyboard.press('Enter');
+    };
+    let anterior = '';
+    let feitas = 0;
+    for (;;) {
+      const p = await le_pergunta(pagina, anterior);
+      if (p === null) break;
+      const r = resposta_certa(g, p.chave, p.texto);
+      if (r.no !== undefined) {
+        await escolhe_no(r.no);
+      } else {
+        // The focus starts on the first option: Tab to the right one.
+        const nomes = await grupo_pergunta(pagina).getByRole('button').allTextContents();
+        assert.equal(await pagina.evaluate(() => document.activeElement.textContent), nomes[0], 'the first option has the focus');
+        for (let i = 0; i < nomes.indexOf(r.botao); i++) await pagina.keyboard.press('Tab');
+        await pagina.keyboard.press(feitas % 2 === 0 ? 'Enter' : 'Space');
+      }
+      feitas++;
+      anterior = p.numero;
+    }
+    assert.equal(await secao(pagina).getAttribute('data-acertos'), `${feitas}/${feitas}`);
+    assert.ok(feitas >= 6);
+  }));
+});
