@@ -71,6 +71,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     abrir_aula, tabela_progresso, resumo_progresso, zerar,
   } = elementos;
 
+  const estreita = window.matchMedia('(max-width: 52rem)');
   let ativo = false;
   let pedidos = 0;      // each exercise opened; an older one stops at its next step
   let minha = null;     // the page's session that runs the exercise
@@ -203,7 +204,11 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
         controles.push(formulario);
       }
       opcoes.replaceChildren(...controles);
-      opcoes.querySelector('button, input')?.focus({ preventScroll: false });
+      // On a narrow screen the feedback, the question, the drawing and the
+      // step line under it stand one above the other: the feedback goes to
+      // the top, so that they are seen together.
+      if (estreita.matches) retorno.scrollIntoView({ block: 'start' });
+      opcoes.querySelector('button, input')?.focus({ preventScroll: true });
     });
   }
 
