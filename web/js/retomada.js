@@ -158,6 +158,11 @@ export function cria_retomada({
     if (linhas.length === 0 || atual?.modo !== 'interativo') return;
     refazendo = true;
     atual.silencioso = true;
+    // The console is not laid out until the last line: the typed mode brings
+    // it up to date at every wait, which would lay out a growing text once
+    // per line.
+    principal.dataset.refazendo = '';
+    aviso.textContent = `Refazendo a sessão: ${linhas.length.toLocaleString('pt-BR')} linhas digitadas…`;
     try {
       for (const linha of linhas) {
         await espera_entrada(atual);
@@ -168,8 +173,10 @@ export function cria_retomada({
       await espera_entrada(atual);
     } finally {
       refazendo = false;
+      delete principal.dataset.refazendo;
     }
     if (atual.abandonada) return;
+    if (aviso.textContent.startsWith('Refazendo')) aviso.textContent = '';
     atual.silencioso = false;
     sessoes.mostra_arvore_agora(atual);
   }
