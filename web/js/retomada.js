@@ -18,6 +18,11 @@ const decodifica = new TextDecoder();
 const chave_entrada = 'avl.entrada';
 const chave_estado = 'avl.estado';
 
+// The tab's storage holds a few MiB at most: a larger lesson is not kept
+// across a reload, and is not even copied out to try, since turning many
+// MiB into a string and having it refused costs the page a long pause.
+const maior_guardado = 2 * 1024 * 1024;
+
 const para_binario = (bytes) => {
   let texto = '';
   for (let i = 0; i < bytes.length; i += 0x8000) texto += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
@@ -102,6 +107,10 @@ export function cria_retomada({
     const fonte = estado.tipo === 'aula' ? estado.bytes : estado.linhas;
     const tamanho = fonte.length;
     if (entrada_guardada?.fonte !== fonte || entrada_guardada.tamanho !== tamanho) {
+      if (estado.tipo === 'aula' && tamanho > maior_guardado) {
+        esquece_guardado();
+        return;
+      }
       const valor = estado.tipo === 'aula'
         ? para_binario(estado.bytes)
         : estado.linhas.map((l) => `${l}\n`).join('');
