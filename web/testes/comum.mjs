@@ -175,16 +175,6 @@ export function confere_sem_erros(erros) {
 
 // --- seeded scripts -------------------------------------------------------------------
 
-// A small seeded generator (mulberry32) of unsigned 32-bit integers: the
-// same numbers on every Node.js, so that every run sends the same "random"
-// script.
-export function gerador(semente) {
-  let s = semente >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = s;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return (t ^ (t >>> 14)) >>> 0;
-  };
-}
+// The seeded generator (mulberry32) of the page's "Gerar": the same numbers
+// on every Node.js, so that every run sends the same "random" script.
+export { gerador } from '../js/gerar.js';

@@ -11,7 +11,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   abre_pagina, botao, confere_sem_erros, digita, espera_console, espera_longa, executa_nativo, fins_de_prompt,
-  le_console, roteiro_da, telas_esperadas, usa_navegador,
+  roteiro_da, telas_esperadas, usa_navegador,
 } from './apoio.mjs';
 
 const navegador = usa_navegador();

@@ -16,6 +16,7 @@ import {
   abre_pagina, abre_roteiro, banner, botao, confere_sem_erros, digita, espera_console, espera_longa, le_console,
   prompt, roteiro_corrente, usa_navegador,
 } from './apoio.mjs';
+import { espera_estado } from './comum.mjs';
 
 const navegador = usa_navegador();
 
@@ -33,9 +34,6 @@ const observa_tarefas = () => {
 const zera_tarefas = (pagina) => pagina.evaluate(() => { window.__tarefas_longas.length = 0; });
 const maior_tarefa = (pagina) => pagina.evaluate(() => Math.max(0, ...window.__tarefas_longas));
 
-const espera_estado_texto = (pagina, estado, timeout = espera_longa) => pagina.waitForFunction(
-  (e) => document.querySelector('main#principal')?.dataset.estado === e, estado, { timeout, polling: 100 });
-
 // A line of commands that builds a chain `niveis` deep.
 const linha_corrente = (niveis) => roteiro_corrente(niveis).replaceAll('\n', ' ');
 
@@ -46,18 +44,18 @@ const casos = [
   {
     nome: 'a typed line of 1 MB',
     dispara: (pagina) => digita(pagina, 'i 5 '.repeat(1 << 18)),
-    terminou: (pagina) => espera_estado_texto(pagina, 'aguardando'),
+    terminou: (pagina) => espera_estado(pagina, 'aguardando', espera_longa),
   },
   {
     nome: 'a typed line that builds a chain 2,000 deep',
     dispara: (pagina) => digita(pagina, linha_corrente(2000)),
-    terminou: (pagina) => espera_estado_texto(pagina, 'aguardando'),
+    terminou: (pagina) => espera_estado(pagina, 'aguardando', espera_longa),
   },
   {
     nome: 'one deep insertion and a view of the chain, typed',
     prepara: async (pagina) => {
       await digita(pagina, linha_corrente(2000));
-      await espera_estado_texto(pagina, 'aguardando');
+      await espera_estado(pagina, 'aguardando', espera_longa);
     },
     dispara: async (pagina) => {
       await digita(pagina, 'i 1');
