@@ -1,95 +1,151 @@
 #include "arvore.h"
 
+#include <cstdlib>
+
 #include "console.h"
-#include "nodos.h"
-#include "relatos.h"
 
 namespace {
 
-// The two ends of a removal that need registers of their own, kept out of
-// line so that the recursive descent does not save them on every level.
-[[gnu::noinline]] void diz_ausente(int32_t v)
+// Writes `texto` and reports the step it narrates, with where the text lies.
+void narra(oficina& o, std::string_view texto, relato r)
 {
-    escreve("Dado nao esta na arvore!\n");
-    relata(evento::ausente, v);
+    r.inicio_texto = conta_saida(*o.saida);
+    escreve(*o.saida, texto);
+    r.fim_texto = conta_saida(*o.saida);
+    if (o.ouvido.funcao != nullptr) [[unlikely]]
+        o.ouvido.funcao(o.ouvido.dado, r);
+}
+
+// Reports a step that prints nothing.
+void relata(oficina& o, relato r)
+{
+    if (o.ouvido.funcao != nullptr) [[unlikely]] {
+        r.inicio_texto = r.fim_texto = conta_saida(*o.saida);
+        o.ouvido.funcao(o.ouvido.dado, r);
+    }
+}
+
+// A rotation at `x`, whose message began at `inicio`, that left `topo` on top.
+void relata_giro(oficina& o, giro tipo, const nodo* x, const nodo* topo, std::uint64_t inicio)
+{
+    if (o.ouvido.funcao != nullptr) [[unlikely]]
+        o.ouvido.funcao(o.ouvido.dado, relato{evento::rotacao, x->valor, x, topo, 0, 0, tipo,
+                                               inicio, conta_saida(*o.saida)});
+}
+
+relato passo(evento tipo, int32_t valor, const nodo* no = nullptr)
+{
+    return relato{tipo, valor, no, nullptr, 0, 0, giro::nenhum, 0, 0};
+}
+
+// Makes sure the walks have room for one node more than the store holds,
+// then makes that node.  Returns nullptr, having changed nothing the tree
+// uses, when either cannot be had.
+nodo* obtem_nodo(oficina& o, int32_t v)
+{
+    if (!reserva_caminho(o, o.nodos.em_uso + 1))
+        return nullptr;
+    return cria_nodo(o.nodos, v);
 }
 
 // REQUIRES: nothing links to `no` any more.  Returns the value it held.
-[[gnu::noinline]] int32_t desliga(nodo* no)
+int32_t desliga(oficina& o, nodo* no)
 {
     const int32_t valor = no->valor;
-    relata(evento::removido, valor, no);
-    libera_nodo(no);
+    relata(o, passo(evento::removido, valor, no));
+    libera_nodo(o.nodos, no);
     return valor;
+}
+
+// The link that holds `caminho[i]`: the root link for the top of the path,
+// else the child field of the node above on the side of `v`.
+nodo*& ligacao_no_caminho(oficina& o, nodo*& raiz, std::size_t i, int32_t v)
+{
+    if (i == 0)
+        return raiz;
+    nodo* acima = o.caminho[i - 1];
+    return v < acima->valor ? acima->esq : acima->dir;
 }
 
 }  // namespace
 
-void insere_arvore(nodo*& raiz, int32_t v, bool& cresceu)
+bool reserva_caminho(oficina& o, std::size_t nodos)
 {
-    nodo* no = raiz;
-    if (no == nullptr) {
-        no = cria_nodo(v);
-        if (no == nullptr) {
-            escreve("Memoria insuficiente!\n");
-            relata(evento::sem_memoria, 0);
-            cresceu = false;
+    if (nodos <= o.capacidade_caminho)
+        return true;
+    // Doubling keeps the cost of growing to a constant per node.  When memory
+    // is short, a little more room is still worth having: the refusal then
+    // comes where the memory ends, not where the next doubling would.
+    const std::size_t dobro = o.capacidade_caminho < 64 ? 64 : o.capacidade_caminho * 2;
+    const std::size_t pouco = nodos + 64;
+    for (const std::size_t nova : {dobro > nodos ? dobro : nodos, pouco, nodos}) {
+        void* maior_caminho = std::realloc(static_cast<void*>(o.caminho), nova * sizeof(nodo*));
+        if (maior_caminho != nullptr) {
+            o.caminho = static_cast<nodo**>(maior_caminho);
+            o.capacidade_caminho = nova;
+            return true;
+        }
+    }
+    return false;
+}
+
+oficina::~oficina()
+{
+    std::free(static_cast<void*>(caminho));
+}
+
+// Descends to the empty link where `v` belongs, keeping the path, hangs the
+// new leaf there, then climbs the path back while the subtree below has
+// grown: each node on the way is examined and its `fb` moves one step
+// towards the side that grew, until one returns to 0 or is rebalanced.
+void insere_arvore(oficina& o, nodo*& raiz, int32_t v, bool& cresceu)
+{
+    cresceu = false;
+    std::size_t n = 0;
+    nodo** ligacao = &raiz;
+    while (*ligacao != nullptr) {
+        nodo* no = *ligacao;
+        if (v == no->valor) {
+            narra(o, "Dado ja foi inserido!\n", passo(evento::repetido, no->valor, no));
             return;
         }
-        raiz = no;
-        relata(evento::criado, no->valor, no);
-        cresceu = true;
+        o.caminho[n++] = no;
+        ligacao = v < no->valor ? &no->esq : &no->dir;
+    }
+    nodo* novo = obtem_nodo(o, v);
+    if (novo == nullptr) {
+        narra(o, "Memoria insuficiente!\n", passo(evento::sem_memoria, 0));
         return;
     }
-    if (v == no->valor) {
-        escreve("Dado ja foi inserido!\n");
-        relata(evento::repetido, no->valor, no);
-        cresceu = false;
-        return;
-    }
-    if (v < no->valor) {
-        insere_arvore(no->esq, v, cresceu);
-        // A fresh leaf learns its parent here; any other child already knows
-        // one.  The child link stays empty only when the leaf was refused.
-        if (no->esq != nullptr && no->esq->pai == nullptr)
-            no->esq->pai = no;
-        if (!cresceu)
-            return;
-        escreve("Atualizando fb...\n");
-        relata(evento::examinado, no->valor, no, no->fb, no->fb - 1);
+    *ligacao = novo;
+    // The only node below the top whose `pai` is ever empty is a fresh leaf;
+    // it learns its parent from the level above.
+    if (n > 0)
+        novo->pai = o.caminho[n - 1];
+    relata(o, passo(evento::criado, novo->valor, novo));
+
+    while (n > 0) {
+        const std::size_t i = --n;
+        nodo* no = o.caminho[i];
+        const int32_t lado = v < no->valor ? -1 : +1;  // the side that grew
+        relato exame = passo(evento::examinado, no->valor, no);
+        exame.fb_antes = no->fb;
+        exame.fb_depois = no->fb + lado;
+        narra(o, "Atualizando fb...\n", exame);
         if (no->fb == 0) {
-            no->fb = -1;
-            return;
+            no->fb = lado;
+            continue;  // this subtree grew too
         }
-        if (no->fb == -1) {
-            raiz = balanceamento_esquerda(raiz);
-            escreve("Final do balanceamento...\n");
-            relata(evento::balanceado, raiz->valor, raiz);
+        if (no->fb == lado) {
+            nodo*& acima = ligacao_no_caminho(o, raiz, i, v);
+            acima = lado < 0 ? balanceamento_esquerda(o, acima) : balanceamento_direita(o, acima);
+            narra(o, "Final do balanceamento...\n", passo(evento::balanceado, acima->valor, acima));
         } else {
             no->fb = 0;
         }
-        cresceu = false;
-    } else {
-        insere_arvore(no->dir, v, cresceu);
-        if (no->dir != nullptr && no->dir->pai == nullptr)
-            no->dir->pai = no;
-        if (!cresceu)
-            return;
-        escreve("Atualizando fb...\n");
-        relata(evento::examinado, no->valor, no, no->fb, no->fb + 1);
-        if (no->fb == 0) {
-            no->fb = +1;
-            return;
-        }
-        if (no->fb == +1) {
-            raiz = balanceamento_direita(raiz);
-            escreve("Final do balanceamento...\n");
-            relata(evento::balanceado, raiz->valor, raiz);
-        } else {
-            no->fb = 0;
-        }
-        cresceu = false;
+        return;
     }
+    cresceu = true;
 }
 
 // L is the child that grew.  When L leans the same way as X, one rotation
@@ -97,41 +153,43 @@ void insere_arvore(nodo*& raiz, int32_t v, bool& cresceu)
 // L with no inner child at all happens only when a removal left X's `fb`
 // stale and L is the leaf just created: the single rotation is the one that
 // can be made, and the narration names it.
-nodo* balanceamento_esquerda(nodo*& raiz)
+nodo* balanceamento_esquerda(oficina& o, nodo*& raiz)
 {
     nodo* x = raiz;
     nodo* l = x->esq;
+    const std::uint64_t inicio = conta_saida(*o.saida);
     giro tipo;
     if (l->fb == -1 || l->dir == nullptr) {
-        escreve("Rotacao a direita...\n");
+        escreve(*o.saida, "Rotacao a direita...\n");
         raiz = rotacao_direita(raiz);
         tipo = giro::direita;
     } else {
-        escreve("Rotacao a esquerda_direita...\n");
+        escreve(*o.saida, "Rotacao a esquerda_direita...\n");
         raiz = rotacao_esquerda_direita(raiz);
         tipo = giro::esquerda_direita;
     }
     raiz->fb = 0;
-    relata_rotacao(tipo, x, raiz);
+    relata_giro(o, tipo, x, raiz, inicio);
     return raiz;
 }
 
-nodo* balanceamento_direita(nodo*& raiz)
+nodo* balanceamento_direita(oficina& o, nodo*& raiz)
 {
     nodo* x = raiz;
     nodo* r = x->dir;
+    const std::uint64_t inicio = conta_saida(*o.saida);
     giro tipo;
     if (r->fb == +1 || r->esq == nullptr) {
-        escreve("Rotacao a esquerda...\n");
+        escreve(*o.saida, "Rotacao a esquerda...\n");
         raiz = rotacao_esquerda(raiz);
         tipo = giro::esquerda;
     } else {
-        escreve("Rotacao a direita_esquerda...\n");
+        escreve(*o.saida, "Rotacao a direita_esquerda...\n");
         raiz = rotacao_direita_esquerda(raiz);
         tipo = giro::direita_esquerda;
     }
     raiz->fb = 0;
-    relata_rotacao(tipo, x, raiz);
+    relata_giro(o, tipo, x, raiz, inicio);
     return raiz;
 }
 
@@ -144,7 +202,7 @@ nodo* balanceamento_direita(nodo*& raiz)
  *
  * Only X's `fb` is set here; the caller settles L's.
  */
-nodo* rotacao_direita(nodo*& raiz)
+nodo* rotacao_direita(nodo* const& raiz)
 {
     nodo* x = raiz;
     nodo* l = x->esq;
@@ -158,7 +216,7 @@ nodo* rotacao_direita(nodo*& raiz)
     return l;
 }
 
-nodo* rotacao_esquerda(nodo*& raiz)
+nodo* rotacao_esquerda(nodo* const& raiz)
 {
     nodo* x = raiz;
     nodo* r = x->dir;
@@ -184,7 +242,7 @@ nodo* rotacao_esquerda(nodo*& raiz)
  * G's children b and c are shared out between L and X, so their new balance
  * factors follow from which of b and c was the taller one.
  */
-nodo* rotacao_esquerda_direita(nodo*& raiz)
+nodo* rotacao_esquerda_direita(nodo* const& raiz)
 {
     nodo* x = raiz;
     nodo* p = x->pai;
@@ -210,7 +268,7 @@ nodo* rotacao_esquerda_direita(nodo*& raiz)
     return n;
 }
 
-nodo* rotacao_direita_esquerda(nodo*& raiz)
+nodo* rotacao_direita_esquerda(nodo* const& raiz)
 {
     nodo* x = raiz;
     nodo* p = x->pai;
@@ -236,22 +294,19 @@ nodo* rotacao_direita_esquerda(nodo*& raiz)
     return n;
 }
 
-void remove_arvore(nodo*& raiz, int32_t v)
+void remove_arvore(oficina& o, nodo*& raiz, int32_t v)
 {
-    nodo* no = raiz;
-    if (no == nullptr) {
-        diz_ausente(v);
+    nodo** ligacao = &raiz;
+    while (*ligacao != nullptr && (*ligacao)->valor != v)
+        ligacao = v < (*ligacao)->valor ? &(*ligacao)->esq : &(*ligacao)->dir;
+    if (*ligacao == nullptr) {
+        narra(o, "Dado nao esta na arvore!\n", passo(evento::ausente, v));
         return;
     }
-    if (v == no->valor)
-        procura_arvore(raiz);
-    else if (v < no->valor)
-        remove_arvore(no->esq, v);
-    else
-        remove_arvore(no->dir, v);
+    procura_arvore(o, *ligacao);
 }
 
-void procura_arvore(nodo*& raiz)
+void procura_arvore(oficina& o, nodo*& raiz)
 {
     nodo* no = raiz;
     if (no->esq == nullptr) {
@@ -259,29 +314,39 @@ void procura_arvore(nodo*& raiz)
     } else if (no->dir == nullptr) {
         raiz = no->esq;
     } else {
-        no->valor = maior(no->esq);
-        relata(evento::recebe_valor, no->valor, no);
+        no->valor = maior(o, no->esq);
+        relata(o, passo(evento::recebe_valor, no->valor, no));
         return;
     }
-    desliga(no);
+    desliga(o, no);
 }
 
-int32_t maior(nodo*& raiz)
+int32_t maior(oficina& o, nodo*& raiz)
 {
-    nodo* no = raiz;
-    if (no->dir != nullptr)
-        return maior(no->dir);
-    raiz = no->esq;
-    return desliga(no);
+    nodo** ligacao = &raiz;
+    while ((*ligacao)->dir != nullptr)
+        ligacao = &(*ligacao)->dir;
+    nodo* no = *ligacao;
+    *ligacao = no->esq;
+    return desliga(o, no);
 }
 
-void libera_arvore(nodo*& raiz)
+// Releases the nodes with no path kept: while the node in hand has a left
+// child, a right rotation brings that child up; once it has none, the node
+// goes and its right subtree is next.
+void libera_arvore(oficina& o, nodo*& raiz)
 {
     nodo* no = raiz;
-    if (no == nullptr)
-        return;
-    libera_arvore(no->esq);
-    libera_arvore(no->dir);
-    libera_nodo(no);
+    while (no != nullptr) {
+        if (nodo* e = no->esq; e != nullptr) {
+            no->esq = e->dir;
+            e->dir = no;
+            no = e;
+        } else {
+            nodo* d = no->dir;
+            libera_nodo(o.nodos, no);
+            no = d;
+        }
+    }
     raiz = nullptr;
 }

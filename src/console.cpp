@@ -9,30 +9,6 @@
 
 namespace {
 
-constexpr std::size_t tamanho_bloco = std::size_t{1} << 16;
-
-struct entrada {
-    int fd = 0;  // -1 when reading from memory or from a channel
-    std::size_t (*le)(unsigned char*, std::size_t) = nullptr;
-    const unsigned char* pos = nullptr;
-    const unsigned char* fim = nullptr;
-    bool acabou = false;
-    bool valor_falhou = false;
-    unsigned char bloco[tamanho_bloco];
-};
-
-struct saida {
-    int fd = 1;                     // -1 when writing to memory or to a channel
-    std::string* memoria = nullptr;
-    void (*escreve)(const char*, std::size_t) = nullptr;
-    std::uint64_t entregues = 0;    // bytes that have left the buffer
-    std::size_t usado = 0;
-    char bloco[tamanho_bloco];
-};
-
-entrada ent;
-saida sai;
-
 // Whoever hands us a descriptor may have left it non-blocking (O_NONBLOCK
 // belongs to the open file, which a shell or the program at the other end of
 // a pipe shares with us).  Then "nothing yet" comes back as EAGAIN, and is no
@@ -50,46 +26,47 @@ bool ainda_nao(ssize_t feitos)
     return feitos < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
 }
 
-// Refills the input buffer.  Whatever has been written is flushed first,
-// since the read may have to wait for the user.  Returns false once the
-// input has ended: a read of no bytes, or one that fails for good.
-bool recarrega()
+void termina_entrada(console& c)
 {
-    if (ent.acabou)
+    c.base += static_cast<std::uint64_t>(c.pos - c.inicio);
+    c.inicio = c.pos = c.fim = nullptr;
+    c.acabou = true;
+}
+
+// Refills the input buffer from the descriptor, if there is one.  Whatever
+// has been written is flushed first, since the read may have to wait for the
+// user.  Returns false when no byte is at hand: for good once `acabou`.
+bool recarrega(console& c)
+{
+    if (c.acabou || c.fd_entrada < 0)
         return false;
-    if (ent.le != nullptr || ent.fd >= 0)
-        descarrega_saida();
-    if (ent.le != nullptr) {
-        const std::size_t lidos = ent.le(ent.bloco, sizeof ent.bloco);
+    descarrega_saida(c);
+    if (c.erro_escrita != 0)
+        return false;
+    unsigned char* bloco = c.bloco_entrada.get();
+    for (;;) {
+        const ssize_t lidos = read(c.fd_entrada, bloco, console::tamanho_bloco);
         if (lidos > 0) {
-            ent.pos = ent.bloco;
-            ent.fim = ent.bloco + lidos;
+            c.base += static_cast<std::uint64_t>(c.pos - c.inicio);
+            c.inicio = c.pos = bloco;
+            c.fim = bloco + lidos;
             return true;
         }
-    } else if (ent.fd >= 0) {
-        for (;;) {
-            const ssize_t lidos = read(ent.fd, ent.bloco, sizeof ent.bloco);
-            if (lidos > 0) {
-                ent.pos = ent.bloco;
-                ent.fim = ent.bloco + lidos;
-                return true;
-            }
-            if (lidos < 0 && errno == EINTR)
-                continue;
-            if (ainda_nao(lidos) && espera_pronto(ent.fd, POLLIN))
-                continue;
-            break;
-        }
+        if (lidos < 0 && errno == EINTR)
+            continue;
+        if (ainda_nao(lidos) && espera_pronto(c.fd_entrada, POLLIN))
+            continue;
+        break;
     }
-    ent.acabou = true;
+    termina_entrada(c);
     return false;
 }
 
-int espia()
+int espia(console& c)
 {
-    if (ent.pos == ent.fim && !recarrega())
+    if (c.pos == c.fim && !recarrega(c))
         return fim_entrada;
-    return *ent.pos;
+    return *c.pos;
 }
 
 bool eh_espaco(int c)
@@ -102,100 +79,123 @@ bool eh_digito(int c)
     return c >= '0' && c <= '9';
 }
 
-void escreve_direto(const char* dados, std::size_t tamanho)
+void escreve_direto(console& c, const char* dados, std::size_t tamanho)
 {
-    sai.entregues += tamanho;
-    if (sai.escreve != nullptr) {
-        sai.escreve(dados, tamanho);
+    if (c.erro_escrita != 0)
+        return;
+    c.entregues += tamanho;
+    if (c.funcao_saida != nullptr) {
+        c.funcao_saida(c.dado_saida, dados, tamanho);
         return;
     }
-    if (sai.memoria != nullptr) {
-        sai.memoria->append(dados, tamanho);
+    if (c.memoria != nullptr) {
+        c.memoria->append(dados, tamanho);
         return;
     }
     while (tamanho > 0) {
-        const ssize_t escritos = write(sai.fd, dados, tamanho);
+        const ssize_t escritos = write(c.fd_saida, dados, tamanho);
         if (escritos < 0) {
-            if (errno == EINTR || (ainda_nao(escritos) && espera_pronto(sai.fd, POLLOUT)))
+            if (errno == EINTR || (ainda_nao(escritos) && espera_pronto(c.fd_saida, POLLOUT)))
                 continue;
-            return;  // nobody is reading; what we had to say is lost
+            // Nobody will see what we say from here on: stop saying it, and
+            // stop reading what asks for more.
+            c.erro_escrita = errno;
+            termina_entrada(c);
+            return;
         }
         dados += escritos;
         tamanho -= static_cast<std::size_t>(escritos);
     }
 }
 
-// Flushes what the previous session left, then starts a new one with nothing
-// read or written and the value reader sound, on no source or sink yet.
-void recomeca()
+// Starts `c` afresh, with nothing read or written, the value reader sound,
+// and no source or sink yet.
+void recomeca(console& c)
 {
-    descarrega_saida();
-    ent.fd = -1;
-    ent.le = nullptr;
-    ent.pos = ent.fim = nullptr;
-    ent.acabou = false;
-    ent.valor_falhou = false;
-    sai.fd = -1;
-    sai.memoria = nullptr;
-    sai.escreve = nullptr;
-    sai.entregues = 0;
+    c.fd_entrada = -1;
+    c.inicio = c.pos = c.fim = nullptr;
+    c.base = 0;
+    c.acabou = false;
+    c.valor_falhou = false;
+    c.fd_saida = -1;
+    c.memoria = nullptr;
+    c.funcao_saida = nullptr;
+    c.dado_saida = nullptr;
+    c.entregues = 0;
+    c.usado = 0;
+    c.erro_escrita = 0;
 }
 
 }  // namespace
 
-void usa_console_padrao()
+void usa_console_padrao(console& c)
 {
-    recomeca();
-    ent.fd = 0;
-    sai.fd = 1;
+    recomeca(c);
+    c.fd_entrada = 0;
+    c.fd_saida = 1;
+    if (!c.bloco_entrada)
+        c.bloco_entrada.reset(new unsigned char[console::tamanho_bloco]);
 }
 
-void usa_console_memoria(std::string_view entrada, std::string& saida)
+void usa_console_memoria(console& c, std::string_view entrada, std::string& saida)
 {
-    recomeca();
-    ent.pos = reinterpret_cast<const unsigned char*>(entrada.data());
-    ent.fim = ent.pos + entrada.size();
-    sai.memoria = &saida;
+    recomeca(c);
+    entrega_entrada(c, reinterpret_cast<const unsigned char*>(entrada.data()), entrada.size(),
+                    true);
+    c.memoria = &saida;
 }
 
-void usa_console_canal(canal funcoes)
+void usa_console_funcao(console& c, void (*funcao)(void*, const char*, std::size_t), void* dado)
 {
-    recomeca();
-    ent.le = funcoes.le;
-    sai.escreve = funcoes.escreve;
+    recomeca(c);
+    c.funcao_saida = funcao;
+    c.dado_saida = dado;
 }
 
-std::uint64_t conta_saida()
+void entrega_entrada(console& c, const unsigned char* bytes, std::size_t tamanho, bool ultimos)
 {
-    return sai.entregues + sai.usado;
+    c.base += static_cast<std::uint64_t>(c.pos - c.inicio);
+    c.inicio = c.pos = bytes;
+    c.fim = bytes + tamanho;
+    c.acabou = ultimos;
 }
 
-int le_caractere()
+std::uint64_t conta_entrada(const console& c)
 {
-    const int c = espia();
-    if (c != fim_entrada)
-        ++ent.pos;
-    return c;
+    return c.base + static_cast<std::uint64_t>(c.pos - c.inicio);
 }
 
-bool le_valor(int32_t& valor)
+std::uint64_t conta_saida(const console& c)
 {
-    if (ent.valor_falhou)
+    return c.entregues + c.usado;
+}
+
+int le_caractere(console& c)
+{
+    const int ch = espia(c);
+    if (ch != fim_entrada)
+        ++c.pos;
+    return ch;
+}
+
+bool le_valor(console& c, int32_t& valor)
+{
+    if (c.valor_falhou)
         return false;
-    descarrega_saida();
-    int c = espia();
-    while (eh_espaco(c)) {
-        ++ent.pos;
-        c = espia();
+    descarrega_saida(c);
+    int ch = espia(c);
+    while (eh_espaco(ch)) {
+        ++c.pos;
+        ch = espia(c);
     }
     bool negativo = false;
-    if (c == '+' || c == '-') {
-        negativo = c == '-';
-        ++ent.pos;
-        c = espia();
+    if (ch == '+' || ch == '-') {
+        negativo = ch == '-';
+        ++c.pos;
+        ch = espia(c);
     }
-    if (!eh_digito(c)) {
-        ent.valor_falhou = true;
+    if (!eh_digito(ch)) {
+        c.valor_falhou = true;
         return false;
     }
     // Every digit is taken even once the number is out of range; the
@@ -204,43 +204,57 @@ bool le_valor(int32_t& valor)
     int64_t magnitude = 0;
     do {
         if (magnitude <= limite)
-            magnitude = magnitude * 10 + (c - '0');
-        ++ent.pos;
-        c = espia();
-    } while (eh_digito(c));
+            magnitude = magnitude * 10 + (ch - '0');
+        ++c.pos;
+        ch = espia(c);
+    } while (eh_digito(ch));
     if (magnitude > (negativo ? limite : limite - 1)) {
-        ent.valor_falhou = true;
+        c.valor_falhou = true;
         return false;
     }
     valor = static_cast<int32_t>(negativo ? -magnitude : magnitude);
     return true;
 }
 
-void escreve(std::string_view texto)
+bool tem_valor_inteiro(const console& c)
 {
-    if (texto.size() > sizeof sai.bloco - sai.usado) {
-        descarrega_saida();
-        if (texto.size() > sizeof sai.bloco) {
-            escreve_direto(texto.data(), texto.size());
+    if (c.valor_falhou || c.acabou)
+        return true;
+    const unsigned char* p = c.pos;
+    while (p != c.fim && eh_espaco(*p))
+        ++p;
+    if (p != c.fim && (*p == '+' || *p == '-'))
+        ++p;
+    while (p != c.fim && eh_digito(*p))
+        ++p;
+    return p != c.fim;
+}
+
+void escreve(console& c, std::string_view texto)
+{
+    if (texto.size() > console::tamanho_bloco - c.usado) {
+        descarrega_saida(c);
+        if (texto.size() > console::tamanho_bloco) {
+            escreve_direto(c, texto.data(), texto.size());
             return;
         }
     }
-    std::memcpy(sai.bloco + sai.usado, texto.data(), texto.size());
-    sai.usado += texto.size();
+    std::memcpy(c.bloco_saida.get() + c.usado, texto.data(), texto.size());
+    c.usado += texto.size();
 }
 
-void escreve_inteiro(int32_t valor)
+void escreve_inteiro(console& c, int32_t valor)
 {
     constexpr std::size_t maior_inteiro = sizeof "-2147483648" - 1;
-    if (sizeof sai.bloco - sai.usado < maior_inteiro)
-        descarrega_saida();
-    char* inicio = sai.bloco + sai.usado;
+    if (console::tamanho_bloco - c.usado < maior_inteiro)
+        descarrega_saida(c);
+    char* inicio = c.bloco_saida.get() + c.usado;
     const auto [fim, erro] = std::to_chars(inicio, inicio + maior_inteiro, valor);
     static_cast<void>(erro);  // cannot fail: the room fits every int32_t
-    sai.usado += static_cast<std::size_t>(fim - inicio);
+    c.usado += static_cast<std::size_t>(fim - inicio);
 }
 
-void escreve_recuo(int32_t quantas)
+void escreve_recuo(console& c, int32_t quantas)
 {
     static constexpr std::string_view espacos =
         "                                                                "
@@ -256,15 +270,15 @@ void escreve_recuo(int32_t quantas)
     constexpr int32_t por_vez = static_cast<int32_t>(espacos.size() / 5);
     while (quantas > 0) {
         const int32_t agora = quantas < por_vez ? quantas : por_vez;
-        escreve(espacos.substr(0, static_cast<std::size_t>(agora) * 5));
+        escreve(c, espacos.substr(0, static_cast<std::size_t>(agora) * 5));
         quantas -= agora;
     }
 }
 
-void descarrega_saida()
+void descarrega_saida(console& c)
 {
-    if (sai.usado == 0)
+    if (c.usado == 0)
         return;
-    escreve_direto(sai.bloco, sai.usado);
-    sai.usado = 0;
+    escreve_direto(c, c.bloco_saida.get(), c.usado);
+    c.usado = 0;
 }

@@ -2,68 +2,53 @@
 
 #include <cstdlib>
 
+#include "arvore.h"
+
 namespace {
-
+// About 64 KiB a block: few enough calls to malloc, little left unused.
 constexpr std::size_t nodos_por_bloco = 2046;
+}  // namespace
 
-struct bloco {
-    bloco* anterior;
+struct bloco_nodos {
+    bloco_nodos* anterior;
     nodo nodos[nodos_por_bloco];
 };
 
-bloco* blocos = nullptr;  // every block obtained; kept for the whole run
-std::size_t usados_no_bloco = nodos_por_bloco;
-nodo* livres = nullptr;   // released nodes, chained through `dir`
-std::size_t nodos_em_uso = 0;
-std::size_t limite = 0;
-bool limite_definido = false;
-
-}  // namespace
-
-nodo* cria_nodo(int32_t v)
+deposito::~deposito()
 {
-    if (nodos_em_uso >= limite_nodos())
+    while (blocos != nullptr) {
+        bloco_nodos* anterior = blocos->anterior;
+        std::free(blocos);
+        blocos = anterior;
+    }
+}
+
+nodo* cria_nodo(deposito& d, int32_t v)
+{
+    if (d.em_uso >= d.limite)
         return nullptr;
-    nodo* no = livres;
+    nodo* no = d.livres;
     if (no != nullptr) {
-        livres = no->dir;
+        d.livres = no->dir;
     } else {
-        if (usados_no_bloco == nodos_por_bloco) {
-            auto* novo = static_cast<bloco*>(std::malloc(sizeof(bloco)));
+        if (d.blocos == nullptr || d.usados_no_bloco == nodos_por_bloco) {
+            auto* novo = static_cast<bloco_nodos*>(std::malloc(sizeof(bloco_nodos)));
             if (novo == nullptr)
                 return nullptr;
-            novo->anterior = blocos;
-            blocos = novo;
-            usados_no_bloco = 0;
+            novo->anterior = d.blocos;
+            d.blocos = novo;
+            d.usados_no_bloco = 0;
         }
-        no = &blocos->nodos[usados_no_bloco++];
+        no = &d.blocos->nodos[d.usados_no_bloco++];
     }
-    ++nodos_em_uso;
+    ++d.em_uso;
     *no = nodo{v, 0, nullptr, nullptr, nullptr};
     return no;
 }
 
-void libera_nodo(nodo* no)
+void libera_nodo(deposito& d, nodo* no)
 {
-    no->dir = livres;
-    livres = no;
-    --nodos_em_uso;
-}
-
-std::size_t conta_nodos()
-{
-    return nodos_em_uso;
-}
-
-std::size_t limite_nodos()
-{
-    if (!limite_definido)
-        define_limite_nodos(limite_nodos_plataforma());
-    return limite;
-}
-
-void define_limite_nodos(std::size_t novo)
-{
-    limite = novo;
-    limite_definido = true;
+    no->dir = d.livres;
+    d.livres = no;
+    --d.em_uso;
 }

@@ -1,14 +1,9 @@
-// The store of tree nodes.
+// The store of one session's tree nodes.
 //
 // Nodes come from blocks of the heap and go back to a free list as soon as
 // they are unlinked, so that a node costs its own size and nothing more and a
-// long session that inserts and removes reuses the same storage.
-//
-// The store also caps how many nodes are held at once.  Removal does not
-// rebalance, so a tree can be as deep as it has nodes, and every walk
-// recurses once per level: a cap on nodes is a cap on depth.  Each build
-// supplies it from the stack its loop runs on (`limite_nodos_plataforma`);
-// an entry that knows better may set it outright.
+// long session that inserts and removes reuses the same storage.  The blocks
+// are released when the store is.
 
 #ifndef AVL_NODOS_H
 #define AVL_NODOS_H
@@ -16,29 +11,29 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "arvore.h"
+struct nodo;
+struct bloco_nodos;
+
+struct deposito {
+    deposito() = default;
+    deposito(const deposito&) = delete;
+    deposito& operator=(const deposito&) = delete;
+    ~deposito();
+
+    bloco_nodos* blocos = nullptr;  // every block obtained, newest first
+    std::size_t usados_no_bloco = 0;
+    nodo* livres = nullptr;         // released nodes, chained through `dir`
+    std::size_t em_uso = 0;
+    // How many nodes may be held at once.  Memory is the only bound of the
+    // program; tests set a smaller one to reach the refusal cheaply.
+    std::size_t limite = SIZE_MAX;
+};
 
 // Returns a node holding `v` with `fb` 0 and empty links, or nullptr when the
-// store is at its cap or the heap has no room for another block.
-nodo* cria_nodo(int32_t v);
+// store is at its limit or the heap has no room for another block.
+nodo* cria_nodo(deposito& d, int32_t v);
 
-// REQUIRES: `no` came from `cria_nodo` and is no longer linked anywhere.
-void libera_nodo(nodo* no);
-
-// How many nodes are held now.
-std::size_t conta_nodos();
-
-// The cap in force.  Until `define_limite_nodos` is called it is taken, at the
-// first node made, from `limite_nodos_plataforma`.
-std::size_t limite_nodos();
-void define_limite_nodos(std::size_t limite);
-
-// Supplied by each build: how many levels the stack of the calling thread
-// has room for.  The native build measures the thread's stack and leaves
-// `reserva_pilha` of it to what lies below the first level of a walk: the
-// guard page, the thread's own data and the loop's frames, which take about
-// 9 KiB in a release build; the page states a fixed figure.
-std::size_t limite_nodos_plataforma();
-inline constexpr std::size_t reserva_pilha = std::size_t{64} << 10;
+// REQUIRES: `no` came from `cria_nodo` on `d` and is no longer linked.
+void libera_nodo(deposito& d, nodo* no);
 
 #endif

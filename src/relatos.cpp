@@ -1,14 +1,6 @@
 #include "relatos.h"
 
-ouvinte_arvore ouvinte_atual = nullptr;
-
-[[gnu::noinline]] void entrega_relato(evento tipo, int32_t valor, const nodo* no,
-                                      int32_t fb_antes, int32_t fb_depois)
-{
-    ouvinte_atual(relato{tipo, valor, no, nullptr, fb_antes, fb_depois, giro::nenhum});
-}
-
-[[gnu::noinline]] void entrega_rotacao(giro tipo, const nodo* x, const nodo* topo)
-{
-    ouvinte_atual(relato{evento::rotacao, x->valor, x, topo, 0, 0, tipo});
-}
+#define AVL_NOME_TEXTO(nome) #nome ","
+const char nomes_eventos[] = AVL_EVENTOS(AVL_NOME_TEXTO);
+const char nomes_giros[] = AVL_GIROS(AVL_NOME_TEXTO);
+#undef AVL_NOME_TEXTO

@@ -1,123 +1,242 @@
 #include "sessao.h"
 
-#include "console.h"
-#include "relatos.h"
+#include <string_view>
 
 namespace {
 
-// Drops every byte up to the next command letter and returns that letter,
-// or `fim_entrada` when the input ends first.
-int espera_comando()
+constexpr std::string_view banner = "Arvore Binaria - Balanceamento AVL\n";
+constexpr std::string_view prompt = "[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: ";
+
+bool eh_letra_de_comando(int c)
 {
+    switch (c) {
+    case 'I': case 'i':
+    case 'D': case 'd':
+    case 'M': case 'm':
+    case 'L': case 'l':
+    case 'F': case 'f':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool pede_valor(int letra)
+{
+    return letra == 'I' || letra == 'i' || letra == 'D' || letra == 'd';
+}
+
+// Whether the loop must stop and wait: no byte at hand, more may come, and
+// they are handed over rather than read.
+bool espera_entrega(const console& c)
+{
+    return c.pos == c.fim && !c.acabou && c.fd_entrada < 0;
+}
+
+// Tells the listener where the command that just ended lies, and starts the
+// next one here.
+void anota_comando(sessao& s, int32_t letra)
+{
+    const std::uint64_t entrada = conta_entrada(s.con);
+    const std::uint64_t saida = conta_saida(s.con);
+    if (s.ao_comando != nullptr)
+        s.ao_comando(s.dado_comando, {letra, s.inicio_entrada, entrada, s.inicio_saida, saida});
+    s.inicio_entrada = entrada;
+    s.inicio_saida = saida;
+}
+
+// A line of the sideways view is on the screen as soon as it is written, so
+// that a deep tree shows as it goes; a sink in memory takes it in blocks.
+void termina_linha(console& c)
+{
+    escreve(c, "\n");
+    if (c.fd_saida >= 0)
+        descarrega_saida(c);
+}
+
+void escreve_item(console& c, int32_t valor)
+{
+    escreve_inteiro(c, valor);
+    escreve(c, "     ");
+}
+
+void mostra_visoes(sessao& s)
+{
+    escreve(s.con, "\nVisao em Arvore\n");
+    mostra_arvore(s, s.raiz, 0);
+    escreve(s.con, "\nPre-order\n");
+    mostra_arvore_preorder(s, s.raiz);
+    escreve(s.con, "\nIn-order\n");
+    mostra_arvore_inorder(s, s.raiz);
+    escreve(s.con, "\nPost-order\n");
+    mostra_arvore_postorder(s, s.raiz);
+    escreve(s.con, "\n");
+}
+
+void abre(sessao& s)
+{
+    escreve(s.con, banner);
+    escreve(s.con, prompt);
+    anota_comando(s, 0);
+    s.agora = sessao::fase::comando;
+}
+
+// Carries out a command whose letter has been taken and, for I and D, whose
+// value prompt is out; then prompts for the next.
+void conclui_comando(sessao& s, int letra)
+{
+    switch (letra) {
+    case 'I': case 'i':
+        le_valor(s.con, s.valor_lido);
+        insere_arvore(s.arv, s.raiz, s.valor_lido, s.cresceu);
+        break;
+    case 'D': case 'd':
+        le_valor(s.con, s.valor_lido);
+        remove_arvore(s.arv, s.raiz, s.valor_lido);
+        break;
+    case 'M': case 'm':
+        mostra_visoes(s);
+        break;
+    default: {  // L, l
+        libera_arvore(s.arv, s.raiz);
+        const std::uint64_t inicio = conta_saida(s.con);
+        escreve(s.con, "\nArvore Excluida!\n");
+        if (s.arv.ouvido.funcao != nullptr)
+            s.arv.ouvido.funcao(s.arv.ouvido.dado,
+                                relato{evento::limpeza, 0, nullptr, nullptr, 0, 0, giro::nenhum,
+                                       inicio, conta_saida(s.con)});
+        break;
+    }
+    }
+    escreve(s.con, prompt);
+    anota_comando(s, letra);
+}
+
+// Runs commands until the session ends or, when input is handed over, until
+// the bytes at hand complete no more.
+void roda(sessao& s)
+{
+    console& c = s.con;
     for (;;) {
-        const int c = le_caractere();
-        switch (c) {
-        case 'I': case 'i':
-        case 'D': case 'd':
-        case 'M': case 'm':
-        case 'L': case 'l':
-        case 'F': case 'f':
-        case fim_entrada:
-            return c;
-        default:
-            break;
+        if (s.agora == sessao::fase::valor) {
+            if (c.fd_entrada < 0 && !tem_valor_inteiro(c))
+                return;
+            s.agora = sessao::fase::comando;
+            conclui_comando(s, s.letra);
+        }
+        int letra;
+        do {
+            if (espera_entrega(c))
+                return;
+            letra = le_caractere(c);
+        } while (letra != fim_entrada && !eh_letra_de_comando(letra));
+        if (letra == fim_entrada || letra == 'F' || letra == 'f') {
+            anota_comando(s, letra);
+            s.agora = sessao::fase::fim;
+            return;
+        }
+        if (pede_valor(letra)) {
+            escreve(c, letra == 'I' || letra == 'i' ? "Valor: " : "Digite o valor a ser deletado: ");
+            s.letra = letra;
+            s.agora = sessao::fase::valor;
+        } else {
+            conclui_comando(s, letra);
         }
     }
 }
 
-void mostra_visoes(nodo* raiz)
+// Points the console at the input not yet taken, which `pendente` holds,
+// followed by `bytes`.
+void junta_entrada(sessao& s, const unsigned char* bytes, std::size_t tamanho, bool ultimos)
 {
-    escreve("\nVisao em Arvore\n");
-    mostra_arvore(raiz, 0);
-    escreve("\nPre-order\n");
-    mostra_arvore_preorder(raiz);
-    escreve("\nIn-order\n");
-    mostra_arvore_inorder(raiz);
-    escreve("\nPost-order\n");
-    mostra_arvore_postorder(raiz);
-    escreve("\n");
+    entrega_entrada(s.con, nullptr, 0, false);  // nothing was taken since the last call
+    if (tamanho > 0)
+        s.pendente.append(reinterpret_cast<const char*>(bytes), tamanho);
+    entrega_entrada(s.con, reinterpret_cast<const unsigned char*>(s.pendente.data()),
+                    s.pendente.size(), ultimos);
 }
 
-void escreve_item(int32_t valor)
+// Keeps in `pendente` only the input not yet taken, the console pointing at
+// it: the caller's bytes need not outlive the call.
+void guarda_resto(sessao& s)
 {
-    escreve_inteiro(valor);
-    escreve("     ");
+    console& c = s.con;
+    const std::size_t tomados = static_cast<std::size_t>(c.pos - c.inicio);
+    entrega_entrada(c, nullptr, 0, c.acabou);
+    s.pendente.erase(0, tomados);
+    entrega_entrada(c, reinterpret_cast<const unsigned char*>(s.pendente.data()),
+                    s.pendente.size(), c.acabou);
 }
 
 }  // namespace
 
-void executa_sessao(nodo*& raiz)
+sessao::sessao()
 {
-    // Only a successful read changes it; a failed first read uses 0.
-    int32_t valor_lido = 0;
-    bool cresceu = false;
+    arv.saida = &con;
+}
 
-    escreve("Arvore Binaria - Balanceamento AVL\n");
-    for (;;) {
-        escreve("[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: ");
-        switch (espera_comando()) {
-        case 'I': case 'i':
-            escreve("Valor: ");
-            le_valor(valor_lido);
-            insere_arvore(raiz, valor_lido, cresceu);
-            break;
-        case 'D': case 'd':
-            escreve("Digite o valor a ser deletado: ");
-            le_valor(valor_lido);
-            remove_arvore(raiz, valor_lido);
-            break;
-        case 'M': case 'm':
-            mostra_visoes(raiz);
-            break;
-        case 'L': case 'l':
-            libera_arvore(raiz);
-            escreve("\nArvore Excluida!\n");
-            relata(evento::limpeza, 0);
-            break;
-        default:  // F, f, or the input has ended
-            descarrega_saida();
+void executa_sessao(sessao& s)
+{
+    if (s.agora == sessao::fase::abertura)
+        abre(s);
+    roda(s);
+    descarrega_saida(s.con);
+}
+
+bool alimenta_sessao(sessao& s, const unsigned char* bytes, std::size_t tamanho)
+{
+    if (s.agora == sessao::fase::fim)
+        return false;
+    junta_entrada(s, bytes, tamanho, false);
+    if (s.agora == sessao::fase::abertura)
+        abre(s);
+    roda(s);
+    guarda_resto(s);
+    descarrega_saida(s.con);
+    return s.agora != sessao::fase::fim;
+}
+
+void encerra_sessao(sessao& s)
+{
+    if (s.agora == sessao::fase::fim)
+        return;
+    junta_entrada(s, nullptr, 0, true);
+    executa_sessao(s);
+    s.pendente.clear();
+}
+
+void mostra_arvore(sessao& s, nodo* no, int32_t nivel)
+{
+    console& c = s.con;
+    percorre_arvore(s.arv, no, true, [&](const nodo* x, momento m, int32_t abaixo) {
+        if (m != momento::meio)
             return;
-        }
-    }
+        escreve_recuo(c, nivel + abaixo);
+        escreve_inteiro(c, x->valor);
+        termina_linha(c);
+    });
 }
 
-void mostra_arvore(nodo* no, int32_t nivel)
+void mostra_arvore_preorder(sessao& s, nodo* no)
 {
-    if (no == nullptr)
-        return;
-    if (no->dir != nullptr)
-        mostra_arvore(no->dir, nivel + 1);
-    escreve_recuo(nivel);
-    escreve_inteiro(no->valor);
-    escreve("\n");
-    descarrega_saida();
-    if (no->esq != nullptr)
-        mostra_arvore(no->esq, nivel + 1);
+    percorre_arvore(s.arv, no, false, [&](const nodo* x, momento m, int32_t) {
+        if (m == momento::entrada)
+            escreve_item(s.con, x->valor);
+    });
 }
 
-void mostra_arvore_preorder(nodo* no)
+void mostra_arvore_inorder(sessao& s, nodo* no)
 {
-    if (no == nullptr)
-        return;
-    escreve_item(no->valor);
-    mostra_arvore_preorder(no->esq);
-    mostra_arvore_preorder(no->dir);
+    percorre_arvore(s.arv, no, false, [&](const nodo* x, momento m, int32_t) {
+        if (m == momento::meio)
+            escreve_item(s.con, x->valor);
+    });
 }
 
-void mostra_arvore_inorder(nodo* no)
+void mostra_arvore_postorder(sessao& s, nodo* no)
 {
-    if (no == nullptr)
-        return;
-    mostra_arvore_inorder(no->esq);
-    escreve_item(no->valor);
-    mostra_arvore_inorder(no->dir);
-}
-
-void mostra_arvore_postorder(nodo* no)
-{
-    if (no == nullptr)
-        return;
-    mostra_arvore_postorder(no->esq);
-    mostra_arvore_postorder(no->dir);
-    escreve_item(no->valor);
+    percorre_arvore(s.arv, no, false, [&](const nodo* x, momento m, int32_t) {
+        if (m == momento::saida)
+            escreve_item(s.con, x->valor);
+    });
 }

@@ -12,6 +12,7 @@
 
 #include "arvore.h"
 #include "console.h"
+#include "sessao.h"
 
 namespace apoio {
 
@@ -119,28 +120,24 @@ inline const nodo* procura(const nodo* no, int32_t v)
     return no;
 }
 
-// One tree, empty at the start of each test and released at its end, with
-// the console writing into memory so that each operation's messages can be
-// compared.
+// One session's tree, empty at the start of each test and released at its
+// end, with the console writing into memory so that each operation's
+// messages can be compared.
 class arvore_teste : public ::testing::Test {
 protected:
-    void SetUp() override { usa_console_memoria("", saida_); }
-    void TearDown() override
-    {
-        libera_arvore(raiz);
-        descarrega_saida();
-    }
+    void SetUp() override { usa_console_memoria(s.con, "", saida_); }
+    void TearDown() override { libera_arvore(s.arv, raiz); }
 
     // Inserts `v` and returns what the insertion printed.
     std::string insere(int32_t v)
     {
-        insere_arvore(raiz, v, cresceu);
+        insere_arvore(s.arv, raiz, v, cresceu);
         return mensagens();
     }
 
     std::string remove(int32_t v)
     {
-        remove_arvore(raiz, v);
+        remove_arvore(s.arv, raiz, v);
         return mensagens();
     }
 
@@ -152,13 +149,14 @@ protected:
 
     std::string mensagens()
     {
-        descarrega_saida();
+        descarrega_saida(s.con);
         std::string texto;
         texto.swap(saida_);
         return texto;
     }
 
-    nodo* raiz = nullptr;
+    sessao s;
+    nodo*& raiz = s.raiz;
     bool cresceu = false;
 
 private:

@@ -147,7 +147,7 @@ TEST_F(insercao_simples, random_sequences_match_a_set)
             }
         }
         ASSERT_TRUE(guarda_os_valores(raiz, modelo)) << "seed " << semente;
-        libera_arvore(raiz);
+        libera_arvore(s.arv, raiz);
     }
 }
 

@@ -9,11 +9,11 @@
 namespace {
 
 // Everything the command scan would receive after the read.
-std::string resto()
+std::string resto(console& c)
 {
     std::string texto;
-    for (int c = le_caractere(); c != fim_entrada; c = le_caractere())
-        texto += static_cast<char>(c);
+    for (int ch = le_caractere(c); ch != fim_entrada; ch = le_caractere(c))
+        texto += static_cast<char>(ch);
     return texto;
 }
 
@@ -33,13 +33,14 @@ class leitura : public ::testing::TestWithParam<leitura_caso> {};
 
 TEST_P(leitura, takes_what_it_reads_and_leaves_the_rest)
 {
+    console c;
     const leitura_caso& caso = GetParam();
     std::string saida;
-    usa_console_memoria(caso.entrada, saida);
+    usa_console_memoria(c, caso.entrada, saida);
     int32_t valor = 99;
-    EXPECT_EQ(le_valor(valor), caso.lido);
+    EXPECT_EQ(le_valor(c, valor), caso.lido);
     EXPECT_EQ(valor, caso.valor);
-    EXPECT_EQ(resto(), caso.resto);
+    EXPECT_EQ(resto(c), caso.resto);
 }
 
 using namespace std::string_literals;
@@ -75,62 +76,66 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(leitura_falha, sticks_and_takes_nothing_afterwards)
 {
+    console c;
     std::string saida;
-    usa_console_memoria("x 5 6", saida);
+    usa_console_memoria(c, "x 5 6", saida);
     int32_t valor = 3;
-    EXPECT_FALSE(le_valor(valor));
-    EXPECT_FALSE(le_valor(valor)) << "the 'x' is still there, but so is the failure";
-    EXPECT_EQ(le_caractere(), 'x');
-    EXPECT_FALSE(le_valor(valor)) << "' 5 6' is readable, yet the reader stays failed";
+    EXPECT_FALSE(le_valor(c, valor));
+    EXPECT_FALSE(le_valor(c, valor)) << "the 'x' is still there, but so is the failure";
+    EXPECT_EQ(le_caractere(c), 'x');
+    EXPECT_FALSE(le_valor(c, valor)) << "' 5 6' is readable, yet the reader stays failed";
     EXPECT_EQ(valor, 3);
-    EXPECT_EQ(resto(), " 5 6");
+    EXPECT_EQ(resto(c), " 5 6");
 }
 
 TEST(leitura_falha, a_fresh_session_reads_again)
 {
+    console c;
     std::string saida;
-    usa_console_memoria("-", saida);
+    usa_console_memoria(c, "-", saida);
     int32_t valor = 0;
-    EXPECT_FALSE(le_valor(valor));
-    usa_console_memoria("8", saida);
-    EXPECT_TRUE(le_valor(valor));
+    EXPECT_FALSE(le_valor(c, valor));
+    usa_console_memoria(c, "8", saida);
+    EXPECT_TRUE(le_valor(c, valor));
     EXPECT_EQ(valor, 8);
 }
 
 TEST(leitura_sequencia, values_and_letters_alternate_on_one_line)
 {
+    console c;
     std::string saida;
-    usa_console_memoria("i 5 i -7f", saida);
+    usa_console_memoria(c, "i 5 i -7f", saida);
     int32_t valor = 0;
-    EXPECT_EQ(le_caractere(), 'i');
-    EXPECT_TRUE(le_valor(valor));
+    EXPECT_EQ(le_caractere(c), 'i');
+    EXPECT_TRUE(le_valor(c, valor));
     EXPECT_EQ(valor, 5);
-    EXPECT_EQ(le_caractere(), ' ');
-    EXPECT_EQ(le_caractere(), 'i');
-    EXPECT_TRUE(le_valor(valor));
+    EXPECT_EQ(le_caractere(c), ' ');
+    EXPECT_EQ(le_caractere(c), 'i');
+    EXPECT_TRUE(le_valor(c, valor));
     EXPECT_EQ(valor, -7);
-    EXPECT_EQ(le_caractere(), 'f');
-    EXPECT_EQ(le_caractere(), fim_entrada);
-    EXPECT_EQ(le_caractere(), fim_entrada) << "the end of input is for good";
+    EXPECT_EQ(le_caractere(c), 'f');
+    EXPECT_EQ(le_caractere(c), fim_entrada);
+    EXPECT_EQ(le_caractere(c), fim_entrada) << "the end of input is for good";
 }
 
 // Output waiting in the buffer reaches its destination when a read starts,
 // but not once the reader has failed: then no read can wait for input.
 TEST(leitura_descarga, flushes_before_each_read_until_it_fails)
 {
+    console c;
     std::string saida;
-    usa_console_memoria("1 x 2", saida);
+    usa_console_memoria(c, "1 x 2", saida);
     int32_t valor = 0;
-    escreve("Valor: ");
-    EXPECT_TRUE(le_valor(valor));
+    escreve(c, "Valor: ");
+    EXPECT_TRUE(le_valor(c, valor));
     EXPECT_EQ(saida, "Valor: ");
-    escreve("Valor: ");
-    EXPECT_FALSE(le_valor(valor));
+    escreve(c, "Valor: ");
+    EXPECT_FALSE(le_valor(c, valor));
     EXPECT_EQ(saida, "Valor: Valor: ");
-    escreve("Valor: ");
-    EXPECT_FALSE(le_valor(valor));
+    escreve(c, "Valor: ");
+    EXPECT_FALSE(le_valor(c, valor));
     EXPECT_EQ(saida, "Valor: Valor: ") << "a failed reader does not flush";
-    descarrega_saida();
+    descarrega_saida(c);
     EXPECT_EQ(saida, "Valor: Valor: Valor: ");
 }
 

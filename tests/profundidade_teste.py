@@ -4,18 +4,25 @@
 Removal does not rebalance, so inserting ever smaller values, removing each
 and inserting it again, makes the tree one level deeper every three commands.
 The test builds such a chain, then inserts and removes at its bottom (each a
-walk of the whole depth), clears it, shows a small tree and ends.  A walk that
-needed more stack than the program has would end the run with a crash.
+walk of the whole depth), clears it, shows a small tree and ends.  The
+program runs with a stack of 256 KiB, so a walk that kept its path on the
+stack would end the run with a crash long before the bottom.
 
 usage: profundidade_teste.py BINARY [LEVELS]
 """
 
+import resource
 import subprocess
 import sys
 import threading
 
 PROMPT = b"[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: "
 ATUALIZA = b"Atualizando fb...\n"
+PILHA = 256 * 1024
+
+
+def pilha_pequena():
+    resource.setrlimit(resource.RLIMIT_STACK, (PILHA, PILHA))
 
 
 def main():
@@ -38,7 +45,8 @@ def main():
         + b"In-order\n1     2     3     \nPost-order\n1     3     2     \n" + PROMPT
     )
 
-    processo = subprocess.Popen([binario], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    processo = subprocess.Popen([binario], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                preexec_fn=pilha_pequena)
     # Feed and drain at once; only the tail of the output is kept.
     def alimenta():
         processo.stdin.write(comandos)

@@ -65,19 +65,20 @@ std::string mensagem_de(const relato& r)
     }
 }
 
-void anota(const relato& r)
+console* console_atual = nullptr;
+
+void anota(void*, const relato& r)
 {
     std::string texto = escreve_relato(r);
-    // The report comes right after its message: the output so far, flushed
-    // or not, ends with it.
-    descarrega_saida();
-    if (conta_saida() != saida_atual->size())
-        texto += " [position " + std::to_string(conta_saida()) + " but " +
+    // The report comes right after its message, and says where it lies.
+    descarrega_saida(*console_atual);
+    if (r.fim_texto != saida_atual->size())
+        texto += " [ends at " + std::to_string(r.fim_texto) + " but " +
                  std::to_string(saida_atual->size()) + " bytes written]";
     const std::string mensagem = mensagem_de(r);
-    if (saida_atual->size() < mensagem.size() ||
-        saida_atual->compare(saida_atual->size() - mensagem.size(), mensagem.size(), mensagem) != 0)
-        texto += " [not right after its message]";
+    if (r.fim_texto - r.inicio_texto != mensagem.size() ||
+        saida_atual->compare(r.inicio_texto, mensagem.size(), mensagem) != 0)
+        texto += " [its span does not hold its message]";
     anotados->push_back(texto);
 }
 
@@ -85,24 +86,23 @@ class relatos_teste : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        usa_console_memoria("", saida);
+        usa_console_memoria(s.con, "", saida);
         anotados = &lista;
         saida_atual = &saida;
-        ouvinte_atual = anota;
+        console_atual = &s.con;
+        s.arv.ouvido = {anota, nullptr};
     }
     void TearDown() override
     {
-        ouvinte_atual = nullptr;
-        libera_arvore(raiz);
-        descarrega_saida();
-        usa_console_memoria("", saida);
+        s.arv.ouvido = {};
+        libera_arvore(s.arv, raiz);
     }
 
     // The reports of inserting the last value, after the others.
     std::vector<std::string> insercao(const std::vector<int32_t>& valores)
     {
         for (int32_t v : valores)
-            insere_arvore(raiz, v, cresceu);
+            insere_arvore(s.arv, raiz, v, cresceu);
         std::vector<std::string> ultimos;
         ultimos.swap(lista);
         std::vector<std::string> so_o_ultimo;
@@ -114,7 +114,8 @@ protected:
         return so_o_ultimo;
     }
 
-    nodo* raiz = nullptr;
+    sessao s;
+    nodo*& raiz = s.raiz;
     bool cresceu = false;
     std::string saida;
     std::vector<std::string> lista;
@@ -171,9 +172,9 @@ INSTANTIATE_TEST_SUITE_P(casos, relatos_insercao, ::testing::ValuesIn(casos_inse
 // taller, so the leaf 5 makes it rotate, and the single rotation is reported.
 TEST_F(relatos_teste, stale_factor_after_removal)
 {
-    insere_arvore(raiz, 20, cresceu);
-    insere_arvore(raiz, 10, cresceu);
-    remove_arvore(raiz, 10);
+    insere_arvore(s.arv, raiz, 20, cresceu);
+    insere_arvore(s.arv, raiz, 10, cresceu);
+    remove_arvore(s.arv, raiz, 10);
     EXPECT_EQ(lista, (lista_t{"criado 20", "criado 10", "examinado 20 0>-1", "removido 10"}));
     EXPECT_EQ(insercao({5}), (lista_t{"criado 5", "examinado 20 -1>-2",
                                       "rotacao direita 20 topo 5", "balanceado 5"}));
@@ -182,7 +183,7 @@ TEST_F(relatos_teste, stale_factor_after_removal)
 TEST_F(relatos_teste, removal_names_the_node_that_leaves)
 {
     for (int32_t v : {20, 10, 30, 5})
-        insere_arvore(raiz, v, cresceu);
+        insere_arvore(s.arv, raiz, v, cresceu);
     const nodo* topo = raiz;
     const nodo* dez = raiz->esq;
     const nodo* cinco = dez->esq;
@@ -190,40 +191,41 @@ TEST_F(relatos_teste, removal_names_the_node_that_leaves)
 
     // Two children: the top stays and takes 10, whose node (holding 10 and
     // the child 5) leaves; the child 5 moves up.
-    remove_arvore(raiz, 20);
+    remove_arvore(s.arv, raiz, 20);
     EXPECT_EQ(lista, (lista_t{"removido 10", "recebe_valor 10"}));
     EXPECT_EQ(raiz, topo);
     EXPECT_EQ(raiz->esq, cinco);
     static_cast<void>(dez);
     lista.clear();
 
-    remove_arvore(raiz, 30);   // a leaf
-    remove_arvore(raiz, 30);   // gone already
+    remove_arvore(s.arv, raiz, 30);   // a leaf
+    remove_arvore(s.arv, raiz, 30);   // gone already
     EXPECT_EQ(lista, (lista_t{"removido 30", "ausente 30"}));
 }
 
-// The loop reports the clear command; an insertion refused at the cap says so.
+// The loop reports the clear command; an insertion refused for want of a
+// node says so.
 TEST_F(relatos_teste, clear_and_refusal)
 {
     std::string fora;
-    usa_console_memoria("i 1 i 2 i 3 l i 4 f", fora);
+    sessao outra;
+    usa_console_memoria(outra.con, "i 1 i 2 i 3 l i 4 f", fora);
+    outra.arv.ouvido = {anota, nullptr};
+    outra.arv.nodos.limite = 2;
     saida_atual = &fora;
-    const std::size_t antes = limite_nodos();
-    define_limite_nodos(conta_nodos() + 2);
-    nodo* arvore = nullptr;
-    executa_sessao(arvore);
-    define_limite_nodos(antes);
+    console_atual = &outra.con;
+    executa_sessao(outra);
     EXPECT_EQ(lista, (lista_t{"criado 1", "criado 2", "examinado 1 0>1", "sem_memoria 0",
                               "limpeza", "criado 4"}));
-    libera_arvore(arvore);
     saida_atual = &saida;
+    console_atual = &s.con;
 }
 
 TEST_F(relatos_teste, nothing_reported_without_a_listener)
 {
-    ouvinte_atual = nullptr;
+    s.arv.ouvido = {};
     insercao({10, 20, 30});
-    remove_arvore(raiz, 20);
+    remove_arvore(s.arv, raiz, 20);
     EXPECT_TRUE(lista.empty());
 }
 

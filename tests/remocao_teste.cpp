@@ -118,7 +118,7 @@ TEST_F(remocao_simples, random_mixes_match_a_set)
             ASSERT_EQ(so_ordem.verifica(raiz), "") << onde;
         }
         ASSERT_TRUE(guarda_os_valores(raiz, modelo)) << "seed " << semente;
-        libera_arvore(raiz);
+        libera_arvore(s.arv, raiz);
     }
 }
 

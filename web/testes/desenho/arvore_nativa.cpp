@@ -53,9 +53,9 @@ int main()
 {
     const std::string entrada{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     std::string saida;
-    nodo* raiz = nullptr;
-    usa_console_memoria(entrada, saida);
-    executa_sessao(raiz);
-    escreve_percurso(raiz);
+    sessao s;
+    usa_console_memoria(s.con, entrada, saida);
+    executa_sessao(s);
+    escreve_percurso(s.raiz);
     return 0;
 }
