@@ -27,6 +27,7 @@ struct saida {
     void (*escreve)(const char*, std::size_t) = nullptr;
     std::uint64_t entregues = 0;    // bytes that have left the buffer
     std::size_t usado = 0;
+    bool falhou = false;            // a write failed; nothing more is written
     char bloco[tamanho_bloco];
 };
 
@@ -59,6 +60,8 @@ bool recarrega()
         return false;
     if (ent.le != nullptr || ent.fd >= 0)
         descarrega_saida();
+    if (ent.acabou)  // the flush failed: see abandona_saida
+        return false;
     if (ent.le != nullptr) {
         const std::size_t lidos = ent.le(ent.bloco, sizeof ent.bloco);
         if (lidos > 0) {
@@ -102,9 +105,25 @@ bool eh_digito(int c)
     return c >= '0' && c <= '9';
 }
 
+// Standard output cannot be written.  Whatever the session says from now on
+// is lost, so the user is told once, on standard error, and the input is
+// taken as ended: the loop stops at its next read, instead of running every
+// command still to come (an endless input would never end) for nobody, and
+// the program can end with a failure.
+void abandona_saida(int erro)
+{
+    sai.falhou = true;
+    const std::string linha = std::string("avl: ") + std::strerror(erro) + "\n";
+    static_cast<void>(write(2, linha.data(), linha.size()));  // nowhere left to report to
+    ent.pos = ent.fim;
+    ent.acabou = true;
+}
+
 void escreve_direto(const char* dados, std::size_t tamanho)
 {
     sai.entregues += tamanho;
+    if (sai.falhou)
+        return;
     if (sai.escreve != nullptr) {
         sai.escreve(dados, tamanho);
         return;
@@ -118,7 +137,10 @@ void escreve_direto(const char* dados, std::size_t tamanho)
         if (escritos < 0) {
             if (errno == EINTR || (ainda_nao(escritos) && espera_pronto(sai.fd, POLLOUT)))
                 continue;
-            return;  // nobody is reading; what we had to say is lost
+            // A reader gone ends the program by SIGPIPE before we get here,
+            // unless that signal is ignored: then EPIPE is a failure too.
+            abandona_saida(errno);
+            return;
         }
         dados += escritos;
         tamanho -= static_cast<std::size_t>(escritos);
@@ -139,6 +161,7 @@ void recomeca()
     sai.memoria = nullptr;
     sai.escreve = nullptr;
     sai.entregues = 0;
+    sai.falhou = false;
 }
 
 }  // namespace
@@ -163,6 +186,11 @@ void usa_console_canal(canal funcoes)
     recomeca();
     ent.le = funcoes.le;
     sai.escreve = funcoes.escreve;
+}
+
+bool saida_falhou()
+{
+    return sai.falhou;
 }
 
 std::uint64_t conta_saida()

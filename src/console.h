@@ -38,6 +38,12 @@ struct canal {
 };
 void usa_console_canal(canal funcoes);
 
+// True once a write to standard output has failed for good (a full disk, a
+// closed descriptor, a pipe with no reader while SIGPIPE is ignored...).  The
+// session then says so on standard error, writes nothing more and takes the
+// input as ended; the program should end with a failure.
+bool saida_falhou();
+
 // How many bytes the session has written so far, buffered ones included.
 std::uint64_t conta_saida();
 

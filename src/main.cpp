@@ -143,11 +143,12 @@ int main()
     for (tamanho = std::min(tamanho, pilha_maxima) / pagina() * pagina(); tamanho >= menor;
          tamanho = tamanho / 2 / pagina() * pagina()) {
         if (executa_com_pilha(sessao, tamanho))
-            return 0;
+            return saida_falhou() ? 1 : 0;
     }
     // The stacks tried have been unmapped; share what is left now.
     if (const auto livre = le_espaco_livre())
         sessao.niveis_no_espaco = conta_niveis_que_cabem(*livre);
     executa(&sessao);
-    return 0;
+    // Output that could not be written is a failure, already reported.
+    return saida_falhou() ? 1 : 0;
 }
