@@ -4,7 +4,8 @@
 # `make web` builds the page into build/pagina/; `make test` builds everything,
 # the page too where Emscripten is installed, so that the browser tests have a
 # page to drive.  `make deb` builds the Debian package avl_<version>_<arch>.deb
-# into build/release/.
+# into build/deb/, from a build of its own that has the program, the page and
+# the manual but not the tests, which the package does not hold.
 
 .PHONY: run test web deb
 
@@ -33,6 +34,6 @@ deb:
 	         "(Debian: apt-get install emscripten node-acorn nodejs npm). No package was made." >&2; exit 1; }; \
 	done
 	$(MAKE) --no-print-directory web
-	cmake --preset release
-	cmake --build --preset release
-	cd build/release && cpack --config CPackConfig.cmake
+	cmake --preset deb
+	cmake --build --preset deb
+	cd build/deb && cpack --config CPackConfig.cmake
