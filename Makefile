@@ -31,7 +31,8 @@ deb:
 	@for ferramenta in emcc node npm; do \
 	  command -v $$ferramenta >/dev/null 2>&1 || { \
 	    echo "make deb: $$ferramenta not found; the package holds the page, which needs Emscripten, Node.js and npm" \
-	         "(Debian: apt-get install emscripten node-acorn nodejs npm). No package was made." >&2; exit 1; }; \
+	         "(Debian: apt-get install emscripten node-acorn nodejs, then apt-get install npm only if npm --version fails:" \
+	         "a nodejs that brings its own npm, as NodeSource's does, conflicts with Debian's). No package was made." >&2; exit 1; }; \
 	done
 	$(MAKE) --no-print-directory web
 	cmake --preset deb
