@@ -4,7 +4,8 @@
 # `make web` builds the page into build/pagina/; `make test` builds everything,
 # the page too where Emscripten is installed, so that the browser tests have a
 # page to drive.  `make deb` builds the Debian package avl_<version>_<arch>.deb
-# into build/release/.
+# into build/deb/, from a build of its own that has the program, the page and
+# the manual but not the tests, which the package does not hold.
 
 .PHONY: run test web deb
 
@@ -30,9 +31,10 @@ deb:
 	@for ferramenta in emcc node npm; do \
 	  command -v $$ferramenta >/dev/null 2>&1 || { \
 	    echo "make deb: $$ferramenta not found; the package holds the page, which needs Emscripten, Node.js and npm" \
-	         "(Debian: apt-get install emscripten node-acorn nodejs npm). No package was made." >&2; exit 1; }; \
+	         "(Debian: apt-get install emscripten node-acorn nodejs, then apt-get install npm only if npm --version fails:" \
+	         "a nodejs that brings its own npm, as NodeSource's does, conflicts with Debian's). No package was made." >&2; exit 1; }; \
 	done
 	$(MAKE) --no-print-directory web
-	cmake --preset release
-	cmake --build --preset release
-	cd build/release && cpack --config CPackConfig.cmake
+	cmake --preset deb
+	cmake --build --preset deb
+	cd build/deb && cpack --config CPackConfig.cmake

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """The manual pages, English and Brazilian Portuguese, as groff and man see them.
 
-- groff -k -man -ww -z reports no warning on either page.
+- Plain groff -ww -man -Tutf8, with no preconv (-k), reports no warning on
+  either page and renders it exactly as groff -k does: a page that needs
+  preconv loses its accents, with a warning for each, wherever it is read
+  without man.
 - Rendered by man at 80 columns, no line ends in a word cut by a hyphen, and
   no message quoted in the middle of a sentence is followed by the double
   space groff puts after a full stop: both mean the page lost a .nh or a \\&.
@@ -9,7 +12,8 @@
   included, as often as the page quotes it: a message broken at a line end
   does not read as the program prints it (the page writes the spaces inside
   a message as \\ , which groff never breaks).
-- The Portuguese page renders with its accents.
+- The Portuguese page renders with its accents, through man and through
+  plain groff.
 - Both .TH lines name the project's version.
 - Every message the pages quote is one the program prints, byte for byte
   (its texts have no accents, also in the Portuguese page), and both pages
@@ -104,15 +108,21 @@ def main():
         with open(pagina, encoding="utf-8") as arquivo:
             fonte = arquivo.read()
 
-        avisos = subprocess.run(["groff", "-k", "-man", "-ww", "-z", pagina],
-                                capture_output=True, text=True)
-        if avisos.returncode != 0 or avisos.stderr:
-            erros.append(f"{pagina}: groff -ww: {avisos.stderr.strip()}")
+        simples = subprocess.run(["groff", "-ww", "-man", "-Tutf8", pagina],
+                                 capture_output=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
+        if simples.returncode != 0 or simples.stderr:
+            erros.append(f"{pagina}: groff -ww -man -Tutf8: {simples.stderr.decode(errors='replace').strip()}")
+        com_preconv = subprocess.run(["groff", "-k", "-ww", "-man", "-Tutf8", pagina],
+                                     capture_output=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
+        if simples.stdout != com_preconv.stdout:
+            erros.append(f"{pagina}: plain groff renders it otherwise than groff -k (preconv)")
 
         texto = renderiza(pagina, erros)
         confere_texto(pagina, texto, erros)
-        if not fonte.isascii() and "árvore" not in texto:
-            erros.append(f"{pagina}: the accents are lost in the rendering")
+        if os.path.basename(os.path.dirname(pagina)) == "pt_BR":
+            for como, renderizado in (("man", texto), ("plain groff", simples.stdout.decode(errors="replace"))):
+                if "árvore" not in renderizado:
+                    erros.append(f"{pagina}: the accents are lost in the rendering by {como}")
 
         esperada = f"avl {versao}"
         if versao_th(fonte) != esperada:

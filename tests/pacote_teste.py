@@ -3,17 +3,26 @@
 
 - One file, avl_VERSION_ARCH.deb, whose control fields carry the project's
   version and the libraries dpkg-shlibdeps found.
-- It holds the binary, both manual pages, the learners' guide and the
-  pictures the guide links beside it, the page as `make web` built it (every
-  file of build/pagina, in /usr/share/avl/pagina), the menu entry that opens
-  it and its icon, and nothing else.
+- lintian reports no error and no warning, and cpack no CMake warning.
+- It holds the binary, both manual pages (gzipped), the learners' guide and
+  the pictures the guide links beside it, the copyright file and the
+  changelog, the page as `make web` built it (every file of build/pagina, in
+  /usr/share/avl/pagina), the launcher that opens it, the menu entry that
+  runs the launcher and its icon, and nothing else.  Every file of the page
+  and of the documentation is named by another file of the package (the
+  page, the guide, the manual), except the copyright file and the changelog,
+  which Debian requires.
+- The description is not garbled by quotes (CMake once turned its spaces
+  into semicolons), and the changelog's version is the project's.
 - Unpacked: the binary is stripped and plays every golden transcript byte for
-  byte with status 0; the manual pages, the guide, the icon and the page's
-  files are the sources' own, or the built page's; man -l renders both pages
-  without a complaint; desktop-file-validate accepts the menu entry, which is
-  "Árvore AVL" in Education and opens the packaged page with xdg-open; and
-  the packaged page, opened from file:// in Chromium, plays a transcript as
-  the program does (web/testes/pagina_instalada.mjs).
+  byte with status 0; the manual pages, the guide, the icon, the copyright
+  file, the changelog and the page's files are the sources' own, or the built
+  page's; man -l renders both pages without a complaint;
+  desktop-file-validate accepts the menu entry, which is "Árvore AVL" in
+  Education and runs the launcher; the launcher opens the packaged page with
+  xdg-open, or sensible-browser where there is no xdg-open; and the packaged
+  page, opened from file:// in Chromium, plays a transcript as the program
+  does (web/testes/pagina_instalada.mjs).
 
 The page must have been built (`make web`): cpack refuses to package without
 it.  Exits 77 (skipped) when a tool is missing, Emscripten included when the
@@ -22,6 +31,7 @@ page is not built, except under CI=true, where that is a failure.
 usage: pacote_teste.py CPACK CPACK_CONFIG BINARY VERSION SOURCE_DIR
 """
 
+import gzip
 import os
 import re
 import shutil
@@ -37,6 +47,8 @@ FERRAMENTAS = [
     ("file", "file"),
     ("man", "man-db"),
     ("desktop-file-validate", "desktop-file-utils"),
+    ("dpkg-parsechangelog", "dpkg-dev"),
+    ("lintian", "lintian"),
     ("node", "nodejs"),
 ]
 
@@ -44,6 +56,13 @@ FERRAMENTAS = [
 ESSENCIAIS_DA_PAGINA = ("index.html", "avl.js", "estilo.css", "guia.html")
 PAGINA_INSTALADA = "usr/share/avl/pagina"
 ENTRADA_DO_MENU = "usr/share/applications/avl.desktop"
+ABRE_PAGINA = "usr/libexec/avl/abre_pagina"
+DOCUMENTACAO = "usr/share/doc/avl"
+# What Debian wants in every package's documentation, whether or not anything
+# names it.
+EXIGIDOS_PELO_DEBIAN = {f"{DOCUMENTACAO}/copyright", f"{DOCUMENTACAO}/changelog.gz"}
+# The files that may name the others.
+TEXTOS = (".html", ".js", ".css", ".md", ".desktop", ".1.gz")
 TRANSCRICAO_NA_PAGINA = "quatro_rotacoes"
 
 
@@ -100,15 +119,60 @@ def confere_entrada_do_menu(raiz, arquivos, ambiente, erros):
         erros.append(f"the menu entry is named {chaves.get('Name')!r}, not 'Árvore AVL'")
     if "Education" not in chaves.get("Categories", "").split(";"):
         erros.append(f"the menu entry is not in Education: {chaves.get('Categories')!r}")
-    comando = chaves.get("Exec", "").split()
-    pagina = f"/{PAGINA_INSTALADA}/index.html"
-    if comando != ["xdg-open", pagina]:
-        erros.append(f"the menu entry runs {chaves.get('Exec')!r}, not xdg-open {pagina}")
-    if pagina.lstrip("/") not in arquivos:
-        erros.append(f"the menu entry opens {pagina}, which the package lacks")
+    if chaves.get("Exec") != f"/{ABRE_PAGINA}":
+        erros.append(f"the menu entry runs {chaves.get('Exec')!r}, not /{ABRE_PAGINA}")
+    pagina = f"{PAGINA_INSTALADA}/index.html"
+    if pagina not in arquivos:
+        erros.append(f"the launcher opens /{pagina}, which the package lacks")
     icone = f"usr/share/icons/hicolor/scalable/apps/{chaves.get('Icon')}.svg"
     if icone not in arquivos:
         erros.append(f"the menu entry's icon {chaves.get('Icon')!r} is not in the package ({icone})")
+
+
+def confere_abre_pagina(raiz, pasta, erros):
+    """Runs the packaged launcher with stand-ins for the browsers, once with
+    xdg-open on the PATH and once with only sensible-browser: each must be
+    given the packaged page, by the path it has once installed.  The PATH
+    holds the stand-ins alone, so that the machine's own browsers stay out."""
+    lancador = os.path.join(raiz, ABRE_PAGINA)
+    if not os.access(lancador, os.X_OK):
+        erros.append(f"{ABRE_PAGINA} is missing or not executable")
+        return
+    pagina = f"/{PAGINA_INSTALADA}/index.html"
+    for disponiveis, esperado in ((("xdg-open", "sensible-browser"), "xdg-open"),
+                                  (("sensible-browser",), "sensible-browser")):
+        caminho = tempfile.mkdtemp(dir=pasta)
+        for navegador in disponiveis:
+            with open(os.path.join(caminho, navegador), "w", encoding="utf-8") as falso:
+                falso.write(f'#!/bin/sh\nprintf "%s\\n" {navegador} "$@"\n')
+            os.chmod(os.path.join(caminho, navegador), 0o755)
+        feito = subprocess.run(["/bin/sh", lancador], capture_output=True, text=True, timeout=60,
+                               env={"PATH": caminho, "LC_ALL": "C.UTF-8"})
+        if feito.returncode != 0 or feito.stdout.split() != [esperado, pagina]:
+            erros.append(f"with {' and '.join(disponiveis)}, the launcher ended "
+                         f"{feito.returncode} having run {feito.stdout.split()}, "
+                         f"not {esperado} {pagina}")
+
+
+def le_texto(caminho):
+    abre = gzip.open if caminho.endswith(".gz") else open
+    with abre(caminho, "rb") as arquivo:
+        return arquivo.read().decode("utf-8", errors="replace")
+
+
+def confere_referenciados(raiz, arquivos, erros):
+    """Every file of the page and of the documentation is named by some other
+    file of the package, or required by Debian."""
+    textos = {c: le_texto(os.path.join(raiz, c)) for c in arquivos if c.endswith(TEXTOS)}
+    textos[ABRE_PAGINA] = le_texto(os.path.join(raiz, ABRE_PAGINA)) if ABRE_PAGINA in arquivos else ""
+    for caminho in sorted(arquivos):
+        if not caminho.startswith((PAGINA_INSTALADA + "/", DOCUMENTACAO + "/")):
+            continue
+        if caminho in EXIGIDOS_PELO_DEBIAN:
+            continue
+        nome = os.path.basename(caminho)
+        if not any(nome in texto for outro, texto in textos.items() if outro != caminho):
+            erros.append(f"{caminho}: nothing in the package names it")
 
 
 def main():
@@ -129,9 +193,12 @@ def main():
     figuras = figuras_do_guia(os.path.join(fonte, "docs", "guia.md"))
     esperados = {
         "usr/bin/avl": None,
-        "usr/share/man/man1/avl.1": "docs/avl.1",
-        "usr/share/man/pt_BR/man1/avl.1": "docs/pt_BR/avl.1",
+        "usr/share/man/man1/avl.1.gz": "docs/avl.1",
+        "usr/share/man/pt_BR/man1/avl.1.gz": "docs/pt_BR/avl.1",
         "usr/share/doc/avl/guia.md": "docs/guia.md",
+        "usr/share/doc/avl/copyright": "pacote/copyright",
+        "usr/share/doc/avl/changelog.gz": "pacote/changelog",
+        ABRE_PAGINA: None,
     }
     for figura in figuras:
         esperados[f"usr/share/doc/avl/{figura}"] = f"docs/{figura}"
@@ -147,20 +214,31 @@ def main():
     erros = []
     with tempfile.TemporaryDirectory(prefix="avl-pacote-") as pasta:
         saida = os.path.join(pasta, "saida")
-        executa(cpack, "--config", configuracao, "-B", saida, env=ambiente)
+        empacotou = executa(cpack, "--config", configuracao, "-B", saida, env=ambiente, text=True)
+        if "CMake Warning" in empacotou:
+            erros.append(f"cpack warns:\n{empacotou}")
         pacotes = sorted(nome for nome in os.listdir(saida) if nome.endswith(".deb"))
         nome = f"avl_{versao}_{arquitetura}.deb"
         if pacotes != [nome]:
             sys.exit(f"cpack made {pacotes}, expected [{nome!r}]")
         deb = os.path.join(saida, nome)
 
+        # Standard error is left out: as root, lintian says there that it
+        # should not be run as root.
+        verificado = subprocess.run(["lintian", "--fail-on", "error,warning", deb],
+                                    capture_output=True, text=True, env=ambiente)
+        if verificado.returncode != 0:
+            erros.append(f"lintian ended {verificado.returncode}:\n{verificado.stdout.strip()}")
+
         campos = {}
-        for campo in ("Package", "Version", "Architecture", "Depends"):
+        for campo in ("Package", "Version", "Architecture", "Depends", "Description"):
             campos[campo] = executa("dpkg-deb", "-f", deb, campo, env=ambiente, text=True).strip()
         for campo, valor in (("Package", "avl"), ("Version", versao),
                              ("Architecture", arquitetura)):
             if campos[campo] != valor:
                 erros.append(f"{campo}: {campos[campo]!r}, expected {valor!r}")
+        if re.search(r'[;"]', campos["Description"]):
+            erros.append(f"the description is garbled: {campos['Description']!r}")
         for biblioteca in ("libc6", "libstdc++6"):
             if not re.search(rf"(^|, ){re.escape(biblioteca)}\b", campos["Depends"]):
                 erros.append(f"Depends: {campos['Depends']!r} lacks {biblioteca}")
@@ -195,10 +273,18 @@ def main():
         for caminho, origem in sorted(esperados.items()):
             if origem is None or caminho not in arquivos:
                 continue
-            with open(os.path.join(raiz, caminho), "rb") as a, \
+            abre = gzip.open if caminho.endswith(".gz") else open
+            with abre(os.path.join(raiz, caminho), "rb") as a, \
                  open(os.path.join(fonte, origem), "rb") as b:
                 if a.read() != b.read():
                     erros.append(f"{caminho} differs from {origem}")
+        changelog = os.path.join(raiz, DOCUMENTACAO, "changelog.gz")
+        if os.path.isfile(changelog):
+            versao_changelog = executa("dpkg-parsechangelog", "-l", changelog, "-S", "Version",
+                                       env=ambiente, text=True).strip()
+            if versao_changelog != versao:
+                erros.append(f"the changelog's latest version is {versao_changelog!r}, not {versao!r}")
+        confere_referenciados(raiz, arquivos, erros)
 
         transcricoes = os.path.join(fonte, "tests", "transcricoes")
         casos = sorted(n[:-len(".entrada")] for n in os.listdir(transcricoes)
@@ -211,7 +297,7 @@ def main():
                     erros.append(f"transcript {caso}: the packaged binary ended "
                                  f"{feito.returncode} and printed something else")
 
-        for pagina in ("usr/share/man/man1/avl.1", "usr/share/man/pt_BR/man1/avl.1"):
+        for pagina in ("usr/share/man/man1/avl.1.gz", "usr/share/man/pt_BR/man1/avl.1.gz"):
             feito = subprocess.run(["man", "-l", "-P", "cat", os.path.join(raiz, pagina)],
                                    env=dict(ambiente, MANWIDTH="80"),
                                    capture_output=True, text=True)
@@ -221,6 +307,7 @@ def main():
 
         if ENTRADA_DO_MENU in arquivos:
             confere_entrada_do_menu(raiz, arquivos, ambiente, erros)
+        confere_abre_pagina(raiz, pasta, erros)
 
         # The packaged page, as the menu entry opens it.
         transcricao = os.path.join(transcricoes, TRANSCRICAO_NA_PAGINA)

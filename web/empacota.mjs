@@ -96,8 +96,11 @@ await build({
 for (const arquivo of ['index.html', 'estilo.css'])
   copyFileSync(join(aqui, arquivo), join(destino, arquivo));
 
-// The guide's pictures sit beside it.
-for (const arquivo of readdirSync(dirname(guia)).filter((a) => a.endsWith('.png')))
+// The pictures the guide shows sit beside it; the others in its folder
+// (the README's) would only weigh the package down.  The rule is the one
+// that installs the guide's pictures beside guia.md (CMakeLists.txt).
+const figuras = new Set([...texto.matchAll(/!\[[^\]]*\]\(([^/ ()]+\.png)\)/g)].map((m) => m[1]));
+for (const arquivo of figuras)
   copyFileSync(join(dirname(guia), arquivo), join(destino, arquivo));
 
 // The guide is Markdown; its sessions are kept byte for byte by `marked`.
