@@ -13,8 +13,10 @@
 // node's factor moves by one from the value the node still holds.  At the
 // end there must have been one report per "Atualizando fb..." line.
 //
-// The nodes go back to the pool after each input, so that long runs also
-// exercise nodes reused from the free list.
+// The same bytes are also run through the core as it was before its walks
+// became iterative (cmake/anterior.cmake), which must print the same, and
+// handed to a fresh session in pieces cut where the input's own bytes say,
+// which must print the same as a session that reads them at once.
 
 #include <cstddef>
 #include <cstdint>
@@ -110,13 +112,16 @@ void confere_fb_relatado()
     examinado_antes = nullptr;
 }
 
-bool segue_mensagem(std::string_view mensagem)
+console* console_atual = nullptr;
+
+bool segue_mensagem(const relato& r, std::string_view mensagem)
 {
-    descarrega_saida();
-    return saida_atual->ends_with(mensagem);
+    descarrega_saida(*console_atual);
+    return saida_atual->ends_with(mensagem) && r.fim_texto == saida_atual->size() &&
+           r.fim_texto - r.inicio_texto >= mensagem.size();
 }
 
-void confere_relato(const relato& r)
+void confere_relato(void*, const relato& r)
 {
     confere_fb_relatado();
     switch (r.tipo) {
@@ -129,17 +134,17 @@ void confere_relato(const relato& r)
         if (r.no == nullptr || r.no->fb != r.fb_antes || r.fb_antes < -1 || r.fb_antes > 1 ||
             (r.fb_depois != r.fb_antes - 1 && r.fb_depois != r.fb_antes + 1))
             falha("relato de exame com fb incoerente");
-        if (!segue_mensagem("Atualizando fb...\n"))
+        if (!segue_mensagem(r, "Atualizando fb...\n"))
             falha("relato de exame fora do lugar");
         break;
     case evento::rotacao:
         if (r.no == nullptr || r.outro == nullptr || r.outro->fb != 0 || r.rotacao == giro::nenhum)
             falha("relato de rotacao incoerente");
-        if (!segue_mensagem("...\n"))
+        if (!segue_mensagem(r, "...\n"))
             falha("relato de rotacao fora do lugar");
         break;
     case evento::balanceado:
-        if (r.no == nullptr || r.no->fb != 0 || !segue_mensagem("Final do balanceamento...\n"))
+        if (r.no == nullptr || r.no->fb != 0 || !segue_mensagem(r, "Final do balanceamento...\n"))
             falha("relato de fim de balanceamento incoerente");
         break;
     case evento::criado:
@@ -162,7 +167,39 @@ std::size_t conta_linhas(std::string_view texto, std::string_view linha)
     return n;
 }
 
+void anota_saida(void* dado, const char* bytes, std::size_t tamanho)
+{
+    static_cast<std::string*>(dado)->append(bytes, tamanho);
+}
+
+// The session fed in pieces: each byte of the input, read as a number,
+// also says how long the next piece is, so the fuzzer explores the cuts.
+std::string executa_em_pedacos(std::string_view entrada)
+{
+    std::string saida;
+    sessao s;
+    usa_console_funcao(s.con, anota_saida, &saida);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(entrada.data());
+    std::size_t pos = 0;
+    while (pos < entrada.size()) {
+        const std::size_t pedaco = std::min<std::size_t>(bytes[pos] % 7, entrada.size() - pos);
+        alimenta_sessao(s, bytes + pos, pedaco);
+        pos += pedaco;
+        if (pedaco == 0 && pos < entrada.size())
+            alimenta_sessao(s, bytes + pos++, 1);
+    }
+    encerra_sessao(s);
+    return saida;
+}
+
 }  // namespace
+
+extern "C" {
+void anterior__Z19usa_console_memoriaSt17basic_string_viewIcSt11char_traitsIcEERNSt7__cxx1112basic_stringIcS1_SaIcEEE(
+    std::string_view entrada, std::string& saida);
+void anterior__Z14executa_sessaoRP4nodo(nodo*& raiz);
+void anterior__Z13libera_arvoreRP4nodo(nodo*& raiz);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
@@ -171,13 +208,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         return -1;  // keep it out of the corpus
 
     std::string saida;
-    usa_console_memoria(entrada, saida);
+    sessao s;
+    usa_console_memoria(s.con, entrada, saida);
     saida_atual = &saida;
+    console_atual = &s.con;
     exames = 0;
-    ouvinte_atual = confere_relato;
-    nodo* raiz = nullptr;
-    executa_sessao(raiz);
-    ouvinte_atual = nullptr;
+    s.arv.ouvido = {confere_relato, nullptr};
+    executa_sessao(s);
+    s.arv.ouvido = {};
     confere_fb_relatado();
     if (exames != conta_linhas(saida, "Atualizando fb...\n"))
         falha("um Atualizando fb... sem relato");
@@ -185,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     // A removal needs a D or d taken by the scan; with neither byte present,
     // the tree was built by insertions alone.
     const bool so_insercoes = entrada.find_first_of("Dd") == std::string_view::npos;
-    verifica_subarvore(raiz, nullptr, std::numeric_limits<int64_t>::min(),
+    verifica_subarvore(s.raiz, nullptr, std::numeric_limits<int64_t>::min(),
                        std::numeric_limits<int64_t>::max(), so_insercoes);
 
     if (!saida.starts_with(banner))
@@ -193,8 +231,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     if (!saida.ends_with(prompt))
         falha("a saida nao termina com o prompt de comandos");
 
-    libera_arvore(raiz);
-    if (raiz != nullptr)
+    libera_arvore(s.arv, s.raiz);
+    if (s.raiz != nullptr)
         falha("libera_arvore deixou a raiz preenchida");
+    if (s.arv.nodos.em_uso != 0)
+        falha("libera_arvore deixou nodos em uso");
+
+    std::string anterior;
+    nodo* raiz_anterior = nullptr;
+    anterior__Z19usa_console_memoriaSt17basic_string_viewIcSt11char_traitsIcEERNSt7__cxx1112basic_stringIcS1_SaIcEEE(
+        entrada, anterior);
+    anterior__Z14executa_sessaoRP4nodo(raiz_anterior);
+    anterior__Z13libera_arvoreRP4nodo(raiz_anterior);
+    if (anterior != saida)
+        falha("a saida difere da do nucleo anterior");
+
+    if (executa_em_pedacos(entrada) != saida)
+        falha("a saida em pedacos difere da saida de uma vez");
     return 0;
 }
