@@ -35,14 +35,25 @@ bool espera_entrega(const console& c)
 
 // Tells the listener where the command that just ended lies, and starts the
 // next one here.
-void anota_comando(sessao& s, int32_t letra)
+// `fim_resposta` is where the prompt that follows it begins.
+void anota_comando(sessao& s, int32_t letra, std::uint64_t fim_resposta)
 {
     const std::uint64_t entrada = conta_entrada(s.con);
     const std::uint64_t saida = conta_saida(s.con);
     if (s.ao_comando != nullptr)
-        s.ao_comando(s.dado_comando, {letra, s.inicio_entrada, entrada, s.inicio_saida, saida});
+        s.ao_comando(s.dado_comando, {letra, s.inicio_entrada, entrada, s.inicio_saida, saida,
+                                      s.inicio_resposta, fim_resposta});
     s.inicio_entrada = entrada;
     s.inicio_saida = saida;
+    s.inicio_resposta = saida;
+}
+
+// Prompts for the next command, which ends this one.
+void conclui_com_prompt(sessao& s, int32_t letra)
+{
+    const std::uint64_t fim_resposta = conta_saida(s.con);
+    escreve(s.con, prompt);
+    anota_comando(s, letra, fim_resposta);
 }
 
 // A line of the sideways view is on the screen as soon as it is written, so
@@ -76,8 +87,7 @@ void mostra_visoes(sessao& s)
 void abre(sessao& s)
 {
     escreve(s.con, banner);
-    escreve(s.con, prompt);
-    anota_comando(s, 0);
+    conclui_com_prompt(s, 0);
     s.agora = sessao::fase::comando;
 }
 
@@ -108,8 +118,7 @@ void conclui_comando(sessao& s, int letra)
         break;
     }
     }
-    escreve(s.con, prompt);
-    anota_comando(s, letra);
+    conclui_com_prompt(s, letra);
 }
 
 // Runs commands until the session ends or, when input is handed over, until
@@ -131,12 +140,13 @@ void roda(sessao& s)
             letra = le_caractere(c);
         } while (letra != fim_entrada && !eh_letra_de_comando(letra));
         if (letra == fim_entrada || letra == 'F' || letra == 'f') {
-            anota_comando(s, letra);
+            anota_comando(s, letra, conta_saida(c));
             s.agora = sessao::fase::fim;
             return;
         }
         if (pede_valor(letra)) {
             escreve(c, letra == 'I' || letra == 'i' ? "Valor: " : "Digite o valor a ser deletado: ");
+            s.inicio_resposta = conta_saida(c);
             s.letra = letra;
             s.agora = sessao::fase::valor;
         } else {

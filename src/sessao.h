@@ -38,6 +38,10 @@ struct registro_comando {
     // What it printed, up to and including the prompt that follows it.
     std::uint64_t inicio_saida;
     std::uint64_t fim_saida;
+    // Within that, its answer: what it printed after its value prompt (I,
+    // D) and before the next prompt.
+    std::uint64_t inicio_resposta;
+    std::uint64_t fim_resposta;
 };
 
 struct sessao {
@@ -61,6 +65,7 @@ struct sessao {
     int32_t letra = 0;  // the command waiting for its value
     std::uint64_t inicio_entrada = 0;
     std::uint64_t inicio_saida = 0;
+    std::uint64_t inicio_resposta = 0;
     std::string pendente;  // input handed over but not yet taken
 };
 

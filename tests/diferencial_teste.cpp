@@ -141,7 +141,15 @@ TEST(diferencial, input_fed_in_pieces_prints_as_input_read_at_once)
             ASSERT_EQ(r.inicio_entrada, entrada_ate);
             ASSERT_EQ(r.inicio_saida, saida_ate);
             ASSERT_LE(r.inicio_entrada, r.fim_entrada);
-            ASSERT_LE(r.inicio_saida, r.fim_saida);
+            ASSERT_LE(r.inicio_saida, r.inicio_resposta);
+            ASSERT_LE(r.inicio_resposta, r.fim_resposta);
+            ASSERT_LE(r.fim_resposta, r.fim_saida);
+            const std::string_view depois(a.saida.data() + r.fim_resposta,
+                                          r.fim_saida - r.fim_resposta);
+            if (r.letra == 'f' || r.letra == fim_entrada)
+                EXPECT_EQ(depois, "");
+            else
+                EXPECT_EQ(depois, "[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: ");
             entrada_ate = r.fim_entrada;
             saida_ate = r.fim_saida;
         }

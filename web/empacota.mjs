@@ -88,6 +88,9 @@ await build({
   minify: true,
   legalComments: 'eof',
   alias: { 'motor-avl': motor },
+  // The engine also runs under Node.js (its tests), where it asks for these;
+  // in the browser that branch never runs.
+  external: ['fs', 'path'],
   plugins: [biblioteca],
   outfile: join(destino, 'avl.js'),
   logLevel: 'warning',

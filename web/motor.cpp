@@ -1,150 +1,246 @@
-// The page's engine: the command loop of avl_nucleo, run on input that the
-// page hands over as the learner types or as a lesson plays, with every byte
-// of output handed back at once.
+// The page's engine: sessions of avl_nucleo that the page feeds.
 //
-// Only the read may suspend.  `espera_entrada` is the one asynchronous
-// import: under Asyncify the loop unwinds there and resumes when the page's
-// promise settles.  The build instruments just the functions on the way from
-// `executa` down to it; output, reports and the walks of the tree are plain
-// synchronous calls, so a deep recursion is never unwound.
+// One instance of the module holds every session the page needs (the one on
+// screen, the step count, the exercise generator, the handout), each a
+// `sessao` of its own.  The page hands a session bytes as the learner types
+// or a lesson plays; the session runs every command they complete and
+// returns, so nothing here ever waits or suspends.  While it runs, three
+// kinds of news go back to the page, synchronously and in order:
+//   - output, in blocks, through `Module.saida(id, dados, tamanho)`;
+//   - each report (relatos.h), kept in the session until the page takes
+//     them, with its message's text;
+//   - the end of each command, through `Module.comando(id, registro)`, once
+//     the command's output has all gone out.
 //
-// Each session is a fresh instance of the module, so the store, the console
-// and `valor_lido` start as on a fresh page load.
-//
-// The page reads the engine's state only through the functions exported
-// below, never through the layout of `nodo`.
+// The page reads the reports and the tree only through the functions below,
+// and learns the reports' layout and the names of their kinds from
+// `disposicao_relatos`, never from a copy of its own.
 
 #include <emscripten.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
 #include <vector>
 
-#include "console.h"
-#include "nodos.h"
 #include "relatos.h"
 #include "sessao.h"
 
-// How many nodes the page holds at most, and so how deep a tree can grow.
-// On Chromium's main thread a fresh page runs out of stack for the deepest
-// walk, insertion at the bottom of a chain, near 5,400 levels (measured; see
-// the README), and the others near 5,600 to 7,700: this cap leaves a margin of
-// more than two and a half times.  The page checks it against the browser at
-// hand when it opens, and lowers it there if need be.
-constexpr std::size_t limite_nodos_pagina = 2000;
-
-std::size_t limite_nodos_plataforma()
-{
-    return limite_nodos_pagina;
-}
-
 namespace {
 
-EM_ASYNC_JS(std::size_t, espera_entrada, (unsigned char* destino, std::size_t tamanho), {
-    return await Module["espera_entrada"](destino, tamanho);
+EM_JS(void, entrega_saida, (std::uintptr_t id, const char* dados, std::size_t tamanho), {
+    Module["saida"](id, dados, tamanho);
 });
 
-EM_JS(void, entrega_saida, (const char* dados, std::size_t tamanho), {
-    Module["entrega_saida"](dados, tamanho);
+EM_JS(void, entrega_comando, (std::uintptr_t id, const std::uint32_t* registro), {
+    Module["comando"](id, registro);
 });
 
-std::size_t le_da_pagina(unsigned char* destino, std::size_t tamanho)
-{
-    return espera_entrada(destino, tamanho);
-}
-
-void escreve_na_pagina(const char* dados, std::size_t tamanho)
-{
-    entrega_saida(dados, tamanho);
-}
-
-// A report as the page reads it: nine 32-bit words.
-constexpr std::size_t campos_relato = 9;
-std::vector<int32_t> relatos;
-
-int32_t nome_de(const nodo* no)
-{
-    return static_cast<int32_t>(reinterpret_cast<std::uintptr_t>(no));
-}
-
-void anota_relato(const relato& r)
-{
-    const std::uint64_t posicao = conta_saida();
-    relatos.insert(relatos.end(),
-                   {static_cast<int32_t>(r.tipo), r.valor, nome_de(r.no), nome_de(r.outro),
-                    r.fb_antes, r.fb_depois, static_cast<int32_t>(r.rotacao),
-                    static_cast<int32_t>(posicao & 0xffffffffu),
-                    static_cast<int32_t>(posicao >> 32)});
-}
-
-nodo* raiz = nullptr;
+// A report as the page reads it: `campos_relato` 32-bit words.  Positions in
+// the output are split in two words, low then high.
+#define AVL_CAMPOS_RELATO(X) \
+    X(tipo) X(valor) X(no) X(outro) X(fb_antes) X(fb_depois) X(giro) \
+    X(inicio_baixo) X(inicio_alto) X(fim_baixo) X(fim_alto) X(texto_inicio) X(texto_tamanho)
+#define AVL_CONTA(nome) +1
+constexpr std::size_t campos_relato = 0 AVL_CAMPOS_RELATO(AVL_CONTA);
+#undef AVL_CONTA
 
 // The walk: for each node in pre-order, its name, value, stored `fb`, and
 // which children follow it (1 the left, 2 the right, 3 both).
 constexpr std::size_t campos_nodo = 4;
-std::vector<int32_t> percurso;
 
-void percorre(const nodo* no)
+struct sessao_pagina {
+    sessao s;
+    bool ouvir = false;
+    std::vector<std::int32_t> relatos;
+    std::string textos;  // the reports' messages, one after the other
+    std::vector<std::int32_t> percurso;
+    std::uint32_t registro[13] = {};
+};
+
+std::uintptr_t id_de(const sessao_pagina* p)
 {
-    if (no == nullptr)
-        return;
-    percurso.insert(percurso.end(),
-                    {nome_de(no), no->valor, no->fb,
-                     (no->esq != nullptr ? 1 : 0) | (no->dir != nullptr ? 2 : 0)});
-    percorre(no->esq);
-    percorre(no->dir);
+    return reinterpret_cast<std::uintptr_t>(p);
+}
+
+std::int32_t nome_de(const nodo* no)
+{
+    return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(no));
+}
+
+std::int32_t baixo(std::uint64_t x)
+{
+    return static_cast<std::int32_t>(x & 0xffffffffu);
+}
+
+std::int32_t alto(std::uint64_t x)
+{
+    return static_cast<std::int32_t>(x >> 32);
+}
+
+void escreve_na_pagina(void* dado, const char* bytes, std::size_t tamanho)
+{
+    entrega_saida(id_de(static_cast<sessao_pagina*>(dado)), bytes, tamanho);
+}
+
+// A report is made right after its message is written, so the message still
+// lies in the console's buffer.
+void anota_relato(void* dado, const relato& r)
+{
+    auto* p = static_cast<sessao_pagina*>(dado);
+    const console& c = p->s.con;
+    const auto texto_inicio = static_cast<std::int32_t>(p->textos.size());
+    if (r.fim_texto > r.inicio_texto && r.inicio_texto >= c.entregues)
+        p->textos.append(c.bloco_saida.get() + (r.inicio_texto - c.entregues),
+                         static_cast<std::size_t>(r.fim_texto - r.inicio_texto));
+    const auto texto_tamanho = static_cast<std::int32_t>(p->textos.size()) - texto_inicio;
+    p->relatos.insert(p->relatos.end(),
+                      {static_cast<std::int32_t>(r.tipo), r.valor, nome_de(r.no), nome_de(r.outro),
+                       r.fb_antes, r.fb_depois, static_cast<std::int32_t>(r.rotacao),
+                       baixo(r.inicio_texto), alto(r.inicio_texto), baixo(r.fim_texto),
+                       alto(r.fim_texto), texto_inicio, texto_tamanho});
+}
+
+// The command's output goes out before the page hears that it ended.
+void anota_comando(void* dado, const registro_comando& r)
+{
+    auto* p = static_cast<sessao_pagina*>(dado);
+    descarrega_saida(p->s.con);
+    std::uint32_t* w = p->registro;
+    w[0] = static_cast<std::uint32_t>(r.letra);
+    const std::uint64_t posicoes[] = {r.inicio_entrada, r.fim_entrada,    r.inicio_saida,
+                                      r.fim_saida,      r.inicio_resposta, r.fim_resposta};
+    for (std::size_t i = 0; i < 6; ++i) {
+        w[1 + 2 * i] = static_cast<std::uint32_t>(posicoes[i] & 0xffffffffu);
+        w[2 + 2 * i] = static_cast<std::uint32_t>(posicoes[i] >> 32);
+    }
+    entrega_comando(id_de(p), w);
 }
 
 }  // namespace
 
 extern "C" {
 
-// Runs one session to its end.  With `ouvir`, every step is reported.
-EMSCRIPTEN_KEEPALIVE void executa(int ouvir)
+// "campos,nodo,eventos,giros": the report's field names, the words of a node
+// in the walk, and the names of the report kinds and rotations, in order.
+EMSCRIPTEN_KEEPALIVE const char* disposicao_relatos()
 {
-    ouvinte_atual = ouvir != 0 ? anota_relato : nullptr;
-    usa_console_canal({le_da_pagina, escreve_na_pagina});
-    executa_sessao(raiz);
+#define AVL_NOME_TEXTO(nome) #nome ","
+    static const std::string texto = std::string(AVL_CAMPOS_RELATO(AVL_NOME_TEXTO)) + "|" +
+                                     std::to_string(campos_nodo) + "|" + nomes_eventos + "|" +
+                                     nomes_giros;
+#undef AVL_NOME_TEXTO
+    return texto.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE std::size_t limite_nodos_padrao()
+// A new session, or 0 when there is no memory for one.  With `ouvir`, its
+// tree's operations report every step.
+EMSCRIPTEN_KEEPALIVE sessao_pagina* cria_sessao(int ouvir)
 {
-    return limite_nodos_pagina;
+    auto* p = new (std::nothrow) sessao_pagina;
+    if (p == nullptr)
+        return nullptr;
+    p->ouvir = ouvir != 0;
+    usa_console_funcao(p->s.con, escreve_na_pagina, p);
+    if (p->ouvir)
+        p->s.arv.ouvido = {anota_relato, p};
+    p->s.ao_comando = anota_comando;
+    p->s.dado_comando = p;
+    return p;
 }
 
-EMSCRIPTEN_KEEPALIVE void muda_limite_nodos(std::size_t limite)
+EMSCRIPTEN_KEEPALIVE void libera_sessao(sessao_pagina* p)
 {
-    define_limite_nodos(limite);
+    delete p;
 }
 
-// The reports made since the last call of `descarta_relatos`.
-EMSCRIPTEN_KEEPALIVE const int32_t* relatos_dados()
+// Room for the page to put `tamanho` bytes of input, valid until the next
+// call of any function here that may allocate.
+EMSCRIPTEN_KEEPALIVE void* reserva_entrada(std::size_t tamanho)
 {
-    return relatos.data();
+    static std::vector<unsigned char> area;
+    if (area.size() < tamanho)
+        area.resize(tamanho);
+    return area.data();
 }
 
-EMSCRIPTEN_KEEPALIVE std::size_t relatos_quantos()
+// Hands the session its next bytes and runs every command they complete.
+// Returns 0 once the session has ended (F or f).
+EMSCRIPTEN_KEEPALIVE int alimenta(sessao_pagina* p, const unsigned char* bytes, std::size_t tamanho)
 {
-    return relatos.size() / campos_relato;
+    return alimenta_sessao(p->s, bytes, tamanho) ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE void descarta_relatos()
+// The input has ended: runs what is left.
+EMSCRIPTEN_KEEPALIVE void encerra(sessao_pagina* p)
 {
-    relatos.clear();
+    encerra_sessao(p->s);
 }
 
-// Walks the tree as it stands and returns how many nodes it has; the walk is
-// then at `percurso_dados`, `campos_nodo` words a node.
-EMSCRIPTEN_KEEPALIVE std::size_t percorre_arvore()
+// The reports made since the last call of `descarta_relatos`, and their
+// messages.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* relatos_dados(sessao_pagina* p)
 {
-    percurso.clear();
-    percorre(raiz);
-    return percurso.size() / campos_nodo;
+    return p->relatos.data();
 }
 
-EMSCRIPTEN_KEEPALIVE const int32_t* percurso_dados()
+EMSCRIPTEN_KEEPALIVE std::size_t relatos_quantos(sessao_pagina* p)
 {
-    return percurso.data();
+    return p->relatos.size() / campos_relato;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* relatos_textos(sessao_pagina* p)
+{
+    return p->textos.data();
+}
+
+EMSCRIPTEN_KEEPALIVE void descarta_relatos(sessao_pagina* p)
+{
+    p->relatos.clear();
+    p->textos.clear();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t conta_nodos(sessao_pagina* p)
+{
+    return p->s.arv.nodos.em_uso;
+}
+
+// Walks the tree as it stands when it has at most `maximo` nodes and returns
+// how many it has; the walk is then at `percurso_dados`, `campos_nodo` words
+// a node.  A larger tree is not walked: only its count is returned.
+EMSCRIPTEN_KEEPALIVE std::size_t percorre(sessao_pagina* p, std::size_t maximo)
+{
+    p->percurso.clear();
+    const std::size_t nos = p->s.arv.nodos.em_uso;
+    if (nos > maximo)
+        return nos;
+    p->percurso.reserve(nos * campos_nodo);
+    percorre_arvore(p->s.arv, p->s.raiz, false, [&](const nodo* no, momento m, std::int32_t) {
+        if (m != momento::entrada)
+            return;
+        p->percurso.insert(p->percurso.end(),
+                           {nome_de(no), no->valor, no->fb,
+                            (no->esq != nullptr ? 1 : 0) | (no->dir != nullptr ? 2 : 0)});
+    });
+    return nos;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::int32_t* percurso_dados(sessao_pagina* p)
+{
+    return p->percurso.data();
+}
+
+// The height of the tree, in nodes.
+EMSCRIPTEN_KEEPALIVE std::size_t altura(sessao_pagina* p)
+{
+    std::size_t maior_altura = 0;
+    percorre_arvore(p->s.arv, p->s.raiz, false, [&](const nodo*, momento m, std::int32_t nivel) {
+        if (m == momento::entrada && static_cast<std::size_t>(nivel) + 1 > maior_altura)
+            maior_altura = static_cast<std::size_t>(nivel) + 1;
+    });
+    return maior_altura;
 }
 
 }

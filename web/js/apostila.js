@@ -6,13 +6,13 @@
 // print stylesheet shows only the handout while it is being printed.
 
 import { abre_sessao } from './motor.js';
-import { conta_prompts, cria_respiro, prompt, vazio } from './sessoes.js';
+import { cria_respiro, e_fim } from './sessoes.js';
+import { maximo_desenhado } from './desenho.js';
 import { legenda_em, separa_legendas } from './legendas.js';
 import { svg_da_arvore } from './imagens.js';
 
 export const maximo_comandos = 50;
 
-const prompts_valor = ['Valor: ', 'Digite o valor a ser deletado: '];
 const eh_espaco = (b) => b === 0x20 || (b >= 0x09 && b <= 0x0d);
 
 // The lesson's commands, replayed: [{ comando, saida, arvore, legenda }],
@@ -20,67 +20,57 @@ const eh_espaco = (b) => b === 0x20 || (b >= 0x09 && b <= 0x0d);
 // space), `saida` what it printed, past the value prompt and up to the next
 // prompt, and `legenda` the caption that stepping shows before it, when it
 // is a new one.  Also says whether the lesson goes on past the last one.
-export async function repete_licao(original, { limite = 0, maximo = maximo_comandos } = {}) {
+export async function repete_licao(original, { maximo = maximo_comandos } = {}) {
   const { limpos: bytes, legendas } = separa_legendas(original);
   const decodifica = new TextDecoder();
-  const prompts = conta_prompts();
-  const respiro = cria_respiro();
-  let saida = '';
-  let pos = 0;
-  let vistos = 0;
-  // Where each step ended: in the input, in the output, and the tree then.
-  const paradas = [];
-  let sessao = null;
-  const fonte = async () => {
-    await respiro();
-    if (prompts.total > vistos) {
-      vistos = prompts.total;
-      paradas.push({ pos, fim: saida.length, arvore: sessao.le_arvore() });
-      if (paradas.length > maximo) return vazio;
-    }
-    if (pos >= bytes.length) return vazio;
-    return bytes.subarray(pos, ++pos);
-  };
-  sessao = await abre_sessao({
-    limite,
-    fonte,
+  let saida = '';  // the engine writes ASCII alone: a character is a byte
+  // Each command as the engine ended it, with the tree after it.
+  const registros = [];
+  const sessao = await abre_sessao({
+    fonte: null,
     saida: (b) => {
-      const texto = decodifica.decode(b, { stream: true });
-      saida += texto;
-      prompts.passa(texto);
+      saida += decodifica.decode(b, { stream: true });
+    },
+    ao_comando: (registro) => {
+      if (registros.length > maximo) return;
+      registros.push({ ...registro, arvore: sessao.le_arvore(maximo_desenhado) });
     },
   });
-  await sessao.executa();
-  saida += decodifica.decode();
-
-  // The input read after the last prompt (an `f`, or a command cut short
-  // by the end of the lesson) is a command too, unless it is only blanks.
-  const ultima = paradas[paradas.length - 1];
-  if (ultima && paradas.length <= maximo) {
-    let k = ultima.pos;
-    while (k < pos && eh_espaco(bytes[k])) k++;
-    if (k < pos) paradas.push({ pos, fim: saida.length, arvore: sessao.le_arvore() });
+  try {
+    // In pieces, so that a long lesson stops soon after the last command
+    // the handout takes.
+    const respiro = cria_respiro();
+    const pedaco = 4096;
+    sessao.alimenta(new Uint8Array(0));
+    for (let pos = 0; pos < bytes.length && registros.length <= maximo && !sessao.encerrada; pos += pedaco) {
+      sessao.alimenta(bytes.subarray(pos, pos + pedaco));
+      await respiro();
+    }
+    if (registros.length <= maximo) sessao.encerra();
+  } finally {
+    sessao.libera();
+  }
+  // The end of the input (or an F) is a command too, unless what it read is
+  // only blanks.
+  const ultimo = registros[registros.length - 1];
+  if (ultimo && e_fim(ultimo) && bytes.subarray(ultimo.inicio_entrada, ultimo.fim_entrada).every(eh_espaco)) {
+    registros.pop();
   }
 
   const comandos = [];
   let legenda_antes = null;
-  for (let i = 1; i < paradas.length; i++) {
-    const de = paradas[i - 1];
-    const ate = paradas[i];
-    const comando = decodifica.decode(bytes.subarray(de.pos, ate.pos)).trim().split(/\s+/).join(' ');
-    let texto = saida.slice(de.fim, ate.fim);
-    if (texto.endsWith(prompt)) texto = texto.slice(0, -prompt.length);
-    for (const p of prompts_valor) if (texto.startsWith(p)) texto = texto.slice(p.length);
-    let inicio = de.pos;
+  for (const r of registros.slice(1, maximo + 1)) {
+    const comando = decodifica.decode(bytes.subarray(r.inicio_entrada, r.fim_entrada)).trim().split(/\s+/).join(' ');
+    const texto = saida.slice(r.inicio_resposta, r.fim_resposta);
+    let inicio = r.inicio_entrada;
     while (inicio < bytes.length && eh_espaco(bytes[inicio])) inicio++;
     const achada = legenda_em(legendas, inicio);
     const legenda = achada && achada !== legenda_antes ? achada.texto : null;
     legenda_antes = achada;
-    comandos.push({ comando, saida: texto, arvore: ate.arvore, legenda });
+    comandos.push({ comando, saida: texto, arvore: r.arvore, legenda });
   }
-  let resto = paradas.length > 0 ? paradas[paradas.length - 1].pos : 0;
-  while (resto < bytes.length && eh_espaco(bytes[resto])) resto++;
-  return { comandos, mais: paradas.length > maximo && resto < bytes.length };
+  // More than the handout takes: a command past the last one shown.
+  return { comandos, mais: registros.length > maximo + 1 };
 }
 
 const elemento = (nome, classe, texto) => {
@@ -105,7 +95,9 @@ export function monta_apostila(recipiente, titulo, { comandos, mais }) {
     const titulo_comando = elemento('h2', null, `${k + 1}. `);
     titulo_comando.append(elemento('code', null, c.comando));
     const figura = elemento('figure', 'arvore-apostila');
-    if (c.arvore) {
+    if (c.arvore?.grande) {
+      figura.append(elemento('p', 'dica', `A árvore tem ${c.arvore.nos} nós: grande demais para desenhar.`));
+    } else if (c.arvore) {
       const svg = svg_da_arvore(c.arvore, { titulo: `Árvore depois de ${c.comando}` });
       const imagem = document.createElement('img');
       imagem.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg.texto)}`;
@@ -129,8 +121,8 @@ export function monta_apostila(recipiente, titulo, { comandos, mais }) {
 }
 
 // The button.  `le_licao()` gives the lesson on screen ({ bytes, titulo }) or
-// null; `limite()` the page's cap on nodes.
-export function cria_apostila({ botao, recipiente, aviso, le_licao, limite }) {
+// null.
+export function cria_apostila({ botao, recipiente, aviso, le_licao }) {
   let ocupada = false;
   const termina_impressao = () => delete document.body.dataset.apostila;
   window.addEventListener('afterprint', termina_impressao);
@@ -146,7 +138,7 @@ export function cria_apostila({ botao, recipiente, aviso, le_licao, limite }) {
     botao.setAttribute('aria-busy', 'true');
     aviso.textContent = 'Preparando a apostila…';
     try {
-      const repetida = await repete_licao(licao.bytes, { limite: await limite() });
+      const repetida = await repete_licao(licao.bytes);
       if (repetida.comandos.length === 0) {
         aviso.textContent = 'A aula não tem comandos para imprimir, só legendas ou linhas em branco.';
         return;

@@ -2,7 +2,7 @@
 // Entrada is echoed after the prompt and goes to the engine; ↑ and ↓ bring
 // back the lines typed before.
 
-import { cria_respiro, vazio } from './sessoes.js';
+import { vazio } from './sessoes.js';
 
 const codifica = new TextEncoder();
 
@@ -11,20 +11,22 @@ export function cria_interativo({ sessoes, tela, formulario, entrada, aviso }) {
   let ao_digitar = null;  // the read waiting for a line
   const historico = [];
   let pos_historico = 0;
-  const respiro = cria_respiro();
-
-  // The typed lines go to the engine a byte at a time, as a terminal's line
-  // would be consumed, so that each command ends at a read of its own and
-  // the drawing gets each command's steps apart.
+  // Each typed line goes to the engine whole, in pieces of at most `pedaco`
+  // bytes, with a pause between pieces so that a long line never holds the
+  // page; the engine tells where each command ends, so the drawing gets
+  // each command's steps apart however many a piece holds.
+  const pedaco = 16 * 1024;
+  const respira = () => new Promise((pronto) => setTimeout(pronto, 0));
   async function fonte(tamanho, atual) {
     const serve = () => {
       const bytes = linhas[0];
-      if (bytes.length <= 1) linhas.shift();
-      else linhas[0] = bytes.subarray(1);
-      return bytes.subarray(0, 1);
+      const n = Math.min(tamanho, pedaco, bytes.length);
+      if (bytes.length <= n) linhas.shift();
+      else linhas[0] = bytes.subarray(n);
+      return bytes.subarray(0, n);
     };
     if (linhas.length > 0) {
-      await respiro();
+      await respira();
       return atual.abandonada ? vazio : serve();
     }
     sessoes.muda_estado('aguardando');

@@ -14,7 +14,7 @@
 // reads them, and stepping shows the one it has reached above the drawing.
 
 import { abre_sessao } from './motor.js';
-import { conta_prompts, cria_respiro, fonte_corrida, vazio } from './sessoes.js';
+import { conta_comandos, cria_respiro, fonte_corrida, vazio } from './sessoes.js';
 import { legenda_em, separa_legendas } from './legendas.js';
 
 const codifica = new TextEncoder();
@@ -166,18 +166,20 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
 
   // Runs the whole lesson once, unseen, to count its steps.
   async function conta_passos(alvo) {
-    const limite = await sessoes.limite();
-    if (licao !== alvo) return;
-    const prompts = conta_prompts();
+    const prompts = conta_comandos();
     const fonte = fonte_corrida(alvo.bytes);
     const vigia = { get abandonada() { return licao !== alvo; } };
     try {
       const motor = await abre_sessao({
-        limite,
         fonte: (tamanho) => (licao !== alvo ? Promise.resolve(vazio) : fonte(tamanho, vigia)),
-        saida: (bytes) => prompts.passa(decodifica.decode(bytes)),
+        saida: () => {},
+        ao_comando: (registro) => prompts.passa(registro),
       });
-      await motor.executa();
+      try {
+        await motor.executa();
+      } finally {
+        motor.libera();
+      }
     } catch {
       return;
     }

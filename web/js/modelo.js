@@ -37,7 +37,9 @@ export function cria_nomes() {
 
 // A copy of a tree, without recursion (it may be as deep as the page's cap),
 // with each node named by `nome_de`: { id, valor, fb, esq, dir }.
+// A tree too large to walk (`{ grande: true, nos, altura }`) stays as it is.
 export function copia(arvore, nome_de = (no) => no.id) {
+  if (arvore?.grande) return arvore;
   if (arvore === null) return null;
   const raiz = {};
   const pilha = [[arvore, raiz]];
@@ -74,6 +76,7 @@ export function procura(arvore, id) {
 // stored one differs.
 export function mede(arvore) {
   if (arvore === null) return { nos: 0, altura: 0 };
+  if (arvore.grande) return { nos: arvore.nos, altura: arvore.altura };
   const ordem = [];
   const pilha = [arvore];
   while (pilha.length > 0) {
@@ -93,19 +96,12 @@ export function mede(arvore) {
   return { nos: ordem.length, altura: arvore.altura };
 }
 
-// The messages that go with the reports, to find their line in the console.
-export const mensagens = {
-  repetido: 'Dado ja foi inserido!',
-  sem_memoria: 'Memoria insuficiente!',
-  examinado: 'Atualizando fb...',
-  balanceado: 'Final do balanceamento...',
-  ausente: 'Dado nao esta na arvore!',
-  limpeza: 'Arvore Excluida!',
-};
-
+// The message that goes with a report, as the engine wrote it, without its
+// line ends: to find its line in the console.  Null for a step that prints
+// nothing.
 export function mensagem_de(relato) {
-  if (relato.tipo === 'rotacao') return `Rotacao a ${relato.giro}...`;
-  return mensagens[relato.tipo] ?? null;
+  const texto = relato.texto?.trim() ?? '';
+  return texto === '' ? null : texto;
 }
 
 // The frames of one command: what the drawing shows at each of its reports,
@@ -130,6 +126,10 @@ export function mensagem_de(relato) {
 // both is drawn on a copy.  Nothing changes a tree once it is in a frame,
 // but for what the drawing measures on it.
 export function quadros_do_comando(antes, relatos, depois) {
+  // Beside a tree too large to draw, only the tree after the command counts.
+  if (antes?.grande || depois?.grande) {
+    return [{ arvore: depois, destaque: null, fb: new Map(), relato: null, comando: {}, final: true }];
+  }
   const quadros = [];
   const comando = {};
   let arvore = antes;

@@ -1,77 +1,181 @@
-// Sessions of the engine.  Each session is a fresh instance of the
-// WebAssembly module, so it starts as a fresh page load does: no nodes,
-// `valor_lido` 0, the reader sound.
+// Sessions of the engine.  One instance of the WebAssembly module holds them
+// all; each session starts as a fresh page load does: no nodes, `valor_lido`
+// 0, the reader sound.
 //
-// The engine asks for input through `fonte(tamanho)`, which resolves to a
-// Uint8Array of at most `tamanho` bytes, empty once the input has ended, and
-// hands every byte of output to `saida(bytes)` synchronously, in order.
+// A session is fed: the page hands it bytes and it runs every command they
+// complete before the call returns, handing every byte of output to
+// `saida(bytes)` and, after each command's output, telling `ao_comando`
+// where the command lies (see `registro` below).  Nothing waits inside the
+// engine; `executa` only pulls bytes from `fonte(tamanho)`, which resolves to
+// a Uint8Array of at most `tamanho` bytes, empty once the input has ended.
+//
+// The reports' layout and the names of their kinds come from the engine
+// itself (`disposicao_relatos`).
 
 import cria_motor from 'motor-avl';
 
-export const campos_relato = 9;
-export const campos_nodo = 4;
+let modulo = null;                 // the instance, once asked for
+const abertas = new Map();         // session id -> its handlers
+let disposicao = null;
 
-export const tipos_relato = [
-  'criado', 'repetido', 'sem_memoria', 'examinado', 'rotacao', 'balanceado',
-  'removido', 'recebe_valor', 'ausente', 'limpeza',
-];
-export const giros = ['', 'direita', 'esquerda', 'esquerda_direita', 'direita_esquerda'];
+const id_de = (ponteiro) => ponteiro >>> 0;
 
-// Opens a session.  `ao_ler()` is called at each read, before `fonte`, while
-// the engine is suspended: the reports and the walk can be read then.
-export async function abre_sessao({ fonte, saida, ouvir = false, limite = 0 }) {
-  let motor;
-  motor = await cria_motor({
-    espera_entrada: async (destino, tamanho) => {
-      const bytes = await fonte(tamanho);
-      motor.HEAPU8.set(bytes, destino);
-      return bytes.length;
-    },
-    entrega_saida: (dados, tamanho) => {
-      saida(motor.HEAPU8.subarray(dados, dados + tamanho));
+function le_disposicao(m) {
+  const [campos, nodo, eventos, giros] = m.UTF8ToString(m._disposicao_relatos()).split('|');
+  const nomes = (texto) => texto.split(',').slice(0, -1);
+  const lista = nomes(campos);
+  return {
+    campos: Object.fromEntries(lista.map((nome, i) => [nome, i])),
+    campos_relato: lista.length,
+    campos_nodo: Number(nodo),
+    eventos: nomes(eventos),
+    giros: nomes(giros).map((g) => (g === 'nenhum' ? '' : g)),
+  };
+}
+
+// The one instance, made at the first call.
+export function abre_modulo() {
+  modulo ??= cria_motor({
+    saida: (id, dados, tamanho) => abertas.get(id_de(id))?.saida(dados, tamanho),
+    comando: (id, registro) => abertas.get(id_de(id))?.comando(registro),
+  }).then((m) => {
+    disposicao = le_disposicao(m);
+    return m;
+  });
+  return modulo;
+}
+
+// The kinds of report, and the layout, as the engine states them.
+export async function le_disposicao_relatos() {
+  await abre_modulo();
+  return disposicao;
+}
+
+const vazio = new Uint8Array(0);
+const posicao = (m32, k) => (m32[k] >>> 0) + (m32[k + 1] >>> 0) * 2 ** 32;
+
+// Opens a session.  With `ouvir`, every step of the tree's operations is
+// reported, to be taken with `tira_relatos`.
+export async function abre_sessao({ fonte, saida, ouvir = false, ao_comando = null }) {
+  const m = await abre_modulo();
+  const d = disposicao;
+  const id = id_de(m._cria_sessao(ouvir ? 1 : 0));
+  if (id === 0) throw new Error('sem memória para mais uma sessão');
+  let comandos = 0;
+  let encerrada = false;
+  let liberada = false;
+  abertas.set(id, {
+    saida: (dados, tamanho) => saida(m.HEAPU8.subarray(dados, dados + tamanho)),
+    comando: (registro) => {
+      const w = m.HEAPU32;
+      const k = registro >>> 2;
+      comandos++;
+      const letra = w[k] | 0;
+      if (letra !== 0 && (letra === -1 || letra === 0x46 || letra === 0x66)) encerrada = true;
+      ao_comando?.({
+        letra,
+        inicio_entrada: posicao(w, k + 1),
+        fim_entrada: posicao(w, k + 3),
+        inicio_saida: posicao(w, k + 5),
+        fim_saida: posicao(w, k + 7),
+        inicio_resposta: posicao(w, k + 9),
+        fim_resposta: posicao(w, k + 11),
+      });
     },
   });
-  if (limite > 0) motor._muda_limite_nodos(limite);
+
+  // Hands `bytes` to the engine; false once the session has ended.
+  const alimenta = (bytes) => {
+    if (liberada || encerrada) return false;
+    const ponteiro = m._reserva_entrada(Math.max(1, bytes.length));
+    m.HEAPU8.set(bytes, ponteiro);
+    return m._alimenta(id, ponteiro, bytes.length) !== 0;
+  };
+  const encerra = () => {
+    if (!liberada && !encerrada) m._encerra(id);
+    encerrada = true;
+  };
 
   return {
-    // Runs the loop; resolves when it ends, rejects if the engine fails.
-    executa: () => motor.ccall('executa', null, ['number'], [ouvir ? 1 : 0], { async: true }),
-    define_limite: (n) => motor._muda_limite_nodos(n),
-    limite_padrao: () => motor._limite_nodos_padrao(),
+    alimenta,
+    encerra,
+    // Prints the banner and the first prompt, then pulls from `fonte` until
+    // the input ends or the session does; resolves then.
+    executa: async () => {
+      if (!alimenta(vazio)) return;
+      for (;;) {
+        const bytes = await fonte(1 << 16);
+        if (liberada) return;
+        if (bytes.length === 0) {
+          encerra();
+          return;
+        }
+        if (!alimenta(bytes)) return;
+      }
+    },
+    // How many commands have ended, the opening (banner and first prompt)
+    // counted as the first.
+    get comandos() {
+      return comandos;
+    },
+    get encerrada() {
+      return encerrada;
+    },
+    // Gives the session's memory back; it can no longer be used.
+    libera: () => {
+      if (liberada) return;
+      liberada = true;
+      abertas.delete(id);
+      m._libera_sessao(id);
+    },
     // The reports made since the last call, decoded, then forgotten.
+    // `posicao` is where the report's message ends in the output, `texto`
+    // the message itself ('' for a step that prints none).
     tira_relatos: () => {
-      const quantos = motor._relatos_quantos();
-      const base = motor._relatos_dados() >> 2;
-      const m = motor.HEAP32;
+      if (liberada) return [];
+      const quantos = m._relatos_quantos(id);
+      const base = m._relatos_dados(id) >> 2;
+      const textos = m._relatos_textos(id);
+      const w = m.HEAP32;
+      const u8 = m.HEAPU8;
+      const c = d.campos;
       const lista = [];
       for (let i = 0; i < quantos; i++) {
-        const k = base + i * campos_relato;
+        const k = base + i * d.campos_relato;
+        const texto_inicio = textos + w[k + c.texto_inicio];
         lista.push({
-          tipo: tipos_relato[m[k]],
-          valor: m[k + 1],
-          no: m[k + 2] >>> 0,
-          outro: m[k + 3] >>> 0,
-          fb_antes: m[k + 4],
-          fb_depois: m[k + 5],
-          giro: giros[m[k + 6]],
-          posicao: (m[k + 7] >>> 0) + (m[k + 8] >>> 0) * 2 ** 32,
+          tipo: d.eventos[w[k + c.tipo]],
+          valor: w[k + c.valor],
+          no: w[k + c.no] >>> 0,
+          outro: w[k + c.outro] >>> 0,
+          fb_antes: w[k + c.fb_antes],
+          fb_depois: w[k + c.fb_depois],
+          giro: d.giros[w[k + c.giro]],
+          inicio: posicao(w, k + c.inicio_baixo),
+          posicao: posicao(w, k + c.fim_baixo),
+          texto: String.fromCharCode(...u8.subarray(texto_inicio, texto_inicio + w[k + c.texto_tamanho])),
         });
       }
-      motor._descarta_relatos();
+      m._descarta_relatos(id);
       return lista;
     },
     // The tree as it stands: { no, valor, fb, esq, dir } in pre-order
-    // nesting, or null when empty.
-    le_arvore: () => {
-      const quantos = motor._percorre_arvore();
-      const base = motor._percurso_dados() >> 2;
-      const m = motor.HEAP32;
+    // nesting, or null when empty.  A tree of more than `maximo` nodes is
+    // not walked: { grande: true, nos, altura } stands for it.
+    le_arvore: (maximo = Infinity) => {
+      if (liberada) return null;
+      const limite = Number.isFinite(maximo) ? maximo : 0xffffffff;
+      const quantos = m._percorre(id, limite) >>> 0;
+      if (quantos > limite) return { grande: true, nos: quantos, altura: m._altura(id) >>> 0 };
+      const base = m._percurso_dados(id) >> 2;
+      const w = m.HEAP32;
+      const campos = d.campos_nodo;
       let i = 0;
       // Rebuilt from pre-order with an explicit stack: the tree may be deeper
       // than JavaScript's own recursion allows.
       const le_um = () => {
-        const k = base + i++ * campos_nodo;
-        return { no: m[k] >>> 0, valor: m[k + 1], fb: m[k + 2], filhos: m[k + 3], esq: null, dir: null };
+        const k = base + i++ * campos;
+        return { no: w[k] >>> 0, valor: w[k + 1], fb: w[k + 2], filhos: w[k + 3], esq: null, dir: null };
       };
       if (quantos === 0) return null;
       const raiz = le_um();

@@ -4,7 +4,6 @@
 // module of its own, and this file only wires them to the page.
 
 import { cria_console } from './console.js';
-import { verifica_limite } from './limite.js';
 import { cria_desenho } from './desenho.js';
 import { cria_reprodutor, pausas_ms } from './passos.js';
 import { cria_sessoes } from './sessoes.js';
@@ -36,7 +35,7 @@ const tela = cria_console(el('console'), {
 const desenho = cria_desenho(el('desenho'));
 const reprodutor = cria_reprodutor({ desenho, tela, ao_mudar: () => atualiza_passo() });
 
-const sessoes = cria_sessoes({ principal, tela, reprodutor, desenho, aviso, aviso_corte, verifica_limite });
+const sessoes = cria_sessoes({ principal, tela, reprodutor, desenho, aviso, aviso_corte });
 
 const interativo = cria_interativo({ sessoes, tela, formulario: el('form-entrada'), entrada, aviso });
 
@@ -168,7 +167,6 @@ cria_apostila({
   botao: el('imprimir-aula'),
   recipiente: el('apostila'),
   aviso: el('aviso-apostila'),
-  limite: () => sessoes.limite(),
   le_licao: () => {
     const bytes = licoes.estado()?.bytes ?? codifica_roteiro.encode(el('roteiro').value);
     const lista = el('licoes');
@@ -219,7 +217,6 @@ el('centralizar').addEventListener('click', () => desenho.enquadra());
 async function inicia() {
   await interativo.inicia();
   entrada.focus();
-  sessoes.verifica();
   // A link, or the session kept in this tab, takes the place of the fresh
   // one.
   await retomada.restaura();

@@ -6,8 +6,8 @@
 
 import { abre_sessao } from './motor.js';
 import { cria_nomes, nomeia, quadros_do_comando } from './modelo.js';
+import { maximo_desenhado } from './desenho.js';
 
-export const prompt = '[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: ';
 export const vazio = new Uint8Array(0);
 const decodifica = new TextDecoder();
 
@@ -29,26 +29,23 @@ export function cria_respiro() {
   };
 }
 
-// Counts the prompts in the output, also when one is split between writes.
-export function conta_prompts() {
-  let cauda = '';
+// Counts the commands a session ends, from the engine's own records: the
+// opening (banner and first prompt) and each command that a prompt follows;
+// the end (F, or the end of the input) is not counted.
+export function conta_comandos() {
   let total = 0;
   return {
-    passa(texto) {
-      const junto = cauda + texto;
-      let i = junto.indexOf(prompt);
-      while (i >= 0) {
-        total++;
-        i = junto.indexOf(prompt, i + prompt.length);
-      }
-      cauda = junto.slice(-(prompt.length - 1));
-      if (junto.endsWith(prompt)) cauda = '';
+    passa(registro) {
+      if (!e_fim(registro)) total++;
     },
     get total() {
       return total;
     },
   };
 }
+
+// Whether a command record is the session's end: F, f or the end of input.
+export const e_fim = (registro) => registro.letra === -1 || registro.letra === 0x46 || registro.letra === 0x66;
 
 // Hands out `bytes` up to `ate` at full speed, in pieces that shrink when
 // the work per byte is heavy, and lets the browser breathe every `fatia_ms`.
@@ -82,11 +79,9 @@ export function fonte_corrida(bytes, ate = bytes.length, maior_pedaco = 1 << 16)
   };
 }
 
-export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, aviso_corte, verifica_limite }) {
+export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, aviso_corte }) {
   let sessao = null;       // the session on screen
   let pedidos = 0;
-  let limite_nodos = 0;    // the cap checked against this browser
-  let sondagem = null;     // the check, while it runs
 
   const muda_estado = (estado) => {
     principal.dataset.estado = estado;
@@ -96,7 +91,6 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
   // reports and the walk of the tree go to the drawing.  Nodes are named in
   // the order the engine reported them, so that names follow reused storage.
   function fecha_lote(atual) {
-    atual.prompts_no_lote = atual.prompts.total;
     const relatos = atual.motor.tira_relatos();
     for (const r of relatos) {
       if (r.tipo === 'criado') r.id = atual.nomes.criado(r.no);
@@ -104,7 +98,7 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
       else if (r.no !== 0) r.id = atual.nomes.nome(r.no);
       if (r.tipo === 'removido') atual.nomes.removido(r.no);
     }
-    const depois = nomeia(atual.motor.le_arvore(), atual.nomes);
+    const depois = nomeia(atual.motor.le_arvore(maximo_desenhado), atual.nomes);
     if (!atual.silencioso) {
       // How much of the output each frame stands for: up to its report's
       // message, and for the last, up to the prompt that ended the command.
@@ -118,7 +112,7 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
 
   // Shows the tree as it stands, at once.
   function mostra_arvore_agora(atual) {
-    if (!atual.ouvir) atual.arvore = nomeia(atual.motor.le_arvore(), atual.nomes);
+    if (!atual.ouvir) atual.arvore = nomeia(atual.motor.le_arvore(maximo_desenhado), atual.nomes);
     reprodutor.salta({ arvore: atual.arvore, destaque: null, fb: new Map(), final: true });
   }
 
@@ -170,18 +164,14 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
   // no frames to the drawing until cleared; without `ouvir`, no reports are
   // made and the output is only handed on.
   async function nova_sessao({ fonte, modo, ouvir = true, silencioso = false, t0, ao_encerrar }) {
-    if (sessao) sessao.abandonada = true;
+    if (sessao) abandona(sessao);
     const pedido = ++pedidos;
-    if (sondagem) await sondagem;
-    // Another session was asked for meanwhile: this one never starts.
-    if (pedido !== pedidos) return { abandonada: true, fim: Promise.resolve() };
     const atual = {
       modo,
       abandonada: false,
       encerrada: false,
-      prompts: conta_prompts(),
+      prompts: conta_comandos(),
       prompts_no_passo: 0,
-      prompts_no_lote: 0,
       ouvir,
       silencioso,
       t0,
@@ -197,31 +187,28 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
     aviso.textContent = '';
     const motor = await abre_sessao({
       ouvir,
-      limite: limite_nodos,
       fonte: async (tamanho) => {
         if (atual.abandonada) return vazio;
-        if (atual.ouvir && atual.prompts.total > atual.prompts_no_lote) fecha_lote(atual);
         return fonte(tamanho, atual);
       },
-      // While the drawing listens, commands are told apart by their prompts;
-      // a lesson run at full speed only hands its bytes on.
+      // Each command's output comes first, then its record: with the
+      // drawing listening, its reports and the tree after it become frames.
+      ao_comando: (registro) => {
+        if (atual.abandonada) return;
+        atual.prompts.passa(registro);
+        if (atual.ouvir && !e_fim(registro)) fecha_lote(atual);
+      },
       saida: ouvir
         ? (bytes) => {
-          if (atual.abandonada) return;
-          const texto = decodifica.decode(bytes);
-          atual.prompts.passa(texto);
-          tela.escreve(texto);
+          if (!atual.abandonada) tela.escreve(decodifica.decode(bytes));
         }
         : (bytes) => {
           if (!atual.abandonada) tela.escreve_bytes(bytes);
         },
     });
     atual.motor = motor;
-    if (limite_nodos === 0) {
-      // The first session tells the engine's own cap.
-      limite_nodos = motor.limite_padrao();
-      principal.dataset.limiteNodos = String(limite_nodos);
-    }
+    // Another session was asked for while this one was made: it never runs.
+    if (pedido !== pedidos) abandona(atual);
     if (atual.abandonada) return atual;
     atual.fim = motor.executa().then(
       () => encerra(atual),
@@ -230,28 +217,19 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
     return atual;
   }
 
-  // The first prompt comes at once, under the engine's own cap; meanwhile
-  // the cap is checked against this browser, and lowered, in the session
-  // already open too, if need be.  Every later session waits for the check.
-  function verifica() {
-    sondagem = verifica_limite(limite_nodos).then((limite) => {
-      limite_nodos = limite;
-      principal.dataset.limiteNodos = String(limite);
-      if (sessao?.motor) sessao.motor.define_limite(limite);
-      principal.dataset.limiteVerificado = '';
-    });
+  // A session given up: it reads no more, and its memory goes back once it
+  // has stopped.
+  function abandona(atual) {
+    atual.abandonada = true;
+    const libera = () => atual.motor?.libera();
+    if (atual.fim) atual.fim.then(libera, libera);
+    else libera();
   }
 
   return {
     nova_sessao,
     mostra_arvore_agora,
     muda_estado,
-    verifica,
     atual: () => sessao,
-    // The cap in force, once it is checked.
-    limite: async () => {
-      if (sondagem) await sondagem;
-      return limite_nodos;
-    },
   };
 }

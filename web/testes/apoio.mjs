@@ -5,7 +5,7 @@
 // expected output.  What the tests of the drawing share as well comes from
 // comum.mjs.
 //
-//   node <test>.mjs [page folder] [avl] [avl_limitado] [transcripts folder]
+//   node <test>.mjs [page folder] [avl] [transcripts folder]
 //
 // Without arguments the paths are those of the release build in this tree.
 
@@ -25,11 +25,10 @@ export {
 
 const raiz = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
-const [arg_pagina, arg_avl, arg_limitado, arg_transcricoes] = process.argv.slice(2);
+const [arg_pagina, arg_avl, arg_transcricoes] = process.argv.slice(2);
 export const caminhos = {
   pagina: resolve(arg_pagina ?? join(raiz, 'build', 'pagina')),
   avl: resolve(arg_avl ?? join(raiz, 'build', 'release', 'avl')),
-  avl_limitado: resolve(arg_limitado ?? join(raiz, 'build', 'release', 'web', 'testes', 'avl_limitado')),
   transcricoes: resolve(arg_transcricoes ?? join(raiz, 'tests', 'transcricoes')),
 };
 
@@ -41,11 +40,9 @@ export const espera_curta = espera(60_000);
 // Called before any test is declared (usa_navegador does it for a test
 // script).  A missing Debian package skips the test, as comum.mjs says; a
 // native program not built is a failure.
-export function exige_ferramentas({ limitado = false } = {}) {
+export function exige_ferramentas() {
   exige_chromium_e_pagina(caminhos.pagina);
   if (!existsSync(caminhos.avl)) falha_preparo(`the native program ${caminhos.avl} was not built`);
-  if (limitado && !existsSync(caminhos.avl_limitado))
-    falha_preparo(`${caminhos.avl_limitado} was not built`);
 }
 
 // At the top of a test script: checks what it needs (`opcoes` as for
@@ -75,10 +72,6 @@ export async function abre_pagina(navegador, opcoes_contexto = {}, { antes_de_ab
 // One page for a group of tests, opened before them and closed after them;
 // the arguments after the browser's getter are abre_pagina's.
 export const pagina_do_grupo = (navegador, ...opcoes) => registra_pagina(() => abre_pagina(navegador(), ...opcoes));
-
-export async function limite_nodos(pagina) {
-  return Number(await principal(pagina).getAttribute('data-limite-nodos'));
-}
 
 // Waits until the console shows exactly `esperado` (and, if given,
 // data-estado is `estado`); on timeout, fails with the first place where the
@@ -141,13 +134,10 @@ export function confere_texto(obtido, esperado, rotulo) {
   confere_bytes(Buffer.from(obtido, 'utf8'), Buffer.from(esperado, 'utf8'), rotulo);
 }
 
-// What the native program prints for `entrada` (bytes or text) on stdin;
-// with `limite`, the same program with the page's cap on nodes.
-export function executa_nativo(entrada, { limite } = {}) {
-  const [programa, args] = limite === undefined
-    ? [caminhos.avl, []]
-    : [caminhos.avl_limitado, [String(limite)]];
-  const r = spawnSync(programa, args, { input: entrada, maxBuffer: 1 << 30 });
+// What the native program prints for `entrada` (bytes or text) on stdin.
+export function executa_nativo(entrada) {
+  const programa = caminhos.avl;
+  const r = spawnSync(programa, [], { input: entrada, maxBuffer: 1 << 30 });
   if (r.error) throw r.error;
   if (r.status !== 0) throw new Error(`${programa} exited ${r.status}: ${r.stderr}`);
   return r.stdout;

@@ -2,7 +2,7 @@
 // them rotating), at desktop and at phone width, for a person to look at.
 // Not a test: it checks nothing beyond the session reaching its prompts.
 //
-//   node web/testes/capturas.mjs [page folder] [avl] [avl_limitado] [transcripts]
+//   node web/testes/capturas.mjs [page folder] [avl] [transcripts]
 //
 // Writes /tmp/capturas/{mesa,celular}{,_inteira}.png.
 
