@@ -2,7 +2,7 @@
 // Entrada is echoed after the prompt and goes to the engine; ↑ and ↓ bring
 // back the lines typed before.
 
-import { vazio } from './sessoes.js';
+import { cria_respiro, fatia_ms, vazio } from './sessoes.js';
 
 const codifica = new TextEncoder();
 
@@ -11,22 +11,30 @@ export function cria_interativo({ sessoes, tela, formulario, entrada, aviso }) {
   let ao_digitar = null;  // the read waiting for a line
   const historico = [];
   let pos_historico = 0;
-  // Each typed line goes to the engine whole, in pieces of at most `pedaco`
-  // bytes, with a pause between pieces so that a long line never holds the
-  // page; the engine tells where each command ends, so the drawing gets
-  // each command's steps apart however many a piece holds.
-  const pedaco = 16 * 1024;
-  const respira = () => new Promise((pronto) => setTimeout(pronto, 0));
+  // Each typed line goes to the engine in pieces, the engine telling where
+  // each command ends, so the drawing gets each command's steps apart however
+  // many a piece holds.  A piece grows while the engine gets through it at
+  // once and shrinks when it takes long (each command is drawn, and a view
+  // of a deep tree prints megabytes), and the browser gets its turn every
+  // `fatia_ms`, so that a long line never holds the page.
+  let pedaco = 64;
+  let ultima = 0;
+  const respiro = cria_respiro();
   async function fonte(tamanho, atual) {
+    // How long the engine took over the last piece.
+    const trabalho = performance.now() - ultima;
+    if (trabalho > fatia_ms / 4) pedaco = Math.max(1, pedaco >> 2);
+    else if (trabalho < 2) pedaco = Math.min(tamanho, 16 * 1024, pedaco << 1);
     const serve = () => {
       const bytes = linhas[0];
-      const n = Math.min(tamanho, pedaco, bytes.length);
+      const n = Math.min(pedaco, bytes.length);
       if (bytes.length <= n) linhas.shift();
       else linhas[0] = bytes.subarray(n);
+      ultima = performance.now();
       return bytes.subarray(0, n);
     };
     if (linhas.length > 0) {
-      await respira();
+      await respiro();
       return atual.abandonada ? vazio : serve();
     }
     sessoes.muda_estado('aguardando');
@@ -36,6 +44,7 @@ export function cria_interativo({ sessoes, tela, formulario, entrada, aviso }) {
     return new Promise((pronto) => {
       ao_digitar = () => {
         ao_digitar = null;
+        ultima = performance.now();
         sessoes.muda_estado('executando');
         pronto(atual.abandonada ? vazio : serve());
       };

@@ -1,25 +1,22 @@
-// Deep trees and long lessons.  Removal does not rebalance, so a lesson can
-// build a chain as deep as it has values, and every walk of the engine
-// recurses once per level; the page holds at most `data-limite-nodos` nodes,
-// which is also the deepest tree it allows.  A chain exactly that deep must
-// work to the bottom and print like the native program; lessons that go past
-// the cap must print exactly what the native program prints under the same
-// cap (avl_limitado), and the page must stay sound.
+// Deep and large trees.  Removal does not rebalance, so a lesson can build a
+// chain as deep as it has values; the engine walks every tree without
+// recursion and holds as many nodes as memory allows.  Each lesson must print
+// exactly what the native program prints (the console keeps the last 16 MiB
+// of it, and says so when it drops the rest), and the page must stay sound.
 
-import { before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  abre_pagina, abre_roteiro, botao, confere_fim, confere_sem_erros, digita, executa_nativo, gerador, limite_nodos,
-  pagina_do_grupo, roteiro_corrente, telas_esperadas, usa_navegador,
+  abre_pagina, abre_roteiro, botao, confere_fim, confere_sem_erros, digita, espera_longa, executa_nativo, gerador,
+  le_console, pagina_do_grupo, roteiro_corrente, telas_esperadas, usa_navegador,
 } from './apoio.mjs';
 
-const navegador = usa_navegador({ limitado: true });
+const navegador = usa_navegador();
 
-// What the console keeps; every lesson here prints less, so the whole output
-// must be there.
+// What the console keeps.
 const limite_console = 16 * 1024 * 1024;
 
-// 100,000 inserts of seeded random int32 values, then a view of the tree.
+// Seeded random int32 inserts, then a view of the tree.
 function insercoes_aleatorias(quantas) {
   const proximo = gerador(20240601);
   const partes = [];
@@ -28,67 +25,67 @@ function insercoes_aleatorias(quantas) {
   return partes.join('');
 }
 
-describe('deep trees against the page cap', () => {
+// The console holds the whole output when it fits, else the end of it, a
+// little less than what it keeps, with the notice that the rest was dropped.
+async function confere_saida(pagina, esperado, rotulo) {
+  if (esperado.length < limite_console) {
+    await confere_fim(pagina, esperado, rotulo);
+    assert.ok(await pagina.locator('#aviso-corte').isHidden(), `${rotulo}: nothing was dropped`);
+    return;
+  }
+  await pagina.waitForFunction(
+    () => document.querySelector('main#principal')?.dataset.estado === 'encerrada',
+    null, { timeout: espera_longa, polling: 200 });
+  const texto = Buffer.from(await le_console(pagina), 'utf8');
+  assert.ok(texto.length > limite_console - (1 << 20) && texto.length <= limite_console,
+    `${rotulo}: the console keeps ${texto.length} bytes`);
+  assert.ok(esperado.subarray(esperado.length - texto.length).equals(texto),
+    `${rotulo}: the console is not the end of the native output`);
+  assert.ok(await pagina.locator('#aviso-corte').isVisible(), `${rotulo}: the cut is not said`);
+}
+
+describe('deep and large trees, run as lessons', () => {
   const aberta = pagina_do_grupo(navegador);
-  before(async () => {
-    aberta.limite = await limite_nodos(aberta.pagina);
-  });
 
-  test('the page states its cap', () => {
-    assert.ok(Number.isInteger(aberta.limite) && aberta.limite >= 64, `data-limite-nodos is ${aberta.limite}`);
-  });
-
-  // Each case builds its lesson from the cap the page states.
   const casos = [
     {
-      nome: 'a chain exactly as deep as the cap, shown, then changed at the bottom',
-      roteiro: (limite) => `${roteiro_corrente(limite)}m\nd 0\ni 0\ni 1\nf\n`,
-      dentro_do_limite: (limite) => `${roteiro_corrente(limite)}m\nd 0\ni 0\nf\n`,
+      nome: 'a chain 100,000 levels deep, then a removal at its bottom, a clear and a small tree shown',
+      roteiro: () => `${roteiro_corrente(100_000)}i 1\nd 1\nd 0\ni 0\nl\ni 2\ni 1\ni 3\nm\nf\n`,
     },
     {
-      nome: 'a chain 20,000 levels deep, shown',
-      roteiro: () => `${roteiro_corrente(20_000)}i 1\nd 1\nd 0\ni 0\nm\nf\n`,
-    },
-    {
-      nome: '100,000 random inserts, shown',
-      roteiro: () => insercoes_aleatorias(100_000),
+      nome: '1,000,000 random inserts, shown',
+      roteiro: () => insercoes_aleatorias(1_000_000),
     },
   ];
 
   for (const [k, caso] of casos.entries()) {
     test(caso.nome, async () => {
-      const { pagina, erros, limite } = aberta;
-      const bytes = Buffer.from(caso.roteiro(limite));
-      const esperado = executa_nativo(bytes, { limite });
-      assert.ok(esperado.length < limite_console, `the lesson prints ${esperado.length} bytes, more than the console keeps`);
-      if (caso.dentro_do_limite) {
-        // Up to the cap the page's program and the unbounded one agree.
-        const dentro = Buffer.from(caso.dentro_do_limite(limite));
-        assert.deepEqual(executa_nativo(dentro, { limite }), executa_nativo(dentro), 'the chain fits under the cap');
-      }
+      const { pagina, erros } = aberta;
+      const bytes = Buffer.from(caso.roteiro());
+      const esperado = executa_nativo(bytes);
       await abre_roteiro(pagina, `profunda_${k}.txt`, bytes);
       await botao(pagina, 'Executar').click();
-      await confere_fim(pagina, esperado, caso.nome);
-      assert.ok(await pagina.locator('#aviso-corte').isHidden(), 'nothing was dropped from the console');
+      await confere_saida(pagina, esperado, caso.nome);
       confere_sem_erros(erros);
     });
   }
 });
 
 // Typed use listens to every step of the engine and draws the tree after each
-// command, so a deep tree there also goes through the drawing.
+// command, so a large tree there goes through the drawing, which says it is
+// too large to draw and keeps the console going.
 describe('a deep tree built in Entrada', () => {
-  test('one pasted line builds a chain as deep as the cap; "m" shows it', async () => {
+  test('one pasted line builds a chain 3,000 levels deep; "m" shows it', async () => {
     const { contexto, pagina, erros } = await abre_pagina(navegador());
     try {
-      const limite = await limite_nodos(pagina);
-      const linhas = [roteiro_corrente(limite).replaceAll('\n', ' '), 'm'];
-      // Some 10 MB on screen: compared once the page waits again.
-      const telas = telas_esperadas(linhas, { limite });
+      const linhas = [roteiro_corrente(3_000).replaceAll('\n', ' '), 'm'];
+      const telas = telas_esperadas(linhas);
       for (const [k, linha] of linhas.entries()) {
         await digita(pagina, linha);
         await confere_fim(pagina, telas[k], `after line ${k + 1}`, { estado: 'aguardando' });
       }
+      const aviso = await pagina.locator('#desenho').textContent();
+      assert.match(aviso, /A árvore tem 3000 nós e altura \d+: é grande demais para desenhar \(o desenho vai até 1000 nós\)/);
       confere_sem_erros(erros);
     } finally {
       await contexto.close();

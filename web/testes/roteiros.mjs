@@ -7,7 +7,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   abre_pagina, abre_roteiro, banner, botao, confere_fim, confere_sem_erros, digita_e_confere, entrada_da,
-  espera_console, espera_longa, executa_nativo, fins_de_prompt, gerador, le_console, limite_nodos, pagina_do_grupo,
+  espera_console, espera_longa, executa_nativo, fins_de_prompt, gerador, le_console, pagina_do_grupo,
   principal, prompt, roteiro_corrente, roteiro_da, usa_navegador,
 } from './apoio.mjs';
 
@@ -272,13 +272,12 @@ describe('Reiniciar while a lesson is under way', () => {
       },
     },
     {
-      nome: 'still far from its end: a chain as deep as the cap, shown 1,000 times',
+      nome: 'still far from its end: a chain 2,000 levels deep, shown 1,000 times',
       sem_fim: true,
       comeca: async (pagina) => {
         // Some 10 MB of output and a walk 2,000 levels deep for every view,
         // from a lesson of a few KB.
-        const limite = await limite_nodos(pagina);
-        await abre_roteiro(pagina, 'sem_fim.txt', Buffer.from(roteiro_corrente(limite) + 'm\n'.repeat(1000)));
+        await abre_roteiro(pagina, 'sem_fim.txt', Buffer.from(roteiro_corrente(2_000) + 'm\n'.repeat(1000)));
         await botao(pagina, 'Executar').click({ noWaitAfter: true });
       },
     },

@@ -1,0 +1,73 @@
+// What the unit tests share: the native program as the answer key, a seeded
+// generator of sessions, and a session of the engine fed in pieces.
+
+import { spawnSync } from 'node:child_process';
+import { abre_sessao } from '../../js/motor.js';
+
+export const avl = process.env.AVL_BINARIO;
+
+// What `avl` prints for `entrada`.
+export function executa_nativo(entrada) {
+  const r = spawnSync(avl, [], { input: entrada, maxBuffer: 1 << 30 });
+  if (r.error) throw r.error;
+  return r.stdout;
+}
+
+// xorshift32, seeded: the same sessions on every run.
+export function gerador(semente) {
+  let x = semente | 0 || 1;
+  return () => {
+    x ^= x << 13;
+    x ^= x >>> 17;
+    x ^= x << 5;
+    return x >>> 0;
+  };
+}
+
+// A session of inserts, removals, views, clears and failed reads over a few
+// values, so that removals find them and leave stale factors behind.
+export function sessao_aleatoria(proximo, comandos, amplitude) {
+  const partes = [];
+  for (let i = 0; i < comandos; i++) {
+    const d = proximo() % 100;
+    const v = (proximo() % (2 * amplitude + 1)) - amplitude;
+    if (d < 45) partes.push(`i ${v}\n`);
+    else if (d < 80) partes.push(`d ${v} `);
+    else if (d < 88) partes.push('m\n');
+    else if (d < 91) partes.push('l ');
+    else if (d < 95) partes.push('xyz 7 ');
+    else if (d < 97) partes.push('i 99999999999 ');
+    else partes.push(`I\r\n+${v}.5 `);
+  }
+  if (proximo() % 5 !== 0) partes.push('f');
+  return Buffer.from(partes.join(''));
+}
+
+// Runs `entrada` through a session, handing it over in pieces of random
+// length; returns the output, the command records and the reports.
+export async function executa_em_pedacos(entrada, proximo, { ouvir = true } = {}) {
+  const pedacos = [];
+  const registros = [];
+  const relatos = [];
+  const sessao = await abre_sessao({
+    ouvir,
+    fonte: null,
+    saida: (bytes) => pedacos.push(Buffer.from(bytes)),
+    ao_comando: (r) => {
+      registros.push(r);
+      relatos.push(...sessao.tira_relatos());
+    },
+  });
+  sessao.alimenta(new Uint8Array(0));
+  let pos = 0;
+  while (pos < entrada.length && !sessao.encerrada) {
+    const n = proximo() % 9;
+    sessao.alimenta(entrada.subarray(pos, pos + n));
+    pos += n;
+  }
+  sessao.encerra();
+  relatos.push(...sessao.tira_relatos());
+  const arvore = sessao.le_arvore();
+  sessao.libera();
+  return { saida: Buffer.concat(pedacos), registros, relatos, arvore };
+}

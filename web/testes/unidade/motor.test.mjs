@@ -1,0 +1,86 @@
+// The engine under Node.js: its output against the native program's, and
+// the records it gives the page of each command and each step.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { abre_sessao, le_disposicao_relatos } from '../../js/motor.js';
+import { executa_em_pedacos, executa_nativo, gerador, sessao_aleatoria } from './apoio.mjs';
+
+const prompt = Buffer.from('[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: ');
+
+test('the engine states the reports\' layout and the names of their kinds', async () => {
+  const d = await le_disposicao_relatos();
+  assert.deepEqual(d.eventos, ['criado', 'repetido', 'sem_memoria', 'examinado', 'rotacao', 'balanceado',
+    'removido', 'recebe_valor', 'ausente', 'limpeza']);
+  assert.deepEqual(d.giros, ['', 'direita', 'esquerda', 'esquerda_direita', 'direita_esquerda']);
+  for (const campo of ['tipo', 'valor', 'no', 'fb_antes', 'fb_depois', 'giro', 'texto_inicio'])
+    assert.ok(campo in d.campos, campo);
+});
+
+test('sessions fed in random pieces print what avl prints, and their records tile it', async () => {
+  const proximo = gerador(20261215);
+  for (let n = 0; n < 120; n++) {
+    const entrada = sessao_aleatoria(proximo, 1 + (n % 80), 1 + (n % 30));
+    const esperado = executa_nativo(entrada);
+    const { saida, registros, relatos } = await executa_em_pedacos(entrada, proximo);
+    const onde = `session ${n}: ${JSON.stringify(entrada.toString('latin1'))}`;
+    assert.ok(saida.equals(esperado), `${onde}: the output differs`);
+
+    assert.equal(registros[0].letra, 0, onde);
+    const fim = registros[registros.length - 1];
+    assert.ok([-1, 0x66].includes(fim.letra), `${onde}: ends with letter ${fim.letra}`);
+    let entrada_ate = 0;
+    let saida_ate = 0;
+    for (const r of registros) {
+      assert.equal(r.inicio_entrada, entrada_ate, onde);
+      assert.equal(r.inicio_saida, saida_ate, onde);
+      assert.ok(r.inicio_saida <= r.inicio_resposta && r.inicio_resposta <= r.fim_resposta &&
+        r.fim_resposta <= r.fim_saida, onde);
+      const depois = saida.subarray(r.fim_resposta, r.fim_saida);
+      assert.ok(r === fim ? depois.length === 0 : depois.equals(prompt), `${onde}: no prompt after its answer`);
+      entrada_ate = r.fim_entrada;
+      saida_ate = r.fim_saida;
+    }
+    assert.equal(saida_ate, saida.length, onde);
+    assert.ok(entrada_ate <= entrada.length, onde);
+
+    // Each report's message is where it says, and it is the text it carries.
+    for (const r of relatos) {
+      assert.equal(saida.subarray(r.inicio, r.posicao).toString('latin1'), r.texto, `${onde}: ${r.tipo}`);
+    }
+    const atualiza = saida.toString('latin1').split('Atualizando fb...\n').length - 1;
+    assert.equal(relatos.filter((r) => r.tipo === 'examinado').length, atualiza, onde);
+  }
+});
+
+test('sessions in one instance do not share anything', async () => {
+  const saidas = [[], []];
+  const sessoes = await Promise.all([0, 1].map((k) => abre_sessao({
+    fonte: null, saida: (b) => saidas[k].push(Buffer.from(b)),
+  })));
+  const entradas = ['i 5\ni 3\ni 8\nm\nd 5\nm\nf\n', 'i 5\nd 5\nd 5\ni 1\nm\nf\n'].map((t) => Buffer.from(t));
+  for (const s of sessoes) s.alimenta(new Uint8Array(0));
+  // Interleaved a byte at a time.
+  for (let i = 0; i < Math.max(...entradas.map((e) => e.length)); i++) {
+    for (const [k, s] of sessoes.entries()) s.alimenta(entradas[k].subarray(i, i + 1));
+  }
+  for (const [k, s] of sessoes.entries()) {
+    s.encerra();
+    s.libera();
+    assert.ok(Buffer.concat(saidas[k]).equals(executa_nativo(entradas[k])), `session ${k}`);
+  }
+});
+
+test('a tree larger than asked for is measured, not walked', async () => {
+  const sessao = await abre_sessao({ fonte: null, saida: () => {} });
+  const partes = [];
+  // A chain 1,500 levels deep: each value inserted, removed and inserted again.
+  for (let k = 0; k < 1500; k++) partes.push(`i ${-k}\nd ${-k}\ni ${-k}\n`);
+  sessao.alimenta(Buffer.from(partes.join('')));
+  assert.deepEqual(sessao.le_arvore(1000), { grande: true, nos: 1500, altura: 1500 });
+  const arvore = sessao.le_arvore();
+  let nos = 0;
+  for (let no = arvore; no; no = no.esq ?? no.dir) nos++;
+  assert.equal(nos, 1500, 'the whole chain, walked when asked');
+  sessao.libera();
+});

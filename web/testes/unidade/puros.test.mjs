@@ -1,0 +1,120 @@
+// The page's pure modules, with the engine as the source of the trees and
+// reports they work on: the frames of a command, the tree's layout, links,
+// captions and the seeded generator.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { abre_sessao } from '../../js/motor.js';
+import { cria_nomes, nomeia, quadros_do_comando } from '../../js/modelo.js';
+import { calcula_posicoes, distancia_y, raio_anel } from '../../js/layout.js';
+import { ErroLigacao, compacta, escreve_ligacao, le_ligacao, para_base64url } from '../../js/ligacao.js';
+import { legenda_em, separa_legendas } from '../../js/legendas.js';
+import { gerador, valores_aleatorios, valores_da_lista } from '../../js/gerar.js';
+
+// Runs `texto` as the page's typed use does, and returns each command's
+// frames, with the tree before and after it.
+async function comandos_de(texto) {
+  const nomes = cria_nomes();
+  const comandos = [];
+  let antes = null;
+  const sessao = await abre_sessao({
+    ouvir: true,
+    fonte: null,
+    saida: () => {},
+    ao_comando: (registro) => {
+      const relatos = sessao.tira_relatos();
+      for (const r of relatos) {
+        if (r.tipo === 'criado') r.id = nomes.criado(r.no);
+        else if (r.tipo === 'limpeza') nomes.limpeza();
+        else if (r.no !== 0) r.id = nomes.nome(r.no);
+        if (r.tipo === 'removido') nomes.removido(r.no);
+      }
+      const depois = nomeia(sessao.le_arvore(), nomes);
+      comandos.push({ registro, relatos, antes, depois, quadros: quadros_do_comando(antes, relatos, depois) });
+      antes = depois;
+    },
+  });
+  sessao.alimenta(Buffer.from(texto));
+  sessao.encerra();
+  sessao.libera();
+  return comandos;
+}
+
+const forma = (no) => (no === null ? '-' : `${no.valor}${no.esq || no.dir ? `(${forma(no.esq)},${forma(no.dir)})` : ''}`);
+
+test('each command\'s frames follow its reports and end on the engine\'s tree', async () => {
+  // 30, 10, 20: a left-right rotation at 30; 40, 50: a left rotation at 30.
+  const comandos = await comandos_de('i 30\ni 10\ni 20\ni 40\ni 50\nd 20\nl\nf\n');
+  for (const c of comandos) {
+    const ultimo = c.quadros[c.quadros.length - 1];
+    assert.equal(ultimo.final, true);
+    assert.equal(ultimo.arvore, c.depois, 'the last frame shows the walk after the command');
+  }
+  const dupla = comandos[3];  // the opening, then i 30, i 10, i 20
+  const giros = dupla.quadros.filter((q) => q.relato?.tipo === 'rotacao');
+  assert.deepEqual(giros.map((q) => q.relato.parte), [1, 2], 'a double rotation is shown as its two halves');
+  const meio = giros[0].arvore;
+  assert.equal(forma(meio), '30(20(10,-),-)', 'half-way, Y has turned under X');
+  assert.equal(forma(dupla.depois), '20(10,30)');
+  const limpeza = comandos.find((c) => c.relatos.some((r) => r.tipo === 'limpeza'));
+  assert.equal(limpeza.depois, null);
+});
+
+test('the layout keeps each level in order, apart, and one step below the last', async () => {
+  const valores = [50, 20, 80, 10, 30, 25, 90, 85, 95, 5, 1];
+  const comandos = await comandos_de(valores.map((v) => `i ${v}\n`).join(''));
+  const arvore = comandos[comandos.length - 1].depois;
+  const { nos } = calcula_posicoes(arvore, () => 20);
+  assert.equal(nos.length, valores.length);
+  const niveis = new Map();
+  for (const p of nos) niveis.set(p.y, [...(niveis.get(p.y) ?? []), p]);
+  for (const nivel of niveis.values()) {
+    const por_valor = nivel.sort((a, b) => a.no.valor - b.no.valor);
+    for (let i = 1; i < por_valor.length; i++) {
+      assert.ok(por_valor[i].x - por_valor[i - 1].x >= 2 * raio_anel, `${por_valor[i].no.valor}`);
+    }
+  }
+  for (const p of nos) {
+    if (p.pai) assert.equal(p.y - nos.find((q) => q.no === p.pai).y, distancia_y, `${p.no.valor}`);
+  }
+});
+
+test('a link gives back the lesson and the step it was made with', async () => {
+  const casos = [
+    { tipo: 'aula', bytes: new TextEncoder().encode('# legenda\ni 10\ni 20\n'), passo: 2 },
+    { tipo: 'aula', bytes: new Uint8Array([0, 255, 10, 105, 32, 55]), passo: 'fim' },
+    { tipo: 'digitado', bytes: new TextEncoder().encode('i 5\nm\n') },
+  ];
+  for (const estado of casos) assert.deepEqual(await le_ligacao(await escreve_ligacao(estado)), estado);
+});
+
+test('a damaged or hostile link is refused with a reason', async () => {
+  const bom = await escreve_ligacao({ tipo: 'digitado', bytes: new TextEncoder().encode('i 5\n') });
+  const dados = bom.slice('digitado='.length);
+  const bomba = para_base64url(await compacta(new Uint8Array(17 * 1024 * 1024)));
+  const ruins = [
+    `digitado=${dados}&digitado=${dados}`, `aula=${dados}&passo=-1`, `aula=${dados}&passo=x`,
+    `outro=${dados}`, 'digitado=%%%', `digitado=${dados.slice(0, -3)}`, `digitado=${bomba}`,
+  ];
+  for (const hash of ruins) await assert.rejects(le_ligacao(hash), ErroLigacao, hash.slice(0, 40));
+});
+
+test('captions come out of the lesson as grep -v "^#" takes them', () => {
+  const texto = '# primeira\n# segunda\ni 10\n#sem espaço\ni 20\n#fim sem quebra';
+  const { limpos, legendas } = separa_legendas(new TextEncoder().encode(texto));
+  assert.equal(new TextDecoder().decode(limpos), 'i 10\ni 20\n');
+  assert.equal(legendas.length, 3);
+  assert.equal(legenda_em(legendas, 0)?.texto, legendas[0].texto);
+  assert.match(legendas[0].texto, /primeira[\s\S]*segunda/);
+});
+
+test('the generator is seeded and its lessons hold distinct values in range', () => {
+  assert.deepEqual(valores_aleatorios(20, 7), valores_aleatorios(20, 7));
+  assert.notDeepEqual(valores_aleatorios(20, 7), valores_aleatorios(20, 8));
+  const valores = valores_aleatorios(200, 3);
+  assert.equal(new Set(valores).size, valores.length);
+  const a = gerador(5);
+  const b = gerador(5);
+  for (let i = 0; i < 10; i++) assert.equal(a(), b());
+  assert.deepEqual(valores_da_lista('3, 1 2;4'), [3, 1, 2, 4]);
+});
