@@ -220,7 +220,27 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
 
   // --- an exercise -------------------------------------------------------------
 
+  // While an exercise is being made, until its session has the page or it
+  // gave up, the page says so (data-preparando): whatever another action
+  // does meanwhile, the outcome is settled only after that.
+  let preparando = 0;
   async function abre(tipo_pedido, semente) {
+    preparando++;
+    principal.dataset.preparando = '';
+    let feito = false;
+    const preparado = () => {
+      if (feito) return;
+      feito = true;
+      if (--preparando === 0) delete principal.dataset.preparando;
+    };
+    try {
+      return await abre_exercicio(tipo_pedido, semente, preparado);
+    } finally {
+      preparado();
+    }
+  }
+
+  async function abre_exercicio(tipo_pedido, semente, preparado) {
     const pedido = ++pedidos;
     const vale = () => ativo && pedido === pedidos;
     minha = null;
@@ -276,7 +296,14 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       return pedaco;
     };
     const sessao = await sessoes.nova_sessao({ fonte, modo: 'praticar', silencioso: true });
-    if (!vale() || sessao.abandonada) return;
+    preparado();
+    if (!vale()) return;
+    if (sessao.abandonada) {
+      // Another mode took the page before the exercise had it: that mode
+      // wins, and the practice must not linger with no exercise.
+      sai(false);
+      return;
+    }
     minha = sessao;
     entrada.disabled = true;
     await licao_feita;
@@ -373,6 +400,8 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     secao.hidden = true;
     detalhes.hidden = true;
     delete secao.dataset.exercicio;
+    delete secao.dataset.pergunta;
+    delete secao.dataset.fim;
     delete principal.dataset.modo;
     botao_modo.setAttribute('aria-pressed', 'false');
     if (e_da_pratica(location.hash.slice(1))) history.replaceState(history.state, '', location.pathname + location.search);
@@ -385,8 +414,12 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     if (atual) abre_aula(atual.bytes, `Exercício: ${enunciado.textContent}`);
   });
 
-  // Another mode started a session of its own (Reiniciar, a lesson): the
-  // practice gives the page back.
+  // Another mode asked for a session of its own (Reiniciar, a lesson, a
+  // link), even while an exercise is still being prepared: the later action
+  // wins, and the practice gives the page back whole.
+  sessoes.ouve((evento, modo) => {
+    if (evento === 'pedida' && modo !== 'praticar' && ativo) sai(false);
+  });
   new MutationObserver(() => {
     if (ativo && minha && sessoes.atual() !== minha) sai(false);
   }).observe(principal, { attributes: true, attributeFilter: ['data-estado'] });

@@ -87,6 +87,10 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
   let pedidos = 0;
   let limite_nodos = 0;    // the cap checked against this browser
   let sondagem = null;     // the check, while it runs
+  const ouvintes = [];     // told of every session asked for and opened
+  const avisa = (evento, modo) => {
+    for (const ouvinte of ouvintes) ouvinte(evento, modo);
+  };
 
   const muda_estado = (estado) => {
     principal.dataset.estado = estado;
@@ -170,6 +174,7 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
   // no frames to the drawing until cleared; without `ouvir`, no reports are
   // made and the output is only handed on.
   async function nova_sessao({ fonte, modo, ouvir = true, silencioso = false, t0, ao_encerrar }) {
+    avisa('pedida', modo);
     if (sessao) sessao.abandonada = true;
     const pedido = ++pedidos;
     if (sondagem) await sondagem;
@@ -190,6 +195,7 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
       arvore: null,
     };
     sessao = atual;
+    avisa('aberta', modo);
     reprodutor.salta({ arvore: null, destaque: null, fb: new Map(), final: true });
     tela.limpa();
     tela.define_intervalo(ouvir ? 0 : 500);
@@ -248,6 +254,11 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
     muda_estado,
     verifica,
     atual: () => sessao,
+    // `ouvinte(evento, modo)` is told when a mode asks for a session
+    // ('pedida', before the one on screen is given up) and when a session
+    // takes the screen ('aberta'): a mode whose session was taken, or never
+    // started, gives the page up as a whole, whatever the timing.
+    ouve: (ouvinte) => ouvintes.push(ouvinte),
     // The cap in force, once it is checked.
     limite: async () => {
       if (sondagem) await sondagem;
