@@ -40,10 +40,21 @@ export function de_base64url(texto) {
   return bytes;
 }
 
+// Inflating runs in the stream's promises, which never let the browser in
+// between: megabytes would make one long task.  The reading gives the page
+// a turn this often.
+const fatia_ms = 40;
+const respira = () => new Promise((pronto) => setTimeout(pronto, 0));
+
 async function junta(leitor, limite) {
   const partes = [];
   let total = 0;
+  let desde = performance.now();
   for (;;) {
+    if (performance.now() - desde > fatia_ms) {
+      await respira();
+      desde = performance.now();
+    }
     const { done, value } = await leitor.read();
     if (done) break;
     total += value.length;
