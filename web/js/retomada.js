@@ -7,7 +7,7 @@
 // fresh session, or the lesson is brought to its step; no tree is ever
 // saved.
 
-import { ErroLigacao, escreve_ligacao, le_ligacao } from './ligacao.js';
+import { ErroLigacao, escreve_ligacao, le_ligacao, recusa_ligacao } from './ligacao.js';
 
 const codifica = new TextEncoder();
 const decodifica = new TextDecoder();
@@ -237,7 +237,22 @@ export function cria_retomada({
       return;
     }
     const bytes = estado.tipo === 'aula' ? estado.bytes : bytes_digitados(estado.linhas);
+    // A link that could not be opened again is never handed out: the
+    // learner would find out only once the lesson is gone.
+    const recusa = (motivo) => {
+      aviso_link.textContent = `O link não foi criado: ${motivo}.`;
+    };
+    const grande = recusa_ligacao(bytes.length);
+    if (grande) {
+      recusa(grande);
+      return;
+    }
     const hash = await escreve_ligacao({ ...estado, bytes });
+    const longo = recusa_ligacao(bytes.length, `${location.href.split('#')[0]}#${hash}`.length);
+    if (longo) {
+      recusa(longo);
+      return;
+    }
     history.replaceState(history.state, '', `#${hash}`);
     origem = hash;
     guarda();
