@@ -14,6 +14,7 @@ import { eh_tipo, executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exe
 import { monta_roteiro, nenhum } from './perguntas.js';
 import { avalia, escreve_retorno, normaliza_lista } from './retorno.js';
 import { vazio } from './sessoes.js';
+import { confere_progresso } from './progresso.js';
 
 const codifica = new TextEncoder();
 const prefixo = 'praticar=';
@@ -34,13 +35,33 @@ const semente_nova = () => crypto.getRandomValues(new Uint32Array(1))[0];
 
 // --- progress, kept in localStorage --------------------------------------------
 
+// What was dropped from the stored progress when the page read it, said
+// under the table while the page is open.
+let aviso_progresso = '';
+
 function le_progresso() {
+  let dados;
   try {
-    const dados = JSON.parse(localStorage.getItem(chave_progresso) ?? '{}');
-    return dados && typeof dados === 'object' ? dados : {};
+    const guardado = localStorage.getItem(chave_progresso);
+    if (guardado === null) return {};
+    try {
+      dados = JSON.parse(guardado);
+    } catch {
+      dados = undefined;
+    }
   } catch {
-    return {};
+    return {}; // no storage
   }
+  const { limpo, descartados, ilegivel } = confere_progresso(dados, tipos_concretos);
+  if (ilegivel) {
+    aviso_progresso = 'O progresso guardado não pôde ser lido e foi descartado.';
+    grava_progresso(limpo);
+  } else if (descartados.length > 0) {
+    const nomes = descartados.map((t) => nomes_tipos.get(t) ?? t);
+    aviso_progresso = `Parte do progresso guardado não era válida e foi descartada: ${nomes.join(', ')}.`;
+    grava_progresso(limpo);
+  }
+  return limpo;
 }
 
 function grava_progresso(dados) {
@@ -99,7 +120,9 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       linha.append(nome, valor);
       return linha;
     }));
-    resumo_progresso.textContent = resume_progresso(dados);
+    resumo_progresso.textContent = aviso_progresso === ''
+      ? resume_progresso(dados)
+      : `${resume_progresso(dados)} ${aviso_progresso}`;
   }
 
   function registra(tipo_real, certo) {
@@ -113,6 +136,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   }
 
   zerar.addEventListener('click', () => {
+    aviso_progresso = '';
     grava_progresso({});
     try {
       localStorage.removeItem(chave_progresso);

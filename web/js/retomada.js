@@ -20,8 +20,9 @@ const chave_estado = 'avl.estado';
 
 // The tab's storage holds a few MiB at most: a larger lesson is not kept
 // across a reload, and is not even copied out to try, since turning many
-// MiB into a string and having it refused costs the page a long pause.
-const maior_guardado = 2 * 1024 * 1024;
+// MiB into a string and having it refused costs the page a long pause; even
+// a write that the storage takes holds the page for a while per MiB.
+const maior_guardado = 1024 * 1024;
 
 const para_binario = (bytes) => {
   let texto = '';
@@ -98,6 +99,21 @@ export function cria_retomada({
     }
   }
 
+  // A session that cannot be kept is said so at once, beside Copiar link:
+  // a reload would lose it, and nothing else would tell.  The words go once
+  // the session on screen is kept again.
+  let aviso_nao_guardada = null;
+  function nao_guardada(motivo) {
+    esquece_guardado();
+    aviso_nao_guardada = `Esta sessão não pôde ser guardada na aba (${motivo}): ` +
+      'se a página for recarregada, ela se perde.';
+    aviso_link.textContent = aviso_nao_guardada;
+  }
+  function guardada() {
+    if (aviso_nao_guardada !== null && aviso_link.textContent === aviso_nao_guardada) aviso_link.textContent = '';
+    aviso_nao_guardada = null;
+  }
+
   // Keeps what is on screen.  The input is written again only when it
   // changed: a step moves only the small record.
   function guarda() {
@@ -108,19 +124,23 @@ export function cria_retomada({
     const tamanho = fonte.length;
     if (entrada_guardada?.fonte !== fonte || entrada_guardada.tamanho !== tamanho) {
       if (estado.tipo === 'aula' && tamanho > maior_guardado) {
-        esquece_guardado();
+        nao_guardada('a aula passa de 1 MiB');
         return;
       }
       const valor = estado.tipo === 'aula'
         ? para_binario(estado.bytes)
         : estado.linhas.map((l) => `${l}\n`).join('');
       if (!grava(chave_entrada, valor)) {
-        esquece_guardado();
+        nao_guardada('o armazenamento da aba está cheio ou desligado');
         return;
       }
       entrada_guardada = { fonte, tamanho };
     }
-    grava(chave_estado, JSON.stringify({ tipo: estado.tipo, passo: estado.passo ?? null, origem }));
+    if (!grava(chave_estado, JSON.stringify({ tipo: estado.tipo, passo: estado.passo ?? null, origem }))) {
+      nao_guardada('o armazenamento da aba está cheio ou desligado');
+      return;
+    }
+    guardada();
   }
 
   function le_guardado() {
@@ -296,6 +316,7 @@ export function cria_retomada({
       digitadas = [];
       origem = null;
       esquece_guardado();
+      guardada();
       if (location.hash !== '') tira_hash();
     },
   };
