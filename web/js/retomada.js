@@ -46,6 +46,7 @@ export function cria_retomada({
   // answers it; it is left alone here.
   let gravada = null;    // the typed session whose lines are in `digitadas`
   let digitadas = [];
+  let tamanho_digitado = 0; // characters in `digitadas`, line ends included
   let refazendo = false; // while a session is being replayed, nothing is kept
   let entrada_guardada = null; // what `chave_entrada` holds: { fonte, tamanho }
   let origem = null;     // the hash the session on screen was last written to or opened from
@@ -59,8 +60,10 @@ export function cria_retomada({
     if (atual !== gravada) {
       gravada = atual;
       digitadas = [];
+      tamanho_digitado = 0;
     }
     digitadas.push(entrada.value);
+    tamanho_digitado += entrada.value.length + 1;
     guarda();
   }, true);
 
@@ -125,6 +128,12 @@ export function cria_retomada({
     if (entrada_guardada?.fonte !== fonte || entrada_guardada.tamanho !== tamanho) {
       if (estado.tipo === 'aula' && tamanho > maior_guardado) {
         nao_guardada('a aula passa de 1 MiB');
+        return;
+      }
+      // A line of megabytes typed or pasted into Entrada: neither joined
+      // into one more string of megabytes nor offered to the storage.
+      if (estado.tipo === 'digitado' && fonte === digitadas && tamanho_digitado > maior_guardado) {
+        nao_guardada('as linhas digitadas passam de 1 MiB');
         return;
       }
       const valor = estado.tipo === 'aula'
@@ -314,6 +323,7 @@ export function cria_retomada({
     esquece() {
       gravada = null;
       digitadas = [];
+      tamanho_digitado = 0;
       origem = null;
       esquece_guardado();
       guardada();

@@ -98,6 +98,21 @@ describe('a session that cannot be kept is said so at once', () => {
     }
   });
 
+  test('a typed line past 1 MiB', async () => {
+    const { contexto, pagina, erros } = await abre_pagina(navegador());
+    try {
+      await pagina.evaluate(() => {
+        document.getElementById('entrada').value = ' '.repeat(1024 * 1024);
+        document.getElementById('form-entrada').requestSubmit();
+      });
+      await pagina.locator('#aviso-link').filter({ hasText: nao_guardada }).waitFor({ timeout: espera_longa });
+      assert.match(await aviso_link(pagina), /\(as linhas digitadas passam de 1 MiB\)/);
+      confere_sem_erros(erros);
+    } finally {
+      await contexto.close();
+    }
+  });
+
   test('a lesson past 1 MiB', async () => {
     const { contexto, pagina, erros } = await abre_pagina(navegador());
     try {
