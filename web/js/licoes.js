@@ -80,9 +80,11 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
   }
 
   // The lesson's panel follows the console: once another mode's session
-  // has the screen, the step counter and Anterior no longer stand.
-  sessoes.ouve((evento) => {
-    if (evento === 'aberta') atualiza(false);
+  // has the screen, the step counter and Anterior no longer stand.  A
+  // stepped lesson's own session is shown by its opening, once it is
+  // tied to the lesson: hiding the panel meanwhile would only flicker.
+  sessoes.ouve((evento, modo) => {
+    if (evento === 'aberta' && modo !== 'passos') atualiza(false);
   });
 
   // --- where the lesson stands ---------------------------------------------
