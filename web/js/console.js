@@ -6,7 +6,8 @@
 // decoded once per update of the page.  Complete lines are sealed into
 // blocks of a few tens of KiB that never change again, so the browser lays
 // out only the newest and skips those off screen (`content-visibility:
-// auto`); only the last, open line is rewritten.  At most `limite_console`
+// auto`); only the last, open line is rewritten, and it is never longer
+// than a block: past that, it is sealed a block at a time as well.  At most `limite_console`
 // characters are kept; past it the oldest blocks go, and `ao_cortar` is told.
 //
 // The console follows the output, as a terminal does: it shows the newest
@@ -19,6 +20,7 @@
 
 export const limite_console = 16 * 1024 * 1024;
 const tamanho_bloco = 32 * 1024;
+const por_vez = 1024 * 1024;
 const decodifica = new TextDecoder();
 
 // How close to the end, in pixels, still counts as being at the end: a
@@ -89,10 +91,30 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
   new ResizeObserver(vai_ao_fim).observe(interior);
   new ResizeObserver(vai_ao_fim).observe(elemento);
 
+  // A block of `content-visibility: auto` is still laid out once when it
+  // comes in, to learn its size: megabytes in one update would be laid out
+  // whole.  So a block comes in hidden (hidden="until-found", which the
+  // browser's find still searches), and is shown once it nears the visible
+  // part of the console; from then on `auto` skips it while off screen.
+  const revela = (bloco) => {
+    if (!bloco.hidden) return;
+    bloco.hidden = false;
+    perto.unobserve(bloco);
+  };
+  const perto = new IntersectionObserver((entradas) => {
+    for (const e of entradas) if (e.isIntersecting) revela(e.target);
+  }, { root: elemento, rootMargin: '100% 0px' });
+  elemento.addEventListener('beforematch', (evento) => revela(evento.target));
+
   // --- the text -------------------------------------------------------------
 
+  const tira_bloco = (velho) => {
+    perto.unobserve(velho);
+    velho.remove();
+  };
+
   const larga_blocos = () => {
-    for (const [velho] of blocos) velho.remove();
+    for (const [velho] of blocos) tira_bloco(velho);
     blocos.length = 0;
     bloco_aberto = null;
     tamanho_aberto = 0;
@@ -103,7 +125,9 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     if (bloco_aberto === null || tamanho_aberto >= tamanho_bloco) {
       bloco_aberto = document.createElement('div');
       bloco_aberto.className = 'bloco';
+      bloco_aberto.setAttribute('hidden', 'until-found');
       interior.insertBefore(bloco_aberto, linha_aberta);
+      perto.observe(bloco_aberto);
       blocos.push([bloco_aberto, 0]);
       tamanho_aberto = 0;
     }
@@ -115,7 +139,7 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       const [velho, tamanho] = blocos.shift();
       guardados -= tamanho;
       descartados += tamanho;
-      velho.remove();
+      tira_bloco(velho);
       cortou = true;
     }
   };
@@ -126,6 +150,31 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     usados = 0;
   };
 
+  // Drops pending text from the front, keeping its last `manter`
+  // characters, without joining it; says how many went.  What stays counts
+  // as let through a hold already.
+  const corta_pendente = (manter) => {
+    const total = pendente.reduce((soma, p) => soma + p.texto.length, 0);
+    if (total <= manter) return 0;
+    let resta = total - manter;
+    let i = 0;
+    while (resta >= pendente[i].texto.length) {
+      resta -= pendente[i].texto.length;
+      i++;
+    }
+    pendente = pendente.slice(i).map((p) => ({ texto: p.texto, programa: false }));
+    pendente[0].texto = pendente[0].texto.slice(resta);
+    return total - manter;
+  };
+
+  // What is dropped before it reaches the page: the console's text too.
+  const larga_tudo_mais = (cortados) => {
+    descartados += guardados + aberto.length + cortados;
+    larga_blocos();
+    aberto = '';
+    cortou = true;
+  };
+
   // Keeps no more than twice the limit waiting: what would be dropped anyway
   // is dropped now.  So much output behind a hold is let go first: the
   // console then shows all of it, which is still a prefix of the output.
@@ -133,24 +182,33 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     if (pendentes_tamanho <= 2 * limite_console) return;
     junta_bytes();
     segurando = false;
-    const junto = pendente.map((p) => p.texto).join('');
     na_pagina = do_programa;
-    pendente = [{ texto: junto.slice(junto.length - limite_console), programa: false }];
-    descartados += guardados + aberto.length + junto.length - limite_console;
-    larga_blocos();
+    larga_tudo_mais(corta_pendente(limite_console));
     pendentes_tamanho = limite_console;
-    aberto = '';
-    cortou = true;
   };
 
   // The pending text that may be shown now, in order; what a hold keeps
   // back stays pending.
-  const tira_mostravel = () => {
+  // Without a hold, at most `maximo` characters, from the front; the rest
+  // waits for the next frame.
+  const tira_mostravel = (maximo) => {
     if (!segurando) {
       na_pagina = do_programa;
-      const tudo = pendente.map((p) => p.texto).join('');
-      pendente = [];
-      return tudo;
+      const partes = [];
+      let n = 0;
+      let i = 0;
+      for (; i < pendente.length && n < maximo; i++) {
+        const t = pendente[i].texto;
+        if (n + t.length > maximo) {
+          partes.push(t.slice(0, maximo - n));
+          pendente[i] = { texto: t.slice(maximo - n), programa: pendente[i].programa };
+          break;
+        }
+        partes.push(t);
+        n += t.length;
+      }
+      pendente = pendente.slice(i);
+      return partes.join('');
     }
     const partes = [];
     let i = 0;
@@ -176,12 +234,24 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     return partes.join('');
   };
 
-  const mostra = () => {
+  // Puts the text that may be shown into the page: all of it with `tudo`,
+  // otherwise at most `por_vez` characters, the rest in the frames after,
+  // so that megabytes written between two updates never make one long task.
+  const mostra = (tudo = false) => {
     agendado = false;
     ultima_vez = performance.now();
     junta_bytes();
-    const novo = tira_mostravel();
-    // What a hold keeps back is all that still waits.
+    // Of more than the console keeps, only the end would stay.
+    if (!segurando) {
+      const cortados = corta_pendente(limite_console);
+      if (cortados > 0) larga_tudo_mais(cortados);
+    }
+    const novo = tira_mostravel(tudo ? Infinity : por_vez);
+    if (!segurando && pendente.length > 0) {
+      agendado = true;
+      requestAnimationFrame(() => mostra());
+    }
+    // What a hold keeps back, or the next frame shows, is all that still waits.
     pendentes_tamanho = pendente.reduce((soma, p) => soma + p.texto.length, 0);
     if (novo.length === 0) return;
     let texto = aberto + novo;
@@ -204,7 +274,21 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       sela(texto.slice(i, corte));
       i = corte;
     }
-    aberto = texto.slice(fim);
+    // The open line is cut into blocks too, so that it never grows past
+    // one: a line with no end for megabytes (an insertion into an empty
+    // tree and a removal of a leaf print none) would otherwise be laid out
+    // whole at every update.  A cut falls just after a prompt when one
+    // is near, so that a lit stretch rarely straddles two blocks.
+    while (texto.length - i > tamanho_bloco) {
+      const ate = i + tamanho_bloco;
+      const metade = i + tamanho_bloco / 2;
+      // Looked for in the block's second half only, never further back.
+      const prompt = texto.slice(metade, ate).lastIndexOf(': ');
+      const corte = prompt >= 0 ? metade + prompt + 2 : ate;
+      sela(texto.slice(i, corte));
+      i = corte;
+    }
+    aberto = texto.slice(i);
     linha_aberta.textContent = aberto;
     if (cortou) {
       cortou = false;
@@ -236,8 +320,8 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     if (agendado) return;
     agendado = true;
     const falta = ultima_vez + intervalo - performance.now();
-    if (falta > 0) setTimeout(() => requestAnimationFrame(mostra), falta);
-    else requestAnimationFrame(mostra);
+    if (falta > 0) setTimeout(() => requestAnimationFrame(() => mostra()), falta);
+    else requestAnimationFrame(() => mostra());
   };
 
   return {
@@ -258,7 +342,7 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     // The program's output, as bytes (copied: the caller's view may change).
     escreve_bytes(novos) {
       if (usados + novos.length > bytes.length) {
-        if (usados + novos.length <= 1 << 22) {
+        if (usados + novos.length <= 1 << 20) {
           let maior = bytes.length;
           while (maior < usados + novos.length) maior *= 2;
           const outro = new Uint8Array(maior);
@@ -286,8 +370,12 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     // Holds the program's output back from now on (`sim`), showing only
     // what `libera` lets through; or shows it all again.
     segura(sim) {
-      // What was written before the hold has had its steps shown already.
-      if (sim && !segurando) liberado = do_programa;
+      // What was written before the hold has had its steps shown already,
+      // and goes to the page now, before the hold counts what passes.
+      if (sim && !segurando) {
+        mostra(true);
+        liberado = do_programa;
+      }
       segurando = sim;
       if (!sim) mostra();
     },
@@ -300,7 +388,8 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     // program byte `fim`, or nothing when `fim` is null.  The stretch is
     // wrapped in a <mark data-destaque>, so the console's text is unchanged.
     destaca(fim, comprimento) {
-      mostra();
+      // Only a stretch to light needs all the text in the page at once.
+      mostra(fim !== null);
       apaga_marca();
       if (fim === null) {
         vai_ao_fim();
@@ -318,6 +407,8 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       const ate = desde + comprimento;
       if (desde < 0) return;
       marca = envolve(interior, desde, ate);
+      const bloco = marca?.closest('.bloco');
+      if (bloco) revela(bloco);
       mostra_marca();
     },
     // Puts everything written so far, and not held, into the page now.
@@ -336,6 +427,7 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       pendentes_tamanho = 0;
       aberto = '';
       larga_blocos();
+      perto.disconnect();
       linha_aberta = document.createElement('span');
       interior.replaceChildren(linha_aberta);
       seguindo = true;

@@ -44,8 +44,10 @@ let bancada = null;
 let fila = Promise.resolve();
 
 async function abre_bancada() {
-  const decodifica = new TextDecoder();
-  let saida = '';
+  // Only how many bytes the engine has written is needed (reports stand at
+  // byte offsets): the text itself is never kept, so that the thousandth
+  // exercise costs what the first did.
+  let escritos = 0;
   let leitura = null; // { tamanho, entrega } while the engine waits for input
   let ao_ler = null;
   const motor = await abre_sessao({
@@ -55,7 +57,7 @@ async function abre_bancada() {
       ao_ler?.();
     }),
     saida: (bytes) => {
-      saida += decodifica.decode(bytes, { stream: true });
+      escritos += bytes.length;
     },
   });
   const espera_leitura = () => (leitura ? Promise.resolve() : new Promise((pronto) => {
@@ -68,7 +70,7 @@ async function abre_bancada() {
   await espera_leitura();
   return {
     motor,
-    saida: () => saida,
+    escritos: () => escritos,
     // Hands `texto` to the engine; resolves once it has read all of it and
     // waits for more, that is, once every command in it is done.
     async roda(texto) {
@@ -296,7 +298,7 @@ export function executa_exercicio(ex) {
     b.motor.tira_relatos();
     // Positions count from the operation's start: the page's own session
     // of the same lesson writes the same bytes from there on.
-    const base_bancada = codifica.encode(b.saida()).length;
+    const base_bancada = b.escritos();
     const antes = nomeia(b.motor.le_arvore(), nomes);
     const operacao = ex.tipo_real === 'construir' ? ex.sequencia.join('\n') : ex.operacao;
     await b.roda(`${operacao}\n`);
@@ -312,6 +314,6 @@ export function executa_exercicio(ex) {
     const depois = nomeia(b.motor.le_arvore(), nomes);
     mede(antes);
     mede(depois);
-    return { antes, relatos, depois, fim_desde_operacao: codifica.encode(b.saida()).length - base_bancada };
+    return { antes, relatos, depois, fim_desde_operacao: b.escritos() - base_bancada };
   });
 }

@@ -67,15 +67,25 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
     return licao !== null && atual !== null && atual.modo === 'passos' && atual.licao === licao;
   };
 
-  function atualiza() {
+  // `avisar`: whether the lesson's own state changed, for ao_mudar; a
+  // session of another mode taking the screen only changes what is shown.
+  function atualiza(avisar = true) {
     const passos = em_passos();
     anterior.disabled = !passos || licao.passo <= 0;
     proximo.disabled = passos && licao.acabou;
     if (passos) principal.dataset.licao = '';
     else delete principal.dataset.licao;
     mostra_progresso(passos);
-    ao_mudar();
+    if (avisar) ao_mudar();
   }
+
+  // The lesson's panel follows the console: once another mode's session
+  // has the screen, the step counter and Anterior no longer stand.  A
+  // stepped lesson's own session is shown by its opening, once it is
+  // tied to the lesson: hiding the panel meanwhile would only flicker.
+  sessoes.ouve((evento, modo) => {
+    if (evento === 'aberta' && modo !== 'passos') atualiza(false);
+  });
 
   // --- where the lesson stands ---------------------------------------------
 

@@ -13,6 +13,23 @@
 // the engine: nothing in a link is run, evaluated or put in as markup.
 
 export const limite_descompactado = 16 * 1024 * 1024;
+// The longest address Chromium opens (2 MiB characters); past it the link
+// is cut or refused, and the session it carries is lost.
+export const maior_endereco = 2 * 1024 * 1024;
+
+const em_mib = (n) => (n / (1024 * 1024)).toLocaleString('pt-BR', { maximumFractionDigits: 1 });
+
+// Why a link could not be opened again: `tamanho` bytes of input, at an
+// address of `comprimento` characters (unknown before compressing); or null
+// when it can.  A link is refused rather than handed out to fail later.
+export function recusa_ligacao(tamanho, comprimento = 0) {
+  if (tamanho > limite_descompactado)
+    return `a entrada tem ${em_mib(tamanho)} MiB, e um link guarda no máximo ${em_mib(limite_descompactado)} MiB`;
+  if (comprimento > maior_endereco)
+    return `o link teria ${comprimento.toLocaleString('pt-BR')} caracteres, e o navegador abre no máximo ` +
+      `${maior_endereco.toLocaleString('pt-BR')}`;
+  return null;
+}
 
 // Raw deflate, as zlib.deflateRawSync writes it for the guide's links.
 const formato = 'deflate-raw';
@@ -40,10 +57,21 @@ export function de_base64url(texto) {
   return bytes;
 }
 
+// Inflating runs in the stream's promises, which never let the browser in
+// between: megabytes would make one long task.  The reading gives the page
+// a turn this often.
+const fatia_ms = 40;
+const respira = () => new Promise((pronto) => setTimeout(pronto, 0));
+
 async function junta(leitor, limite) {
   const partes = [];
   let total = 0;
+  let desde = performance.now();
   for (;;) {
+    if (performance.now() - desde > fatia_ms) {
+      await respira();
+      desde = performance.now();
+    }
     const { done, value } = await leitor.read();
     if (done) break;
     total += value.length;

@@ -14,6 +14,7 @@ import { eh_tipo, executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exe
 import { monta_roteiro, nenhum } from './perguntas.js';
 import { avalia, escreve_retorno, normaliza_lista } from './retorno.js';
 import { vazio } from './sessoes.js';
+import { confere_progresso } from './progresso.js';
 
 const codifica = new TextEncoder();
 const prefixo = 'praticar=';
@@ -34,13 +35,33 @@ const semente_nova = () => crypto.getRandomValues(new Uint32Array(1))[0];
 
 // --- progress, kept in localStorage --------------------------------------------
 
+// What was dropped from the stored progress when the page read it, said
+// under the table while the page is open.
+let aviso_progresso = '';
+
 function le_progresso() {
+  let dados;
   try {
-    const dados = JSON.parse(localStorage.getItem(chave_progresso) ?? '{}');
-    return dados && typeof dados === 'object' ? dados : {};
+    const guardado = localStorage.getItem(chave_progresso);
+    if (guardado === null) return {};
+    try {
+      dados = JSON.parse(guardado);
+    } catch {
+      dados = undefined;
+    }
   } catch {
-    return {};
+    return {}; // no storage
   }
+  const { limpo, descartados, ilegivel } = confere_progresso(dados, tipos_concretos);
+  if (ilegivel) {
+    aviso_progresso = 'O progresso guardado não pôde ser lido e foi descartado.';
+    grava_progresso(limpo);
+  } else if (descartados.length > 0) {
+    const nomes = descartados.map((t) => nomes_tipos.get(t) ?? t);
+    aviso_progresso = `Parte do progresso guardado não era válida e foi descartada: ${nomes.join(', ')}.`;
+    grava_progresso(limpo);
+  }
+  return limpo;
 }
 
 function grava_progresso(dados) {
@@ -99,7 +120,9 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       linha.append(nome, valor);
       return linha;
     }));
-    resumo_progresso.textContent = resume_progresso(dados);
+    resumo_progresso.textContent = aviso_progresso === ''
+      ? resume_progresso(dados)
+      : `${resume_progresso(dados)} ${aviso_progresso}`;
   }
 
   function registra(tipo_real, certo) {
@@ -113,6 +136,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   }
 
   zerar.addEventListener('click', () => {
+    aviso_progresso = '';
     grava_progresso({});
     try {
       localStorage.removeItem(chave_progresso);
@@ -220,7 +244,27 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
 
   // --- an exercise -------------------------------------------------------------
 
+  // While an exercise is being made, until its session has the page or it
+  // gave up, the page says so (data-preparando): whatever another action
+  // does meanwhile, the outcome is settled only after that.
+  let preparando = 0;
   async function abre(tipo_pedido, semente) {
+    preparando++;
+    principal.dataset.preparando = '';
+    let feito = false;
+    const preparado = () => {
+      if (feito) return;
+      feito = true;
+      if (--preparando === 0) delete principal.dataset.preparando;
+    };
+    try {
+      return await abre_exercicio(tipo_pedido, semente, preparado);
+    } finally {
+      preparado();
+    }
+  }
+
+  async function abre_exercicio(tipo_pedido, semente, preparado) {
     const pedido = ++pedidos;
     const vale = () => ativo && pedido === pedidos;
     minha = null;
@@ -276,7 +320,14 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       return pedaco;
     };
     const sessao = await sessoes.nova_sessao({ fonte, modo: 'praticar', silencioso: true });
-    if (!vale() || sessao.abandonada) return;
+    preparado();
+    if (!vale()) return;
+    if (sessao.abandonada) {
+      // Another mode took the page before the exercise had it: that mode
+      // wins, and the practice must not linger with no exercise.
+      sai(false);
+      return;
+    }
     minha = sessao;
     entrada.disabled = true;
     await licao_feita;
@@ -373,6 +424,8 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     secao.hidden = true;
     detalhes.hidden = true;
     delete secao.dataset.exercicio;
+    delete secao.dataset.pergunta;
+    delete secao.dataset.fim;
     delete principal.dataset.modo;
     botao_modo.setAttribute('aria-pressed', 'false');
     if (e_da_pratica(location.hash.slice(1))) history.replaceState(history.state, '', location.pathname + location.search);
@@ -385,8 +438,12 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     if (atual) abre_aula(atual.bytes, `Exercício: ${enunciado.textContent}`);
   });
 
-  // Another mode started a session of its own (Reiniciar, a lesson): the
-  // practice gives the page back.
+  // Another mode asked for a session of its own (Reiniciar, a lesson, a
+  // link), even while an exercise is still being prepared: the later action
+  // wins, and the practice gives the page back whole.
+  sessoes.ouve((evento, modo) => {
+    if (evento === 'pedida' && modo !== 'praticar' && ativo) sai(false);
+  });
   new MutationObserver(() => {
     if (ativo && minha && sessoes.atual() !== minha) sai(false);
   }).observe(principal, { attributes: true, attributeFilter: ['data-estado'] });

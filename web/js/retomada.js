@@ -7,7 +7,7 @@
 // fresh session, or the lesson is brought to its step; no tree is ever
 // saved.
 
-import { ErroLigacao, escreve_ligacao, le_ligacao } from './ligacao.js';
+import { ErroLigacao, escreve_ligacao, le_ligacao, recusa_ligacao } from './ligacao.js';
 
 const codifica = new TextEncoder();
 const decodifica = new TextDecoder();
@@ -20,8 +20,9 @@ const chave_estado = 'avl.estado';
 
 // The tab's storage holds a few MiB at most: a larger lesson is not kept
 // across a reload, and is not even copied out to try, since turning many
-// MiB into a string and having it refused costs the page a long pause.
-const maior_guardado = 2 * 1024 * 1024;
+// MiB into a string and having it refused costs the page a long pause; even
+// a write that the storage takes holds the page for a while per MiB.
+const maior_guardado = 1024 * 1024;
 
 const para_binario = (bytes) => {
   let texto = '';
@@ -45,6 +46,7 @@ export function cria_retomada({
   // answers it; it is left alone here.
   let gravada = null;    // the typed session whose lines are in `digitadas`
   let digitadas = [];
+  let tamanho_digitado = 0; // characters in `digitadas`, line ends included
   let refazendo = false; // while a session is being replayed, nothing is kept
   let entrada_guardada = null; // what `chave_entrada` holds: { fonte, tamanho }
   let origem = null;     // the hash the session on screen was last written to or opened from
@@ -58,8 +60,10 @@ export function cria_retomada({
     if (atual !== gravada) {
       gravada = atual;
       digitadas = [];
+      tamanho_digitado = 0;
     }
     digitadas.push(entrada.value);
+    tamanho_digitado += entrada.value.length + 1;
     guarda();
   }, true);
 
@@ -98,6 +102,21 @@ export function cria_retomada({
     }
   }
 
+  // A session that cannot be kept is said so at once, beside Copiar link:
+  // a reload would lose it, and nothing else would tell.  The words go once
+  // the session on screen is kept again.
+  let aviso_nao_guardada = null;
+  function nao_guardada(motivo) {
+    esquece_guardado();
+    aviso_nao_guardada = `Esta sessão não pôde ser guardada na aba (${motivo}): ` +
+      'se a página for recarregada, ela se perde.';
+    aviso_link.textContent = aviso_nao_guardada;
+  }
+  function guardada() {
+    if (aviso_nao_guardada !== null && aviso_link.textContent === aviso_nao_guardada) aviso_link.textContent = '';
+    aviso_nao_guardada = null;
+  }
+
   // Keeps what is on screen.  The input is written again only when it
   // changed: a step moves only the small record.
   function guarda() {
@@ -108,19 +127,29 @@ export function cria_retomada({
     const tamanho = fonte.length;
     if (entrada_guardada?.fonte !== fonte || entrada_guardada.tamanho !== tamanho) {
       if (estado.tipo === 'aula' && tamanho > maior_guardado) {
-        esquece_guardado();
+        nao_guardada('a aula passa de 1 MiB');
+        return;
+      }
+      // A line of megabytes typed or pasted into Entrada: neither joined
+      // into one more string of megabytes nor offered to the storage.
+      if (estado.tipo === 'digitado' && fonte === digitadas && tamanho_digitado > maior_guardado) {
+        nao_guardada('as linhas digitadas passam de 1 MiB');
         return;
       }
       const valor = estado.tipo === 'aula'
         ? para_binario(estado.bytes)
         : estado.linhas.map((l) => `${l}\n`).join('');
       if (!grava(chave_entrada, valor)) {
-        esquece_guardado();
+        nao_guardada('o armazenamento da aba está cheio ou desligado');
         return;
       }
       entrada_guardada = { fonte, tamanho };
     }
-    grava(chave_estado, JSON.stringify({ tipo: estado.tipo, passo: estado.passo ?? null, origem }));
+    if (!grava(chave_estado, JSON.stringify({ tipo: estado.tipo, passo: estado.passo ?? null, origem }))) {
+      nao_guardada('o armazenamento da aba está cheio ou desligado');
+      return;
+    }
+    guardada();
   }
 
   function le_guardado() {
@@ -237,7 +266,22 @@ export function cria_retomada({
       return;
     }
     const bytes = estado.tipo === 'aula' ? estado.bytes : bytes_digitados(estado.linhas);
+    // A link that could not be opened again is never handed out: the
+    // learner would find out only once the lesson is gone.
+    const recusa = (motivo) => {
+      aviso_link.textContent = `O link não foi criado: ${motivo}.`;
+    };
+    const grande = recusa_ligacao(bytes.length);
+    if (grande) {
+      recusa(grande);
+      return;
+    }
     const hash = await escreve_ligacao({ ...estado, bytes });
+    const longo = recusa_ligacao(bytes.length, `${location.href.split('#')[0]}#${hash}`.length);
+    if (longo) {
+      recusa(longo);
+      return;
+    }
     history.replaceState(history.state, '', `#${hash}`);
     origem = hash;
     guarda();
@@ -279,8 +323,10 @@ export function cria_retomada({
     esquece() {
       gravada = null;
       digitadas = [];
+      tamanho_digitado = 0;
       origem = null;
       esquece_guardado();
+      guardada();
       if (location.hash !== '') tira_hash();
     },
   };

@@ -82,6 +82,10 @@ export function fonte_corrida(bytes, ate = bytes.length, maior_pedaco = 1 << 16)
 export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, aviso_corte }) {
   let sessao = null;       // the session on screen
   let pedidos = 0;
+  const ouvintes = [];     // told of every session asked for and opened
+  const avisa = (evento, modo) => {
+    for (const ouvinte of ouvintes) ouvinte(evento, modo);
+  };
 
   const muda_estado = (estado) => {
     principal.dataset.estado = estado;
@@ -164,6 +168,7 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
   // no frames to the drawing until cleared; without `ouvir`, no reports are
   // made and the output is only handed on.
   async function nova_sessao({ fonte, modo, ouvir = true, silencioso = false, t0, ao_encerrar }) {
+    avisa('pedida', modo);
     if (sessao) abandona(sessao);
     const pedido = ++pedidos;
     const atual = {
@@ -180,6 +185,7 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
       arvore: null,
     };
     sessao = atual;
+    avisa('aberta', modo);
     reprodutor.salta({ arvore: null, destaque: null, fb: new Map(), final: true });
     tela.limpa();
     tela.define_intervalo(ouvir ? 0 : 500);
@@ -231,5 +237,10 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
     mostra_arvore_agora,
     muda_estado,
     atual: () => sessao,
+    // `ouvinte(evento, modo)` is told when a mode asks for a session
+    // ('pedida', before the one on screen is given up) and when a session
+    // takes the screen ('aberta'): a mode whose session was taken, or never
+    // started, gives the page up as a whole, whatever the timing.
+    ouve: (ouvinte) => ouvintes.push(ouvinte),
   };
 }

@@ -16,12 +16,12 @@ import {
   abre_pagina, abre_roteiro, banner, botao, confere_sem_erros, digita, espera_console, espera_longa, le_console,
   prompt, roteiro_corrente, usa_navegador,
 } from './apoio.mjs';
-import { espera_estado } from './comum.mjs';
+import { espera, espera_estado } from './comum.mjs';
 
 const navegador = usa_navegador();
 
-// The longest a task of the page may take.
-const tarefa_maxima_ms = 1000;
+// The longest a task of the page may take, on an idle machine.
+const tarefa_maxima_ms = espera(1000);
 
 // Collects every long task from the start of the page.
 const observa_tarefas = () => {
