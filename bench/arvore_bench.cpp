@@ -9,7 +9,6 @@
 // random 32-bit integers from a fixed seed.
 
 #include <benchmark/benchmark.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -38,19 +37,19 @@ std::vector<int32_t> valores_aleatorios(std::size_t n, uint64_t semente = 202406
     return v;
 }
 
-// Output goes into `saida`; the session reads nothing.
+// A session whose output goes into `saida`; it reads nothing.
 struct console_nulo {
     std::string saida;
+    sessao s;
     console_nulo()
     {
         saida.reserve(std::size_t{1} << 20);
-        usa_console_memoria({}, saida);
+        usa_console_memoria(s.con, {}, saida);
     }
-    ~console_nulo() { descarrega_saida(); }
     // Drops whatever has been written so far.
     void esvazia()
     {
-        descarrega_saida();
+        descarrega_saida(s.con);
         saida.clear();
     }
 };
@@ -60,7 +59,7 @@ nodo* constroi(const std::vector<int32_t>& valores, console_nulo& console)
     nodo* raiz = nullptr;
     bool cresceu = false;
     for (std::size_t i = 0; i < valores.size(); ++i) {
-        insere_arvore(raiz, valores[i], cresceu);
+        insere_arvore(console.s.arv, raiz, valores[i], cresceu);
         if ((i & 0xfff) == 0)
             console.esvazia();
     }
@@ -76,7 +75,7 @@ void mede_construcao(benchmark::State& state, const std::vector<int32_t>& valore
         nodo* raiz = constroi(valores, console);
         benchmark::DoNotOptimize(raiz);
         state.PauseTiming();
-        libera_arvore(raiz);
+        libera_arvore(console.s.arv, raiz);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -113,12 +112,12 @@ void BM_insere_duplicado(benchmark::State& state)
     bool cresceu = false;
     std::size_t i = 0;
     for (auto _ : state) {
-        insere_arvore(raiz, consultas[i++ & 0xffff], cresceu);
+        insere_arvore(console.s.arv, raiz, consultas[i++ & 0xffff], cresceu);
         if ((i & 0xfff) == 0)
             console.esvazia();
     }
     state.SetItemsProcessed(state.iterations());
-    libera_arvore(raiz);
+    libera_arvore(console.s.arv, raiz);
 }
 BENCHMARK(BM_insere_duplicado)->RangeMultiplier(10)->Range(1000, 1000000);
 
@@ -134,7 +133,7 @@ void BM_remove_aleatorio(benchmark::State& state)
         nodo* raiz = constroi(valores, console);
         state.ResumeTiming();
         for (const int32_t v : ordem)
-            remove_arvore(raiz, v);
+            remove_arvore(console.s.arv, raiz, v);
         benchmark::DoNotOptimize(raiz);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -149,17 +148,17 @@ void BM_mostra_visoes(benchmark::State& state)
     nodo* raiz = constroi(valores, console);
     std::size_t bytes = 0;
     for (auto _ : state) {
-        mostra_arvore(raiz, 0);
-        mostra_arvore_preorder(raiz);
-        mostra_arvore_inorder(raiz);
-        mostra_arvore_postorder(raiz);
-        descarrega_saida();
+        mostra_arvore(console.s, raiz, 0);
+        mostra_arvore_preorder(console.s, raiz);
+        mostra_arvore_inorder(console.s, raiz);
+        mostra_arvore_postorder(console.s, raiz);
+        descarrega_saida(console.s.con);
         bytes += console.saida.size();
         console.saida.clear();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    libera_arvore(raiz);
+    libera_arvore(console.s.arv, raiz);
 }
 BENCHMARK(BM_mostra_visoes)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
@@ -179,13 +178,10 @@ void BM_sessao_inserts(benchmark::State& state)
     std::size_t bytes = 0;
     for (auto _ : state) {
         saida.clear();
-        usa_console_memoria(script, saida);
-        nodo* raiz = nullptr;
-        executa_sessao(raiz);
+        sessao s;
+        usa_console_memoria(s.con, script, saida);
+        executa_sessao(s);
         bytes += saida.size();
-        state.PauseTiming();
-        libera_arvore(raiz);
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
@@ -194,29 +190,4 @@ BENCHMARK(BM_sessao_inserts)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillis
 
 }  // namespace
 
-// The node pool holds no more nodes than the stack of the thread that makes
-// the first one has levels for, so the benchmarks run on a thread with a
-// stack as large as the program's loop would get, not on the 8 MiB main one.
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    pthread_attr_t atributos;
-    pthread_attr_init(&atributos);
-    pthread_attr_setstacksize(&atributos, std::size_t{1} << 30);
-    pthread_t linha;
-    const int erro = pthread_create(
-        &linha, &atributos,
-        [](void*) -> void* {
-            benchmark::RunSpecifiedBenchmarks();
-            return nullptr;
-        },
-        nullptr);
-    pthread_attr_destroy(&atributos);
-    if (erro != 0)
-        return 1;
-    pthread_join(linha, nullptr);
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

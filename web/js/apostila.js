@@ -31,8 +31,10 @@ export async function repete_licao(original, { maximo = maximo_comandos } = {}) 
     saida: (b) => {
       saida += decodifica.decode(b, { stream: true });
     },
+    // The opening, the commands the handout takes, and one more, if there
+    // is one, to tell that there are more.
     ao_comando: (registro) => {
-      if (registros.length > maximo) return;
+      if (registros.length > maximo + 1) return;
       registros.push({ ...registro, arvore: sessao.le_arvore(maximo_desenhado) });
     },
   });
@@ -42,11 +44,11 @@ export async function repete_licao(original, { maximo = maximo_comandos } = {}) 
     const respiro = cria_respiro();
     const pedaco = 4096;
     sessao.alimenta(new Uint8Array(0));
-    for (let pos = 0; pos < bytes.length && registros.length <= maximo && !sessao.encerrada; pos += pedaco) {
+    for (let pos = 0; pos < bytes.length && registros.length <= maximo + 1 && !sessao.encerrada; pos += pedaco) {
       sessao.alimenta(bytes.subarray(pos, pos + pedaco));
       await respiro();
     }
-    if (registros.length <= maximo) sessao.encerra();
+    if (registros.length <= maximo + 1) sessao.encerra();
   } finally {
     sessao.libera();
   }
