@@ -127,11 +127,15 @@ describe('a lesson link opens the lesson at its step', () => {
       for (const valor of opcoes) {
         await lista_licoes(pagina).selectOption(valor);
         const texto = await roteiro_da(pagina).inputValue();
-        if (!maior || texto.length > maior.tamanho) maior = { valor, tamanho: texto.length };
+        if (!maior || texto.length > maior.tamanho) maior = { valor, tamanho: texto.length, texto };
       }
       await lista_licoes(pagina).selectOption(maior.valor);
-      await espera_contador(pagina, /passo 0 de \d+/);
-      const n = Number((await pagina.locator('#progresso-aula').textContent()).match(/de (\d+)/)[1]);
+      // The number of steps comes from the native program, so that the wait
+      // cannot be met by the counter of a lesson opened before: one step for
+      // each prompt.
+      const sem_legendas = maior.texto.split('\n').filter((l) => !l.startsWith('#')).join('\n');
+      const n = executa_nativo(sem_legendas).toString('latin1').split(prompt).length - 1;
+      await espera_contador(pagina, new RegExp(`passo 0 de ${n}\\b`));
       await anda(pagina, n);
       await espera_contador(pagina, 'fim do roteiro');
       return 'the guide\'s longest session, at its end';
