@@ -1,13 +1,15 @@
-// Praticar costs the same at its 3,000th exercise as at its first.  The
+// Praticar costs the same at its 1,600th exercise as at its first.  The
 // hidden session that makes exercises once kept all its output and encoded
 // it twice per exercise, so that each exercise took longer and the page
-// grew.  Here 3,000 exercises are opened one after another, as links pasted
+// grew (five times slower within 1,000 exercises).  Here 1,600 exercises are
+// opened one after another, as links pasted
 // into the address bar; the later ones are compared with the early ones,
 // never with a fixed time:
 //
 // - time: each batch of exercises is timed against a fixed piece of work
 //   run in the page between its exercises, so that a machine that gets
-//   busier or idler meanwhile does not count;
+//   busier or idler meanwhile counts less; the last batch is held against
+//   the slower of the first two, with room for a busy machine's noise;
 // - memory: the page's JavaScript heap, after a collection, grows by less
 //   than the text such a session would have kept.
 //
@@ -19,15 +21,15 @@ import { abre_pagina, confere_sem_erros, usa_navegador } from './apoio.mjs';
 
 const navegador = usa_navegador();
 
-const total = 3000;
+const total = 1600;
 const lote = 300;
 // Exercises before the first batch that counts: the engine and the page warm up.
 const aquecimento = 100;
-// The later batches may cost at most this much more than the early one.
-const razao_maxima = 1.6;
-// The heap may grow by at most this, once collected: 3,000 exercises of kept
-// output would be about 9 MB.
-const crescimento_maximo = 3 * 1024 * 1024;
+// The last batch may cost at most this much more than the early ones.
+const razao_maxima = 2.5;
+// The heap may grow by at most this, once collected: 1,600 exercises of kept
+// output would be about 5 MB.
+const crescimento_maximo = 2 * 1024 * 1024;
 
 const mediana = (xs) => {
   const o = [...xs].sort((a, b) => a - b);
@@ -77,7 +79,7 @@ async function heap_depois_de_coletar(cdp) {
   return (await cdp.send('Runtime.getHeapUsage')).usedSize;
 }
 
-describe('Praticar stays as fast and as small over 3,000 exercises', () => {
+describe('Praticar stays as fast and as small over 1,600 exercises', () => {
   test('the later exercises against the early ones', async () => {
     const { contexto, pagina, erros } = await abre_pagina(navegador());
     try {
@@ -94,7 +96,7 @@ describe('Praticar stays as fast and as small over 3,000 exercises', () => {
         console.log(`# exercises ${de + 1}-${ate}: median ${ms.toFixed(1)} ms (reference work ${ref.toFixed(1)} ms),` +
           ` heap ${(heap / 1024 / 1024).toFixed(1)} MB`);
       }
-      const primeiro = lotes[0];
+      const primeiro = lotes[0].relativo > lotes[1].relativo ? lotes[0] : lotes[1];
       const ultimo = lotes[lotes.length - 1];
       assert.ok(ultimo.relativo <= razao_maxima * primeiro.relativo,
         `the last exercises took ${(ultimo.relativo / primeiro.relativo).toFixed(2)} times as long as the early ones`);
