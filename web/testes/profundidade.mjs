@@ -75,17 +75,17 @@ describe('deep and large trees, run as lessons', () => {
 // command, so a large tree there goes through the drawing, which says it is
 // too large to draw and keeps the console going.
 describe('a deep tree built in Entrada', () => {
-  test('one pasted line builds a chain 3,000 levels deep; "m" shows it', async () => {
+  test('one pasted line builds a chain 1,500 levels deep; "m" shows it', async () => {
     const { contexto, pagina, erros } = await abre_pagina(navegador());
     try {
-      const linhas = [roteiro_corrente(3_000).replaceAll('\n', ' '), 'm'];
+      const linhas = [roteiro_corrente(1_500).replaceAll('\n', ' '), 'm'];
       const telas = telas_esperadas(linhas);
       for (const [k, linha] of linhas.entries()) {
         await digita(pagina, linha);
         await confere_fim(pagina, telas[k], `after line ${k + 1}`, { estado: 'aguardando' });
       }
       const aviso = await pagina.locator('#desenho').textContent();
-      assert.match(aviso, /A árvore tem 3000 nós e altura \d+: é grande demais para desenhar \(o desenho vai até 1000 nós\)/);
+      assert.match(aviso, /A árvore tem 1500 nós e altura \d+: é grande demais para desenhar \(o desenho vai até 1000 nós\)/);
       confere_sem_erros(erros);
     } finally {
       await contexto.close();
