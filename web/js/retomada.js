@@ -8,6 +8,7 @@
 // saved.
 
 import { ErroLigacao, escreve_ligacao, le_ligacao, recusa_ligacao } from './ligacao.js';
+import { cria_respiro } from './sessoes.js';
 
 const codifica = new TextEncoder();
 const decodifica = new TextDecoder();
@@ -201,8 +202,12 @@ export function cria_retomada({
     // per line.
     principal.dataset.refazendo = '';
     aviso.textContent = `Refazendo a sessão: ${linhas.length.toLocaleString('pt-BR')} linhas digitadas…`;
+    // The waits resolve without the browser getting a turn: it gets one
+    // every 40 ms, so that a long session never holds the page.
+    const respiro = cria_respiro();
     try {
       for (const linha of linhas) {
+        await respiro();
         await espera_entrada(atual);
         if (atual.abandonada || atual.encerrada) break;
         entrada.value = linha;
