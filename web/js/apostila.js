@@ -5,8 +5,8 @@
 // prompt to read the tree; the session on screen is left as it is.  The
 // print stylesheet shows only the handout while it is being printed.
 
-import { abre_sessao } from './motor.js';
-import { cria_respiro, e_fim } from './sessoes.js';
+import { abre_sessao, e_fim } from './motor.js';
+import { cria_respiro } from './sessoes.js';
 import { maximo_desenhado } from './desenho.js';
 import { legenda_em, separa_legendas } from './legendas.js';
 import { svg_da_arvore } from './imagens.js';

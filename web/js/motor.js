@@ -52,6 +52,9 @@ export async function le_disposicao_relatos() {
 }
 
 const vazio = new Uint8Array(0);
+
+// Whether a command record is the session's end: F, f or the end of input.
+export const e_fim = (registro) => registro.letra === -1 || registro.letra === 0x46 || registro.letra === 0x66;
 const posicao = (m32, k) => (m32[k] >>> 0) + (m32[k + 1] >>> 0) * 2 ** 32;
 
 // Opens a session.  With `ouvir`, every step of the tree's operations is
@@ -70,17 +73,17 @@ export async function abre_sessao({ fonte, saida, ouvir = false, ao_comando = nu
       const w = m.HEAPU32;
       const k = registro >>> 2;
       comandos++;
-      const letra = w[k] | 0;
-      if (letra !== 0 && (letra === -1 || letra === 0x46 || letra === 0x66)) encerrada = true;
-      ao_comando?.({
-        letra,
+      const r = {
+        letra: w[k] | 0,
         inicio_entrada: posicao(w, k + 1),
         fim_entrada: posicao(w, k + 3),
         inicio_saida: posicao(w, k + 5),
         fim_saida: posicao(w, k + 7),
         inicio_resposta: posicao(w, k + 9),
         fim_resposta: posicao(w, k + 11),
-      });
+      };
+      if (e_fim(r)) encerrada = true;
+      ao_comando?.(r);
     },
   });
 

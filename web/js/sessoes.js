@@ -4,7 +4,7 @@
 // the drawing listens, each command's reports and the walk of the tree after
 // it go to the drawing as frames.
 
-import { abre_sessao } from './motor.js';
+import { abre_sessao, e_fim } from './motor.js';
 import { cria_nomes, nomeia, quadros_do_comando } from './modelo.js';
 import { maximo_desenhado } from './desenho.js';
 
@@ -43,9 +43,6 @@ export function conta_comandos() {
     },
   };
 }
-
-// Whether a command record is the session's end: F, f or the end of input.
-export const e_fim = (registro) => registro.letra === -1 || registro.letra === 0x46 || registro.letra === 0x66;
 
 // Hands out `bytes` up to `ate` at full speed, in pieces that shrink when
 // the work per byte is heavy, and lets the browser breathe every `fatia_ms`.
