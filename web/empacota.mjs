@@ -113,7 +113,7 @@ for (const arquivo of figuras)
 const titulo = (texto.match(/^# (.*)$/m) ?? [, 'Guia'])[1];
 
 // The page opened on a lesson, at its first prompt: the lesson compressed as
-// the page's own links are (web/js/ligacao.js).
+// the page's own links are (web/js/aulas/ligacao.js).
 const ligacao_aula = (entrada) =>
   `index.html#aula=${deflateRawSync(Buffer.from(entrada, 'utf8'), { level: 9 }).toString('base64url')}&passo=0`;
 const ancora = (html) => html.replace(/<[^>]*>/g, '').replace(/&[a-z#0-9]+;/gi, ' ').normalize('NFD')

@@ -3,18 +3,18 @@
 // Every session runs the real engine (sessoes.js); each mode lives in a
 // module of its own, and this file only wires them to the page.
 
-import { cria_console } from './console.js';
-import { cria_desenho } from './desenho.js';
-import { cria_reprodutor, pausas_ms } from './passos.js';
-import { cria_sessoes } from './sessoes.js';
-import { cria_interativo } from './interativo.js';
-import { cria_licoes } from './licoes.js';
-import { acha_licao, cria_biblioteca } from './biblioteca.js';
-import { cria_retomada } from './retomada.js';
-import { cria_gerar } from './gerar.js';
-import { cria_praticar, e_da_pratica } from './praticar.js';
-import { cria_imagens } from './imagens.js';
-import { cria_apostila } from './apostila.js';
+import { cria_console } from './console/console.js';
+import { cria_desenho } from './desenho/desenho.js';
+import { cria_reprodutor, pausas_ms } from './desenho/passos.js';
+import { cria_sessoes } from './nucleo/sessoes.js';
+import { cria_interativo } from './console/interativo.js';
+import { cria_licoes } from './aulas/licoes.js';
+import { acha_licao, cria_biblioteca } from './aulas/biblioteca.js';
+import { cria_retomada } from './aulas/retomada.js';
+import { cria_gerar } from './aulas/gerar.js';
+import { cria_praticar, e_da_pratica } from './praticar/praticar.js';
+import { cria_imagens } from './desenho/imagens.js';
+import { cria_apostila } from './aulas/apostila.js';
 
 const el = (id) => document.getElementById(id);
 const principal = el('principal');

@@ -2,7 +2,7 @@
 // generator of sessions, and a session of the engine fed in pieces.
 
 import { spawnSync } from 'node:child_process';
-import { abre_sessao } from '../../js/motor.js';
+import { abre_sessao } from '../../js/nucleo/motor.js';
 
 export const avl = process.env.AVL_BINARIO;
 

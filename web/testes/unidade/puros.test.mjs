@@ -4,12 +4,12 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { abre_sessao } from '../../js/motor.js';
-import { cria_nomes, nomeia, quadros_do_comando } from '../../js/modelo.js';
-import { calcula_posicoes, distancia_y, raio_anel } from '../../js/layout.js';
-import { ErroLigacao, compacta, escreve_ligacao, le_ligacao, para_base64url } from '../../js/ligacao.js';
-import { legenda_em, separa_legendas } from '../../js/legendas.js';
-import { gerador, valores_aleatorios, valores_da_lista } from '../../js/gerar.js';
+import { abre_sessao } from '../../js/nucleo/motor.js';
+import { cria_nomes, nomeia, quadros_do_comando } from '../../js/nucleo/modelo.js';
+import { calcula_posicoes, distancia_y, raio_anel } from '../../js/desenho/layout.js';
+import { ErroLigacao, compacta, escreve_ligacao, le_ligacao, para_base64url } from '../../js/aulas/ligacao.js';
+import { legenda_em, separa_legendas } from '../../js/aulas/legendas.js';
+import { gerador, valores_aleatorios, valores_da_lista } from '../../js/aulas/gerar.js';
 
 // Runs `texto` as the page's typed use does, and returns each command's
 // frames, with the tree before and after it.

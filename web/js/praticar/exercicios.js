@@ -9,9 +9,9 @@
 // The same kind and seed always give the same exercise: every draw comes
 // from the seed's own generator, and the engine is deterministic.
 
-import { abre_sessao } from './motor.js';
-import { cria_nomes, mede, nomeia } from './modelo.js';
-import { gerador } from './gerar.js';
+import { abre_sessao } from '../nucleo/motor.js';
+import { cria_nomes, mede, nomeia } from '../nucleo/modelo.js';
+import { gerador } from '../aulas/gerar.js';
 
 // [kind, name shown, what the kind promises].
 export const tipos = [

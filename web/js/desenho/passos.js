@@ -3,7 +3,7 @@
 // command is done, and shown one after another, at the chosen pace or, with
 // "Passo a passo", one per press of "Passo".
 
-import { mensagem_de } from './modelo.js';
+import { mensagem_de } from '../nucleo/modelo.js';
 
 // Pause after each step, by the speed control's position (slowest first).
 export const pausas_ms = [1600, 900, 450, 200, 0];

@@ -13,8 +13,8 @@
 // Lines that start with "#" are captions (legendas.js): the engine never
 // reads them, and stepping shows the one it has reached above the drawing.
 
-import { abre_sessao } from './motor.js';
-import { conta_comandos, cria_respiro, fonte_corrida, vazio } from './sessoes.js';
+import { abre_sessao } from '../nucleo/motor.js';
+import { conta_comandos, cria_respiro, fonte_corrida, vazio } from '../nucleo/sessoes.js';
 import { legenda_em, separa_legendas } from './legendas.js';
 
 const codifica = new TextEncoder();

@@ -9,7 +9,7 @@
 // quadros_do_comando (modelo.js) makes them, with `ate_operacao`, how far
 // into the operation's output the console may show.
 
-import { procura, quadros_do_comando } from './modelo.js';
+import { procura, quadros_do_comando } from '../nucleo/modelo.js';
 
 export const opcoes_fb = ['-1', '0', '+1', '±2: desbalanceou'];
 export const opcoes_sobe = ['continua', 'para'];

@@ -6,7 +6,7 @@
 
 import { abre_sessao, e_fim } from './motor.js';
 import { cria_nomes, nomeia, quadros_do_comando } from './modelo.js';
-import { maximo_desenhado } from './desenho.js';
+import { maximo_desenhado } from '../desenho/desenho.js';
 
 export const vazio = new Uint8Array(0);
 const decodifica = new TextDecoder();

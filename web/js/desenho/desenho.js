@@ -8,7 +8,7 @@ import { zoom, zoomIdentity, zoomTransform } from 'd3-zoom';
 import {
   afastamento_rotulo, base_rotulo, base_sinal, calcula_posicoes, raio, raio_anel,
 } from './layout.js';
-import { mede } from './modelo.js';
+import { mede } from '../nucleo/modelo.js';
 
 export const maximo_desenhado = 1000;
 // The factor labels are 12 units high: fitting the tree to the box never

@@ -2,7 +2,7 @@
 // Entrada is echoed after the prompt and goes to the engine; ↑ and ↓ bring
 // back the lines typed before.
 
-import { cria_respiro, fatia_ms, vazio } from './sessoes.js';
+import { cria_respiro, fatia_ms, vazio } from '../nucleo/sessoes.js';
 
 const codifica = new TextEncoder();
 

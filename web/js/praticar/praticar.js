@@ -13,7 +13,7 @@
 import { eh_tipo, executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exercicio, tipos, tipos_concretos } from './exercicios.js';
 import { monta_roteiro, nenhum } from './perguntas.js';
 import { avalia, escreve_retorno, normaliza_lista } from './retorno.js';
-import { vazio } from './sessoes.js';
+import { vazio } from '../nucleo/sessoes.js';
 import { confere_progresso } from './progresso.js';
 
 const codifica = new TextEncoder();

@@ -8,7 +8,7 @@
 // saved.
 
 import { ErroLigacao, escreve_ligacao, le_ligacao, recusa_ligacao } from './ligacao.js';
-import { cria_respiro } from './sessoes.js';
+import { cria_respiro } from '../nucleo/sessoes.js';
 
 const codifica = new TextEncoder();
 const decodifica = new TextDecoder();
