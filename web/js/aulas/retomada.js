@@ -8,7 +8,6 @@
 // saved.
 
 import { ErroLigacao, escreve_ligacao, le_ligacao, recusa_ligacao } from './ligacao.js';
-import { cria_respiro } from '../nucleo/sessoes.js';
 
 const codifica = new TextEncoder();
 const decodifica = new TextDecoder();
@@ -202,17 +201,14 @@ export function cria_retomada({
     // per line.
     principal.dataset.refazendo = '';
     aviso.textContent = `Refazendo a sessão: ${linhas.length.toLocaleString('pt-BR')} linhas digitadas…`;
-    // The waits resolve without the browser getting a turn: it gets one
-    // every 40 ms, so that a long session never holds the page.
-    const respiro = cria_respiro();
+    gravada = atual;
+    digitadas = [];
+    tamanho_digitado = 0;
     try {
-      for (const linha of linhas) {
-        await respiro();
-        await espera_entrada(atual);
-        if (atual.abandonada || atual.encerrada) break;
-        entrada.value = linha;
-        formulario.requestSubmit();
-      }
+      interativo.repete(linhas, (linha) => {
+        digitadas.push(linha);
+        tamanho_digitado += linha.length + 1;
+      });
       await espera_entrada(atual);
     } finally {
       refazendo = false;

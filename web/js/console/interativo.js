@@ -10,6 +10,14 @@ export function cria_interativo({ sessoes, tela, formulario, entrada, aviso }) {
   let linhas = [];        // bytes typed and not yet read
   let ao_digitar = null;  // the read waiting for a line
   const historico = [];
+  // The lines of a session replayed from a link: each is typed once the
+  // program waits for it, with no turn of the page between, and `repetida`
+  // is told of each.
+  let a_repetir = [];
+  let bytes_repetidos = vazio; // the same lines encoded at once, each ending in \n
+  let proxima_repetida = 0;
+  let byte_repetido = 0;
+  let repetida = null;
   let pos_historico = 0;
   // Each typed line goes to the engine in pieces, the engine telling where
   // each command ends, so the drawing gets each command's steps apart however
@@ -33,12 +41,19 @@ export function cria_interativo({ sessoes, tela, formulario, entrada, aviso }) {
       ultima = performance.now();
       return bytes.subarray(0, n);
     };
+    if (linhas.length === 0 && proxima_repetida < a_repetir.length) {
+      await respiro();
+      if (atual.abandonada) return vazio;
+      repete_uma();
+    }
     if (linhas.length > 0) {
       await respiro();
       return atual.abandonada ? vazio : serve();
     }
     sessoes.muda_estado('aguardando');
-    tela.atualiza();
+    // A session replayed from a link is shown once, when the replay ends,
+    // not at every line.
+    if (!atual.silencioso) tela.atualiza();
     const principal = document.getElementById('principal');
     if (principal.dataset.msInicio === undefined) principal.dataset.msInicio = performance.now().toFixed(1);
     return new Promise((pronto) => {
@@ -58,10 +73,56 @@ export function cria_interativo({ sessoes, tela, formulario, entrada, aviso }) {
 
   async function inicia() {
     linhas = [];
+    a_repetir = [];
+    bytes_repetidos = vazio;
+    proxima_repetida = 0;
+    byte_repetido = 0;
+    repetida = null;
     ao_digitar = null;
     entrada.disabled = false;
     sessoes.muda_estado('executando');
     await sessoes.nova_sessao({ modo: 'interativo', fonte, ao_encerrar });
+  }
+
+  // A typed line: echoed after the prompt, kept in the history, and queued
+  // for the engine.
+  function envia(linha, bytes = codifica.encode(linha + '\n')) {
+    if (linha !== '' && historico[historico.length - 1] !== linha) historico.push(linha);
+    pos_historico = historico.length;
+    tela.escreve(linha + '\n', true);
+    linhas.push(bytes);
+  }
+
+  function repete_uma() {
+    const linha = a_repetir[proxima_repetida++];
+    const fim = bytes_repetidos.indexOf(0x0a, byte_repetido) + 1;
+    const bytes = bytes_repetidos.subarray(byte_repetido, fim);
+    byte_repetido = fim;
+    if (proxima_repetida === a_repetir.length) {
+      a_repetir = [];
+      bytes_repetidos = vazio;
+      proxima_repetida = 0;
+      byte_repetido = 0;
+    }
+    envia(linha, bytes);
+    repetida?.(linha);
+  }
+
+  // Types `lista` again into the session just started, a line each time
+  // the program waits, as a person would have; `ao_repetir(linha)` is told
+  // of each line typed.  Lines after the session's end are never typed.
+  function repete(lista, ao_repetir) {
+    a_repetir = lista;
+    // One encoding for all: a TextEncoder call per line costs more than
+    // the engine's work on it.
+    bytes_repetidos = codifica.encode(lista.map((l) => `${l}\n`).join(''));
+    proxima_repetida = 0;
+    byte_repetido = 0;
+    repetida = ao_repetir;
+    if (ao_digitar && lista.length > 0) {
+      repete_uma();
+      ao_digitar();
+    }
   }
 
   formulario.addEventListener('submit', (evento) => {
@@ -70,10 +131,7 @@ export function cria_interativo({ sessoes, tela, formulario, entrada, aviso }) {
     if (entrada.disabled || !sessao || sessao.modo !== 'interativo' || sessao.encerrada) return;
     const linha = entrada.value;
     entrada.value = '';
-    if (linha !== '' && historico[historico.length - 1] !== linha) historico.push(linha);
-    pos_historico = historico.length;
-    tela.escreve(linha + '\n', true);
-    linhas.push(codifica.encode(linha + '\n'));
+    envia(linha);
     if (ao_digitar) ao_digitar();
   });
 
@@ -87,5 +145,5 @@ export function cria_interativo({ sessoes, tela, formulario, entrada, aviso }) {
     entrada.setSelectionRange(entrada.value.length, entrada.value.length);
   });
 
-  return { inicia };
+  return { inicia, repete };
 }

@@ -133,8 +133,9 @@ export async function abre_sessao({ fonte, saida, ouvir = false, ao_comando = nu
     },
     // The reports made since the last call, decoded, then forgotten.
     // `posicao` is where the report's message ends in the output, `texto`
-    // the message itself ('' for a step that prints none).
-    tira_relatos: () => {
+    // the message itself ('' for a step that prints none); without
+    // `textos`, as for a session replayed unseen, `texto` is left out.
+    tira_relatos: ({ textos: com_textos = true } = {}) => {
       if (liberada) return [];
       const quantos = m._relatos_quantos(id);
       const base = m._relatos_dados(id) >> 2;
@@ -156,7 +157,9 @@ export async function abre_sessao({ fonte, saida, ouvir = false, ao_comando = nu
           giro: d.giros[w[k + c.giro]],
           inicio: posicao(w, k + c.inicio_baixo),
           posicao: posicao(w, k + c.fim_baixo),
-          texto: String.fromCharCode(...u8.subarray(texto_inicio, texto_inicio + w[k + c.texto_tamanho])),
+          texto: com_textos
+            ? String.fromCharCode.apply(null, u8.subarray(texto_inicio, texto_inicio + w[k + c.texto_tamanho]))
+            : undefined,
         });
       }
       m._descarta_relatos(id);

@@ -9,7 +9,6 @@ import { cria_nomes, nomeia, quadros_do_comando } from './modelo.js';
 import { maximo_desenhado } from '../desenho/desenho.js';
 
 export const vazio = new Uint8Array(0);
-const decodifica = new TextDecoder();
 
 // How long the engine may run between two chances for the browser to take a
 // click, and the pause it then gives.
@@ -92,28 +91,36 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
   // reports and the walk of the tree go to the drawing.  Nodes are named in
   // the order the engine reported them, so that names follow reused storage.
   function fecha_lote(atual) {
-    const relatos = atual.motor.tira_relatos();
+    const relatos = atual.motor.tira_relatos({ textos: !atual.silencioso });
     for (const r of relatos) {
       if (r.tipo === 'criado') r.id = atual.nomes.criado(r.no);
       else if (r.tipo === 'limpeza') atual.nomes.limpeza();
       else if (r.no !== 0) r.id = atual.nomes.nome(r.no);
       if (r.tipo === 'removido') atual.nomes.removido(r.no);
     }
-    const depois = nomeia(atual.motor.le_arvore(maximo_desenhado), atual.nomes);
-    if (!atual.silencioso) {
-      // How much of the output each frame stands for: up to its report's
-      // message, and for the last, up to the prompt that ended the command.
-      const escritos = tela.escritos();
-      const quadros = quadros_do_comando(atual.arvore, relatos, depois);
-      for (const q of quadros) q.ate = q.relato ? q.relato.posicao : escritos;
-      reprodutor.recebe(quadros);
+    // Unseen, only the names need to follow the reports: the tree is
+    // walked once, when it is shown again (`mostra_arvore_agora`).
+    if (atual.silencioso) {
+      atual.arvore_atrasada = true;
+      return;
     }
+    const depois = nomeia(atual.motor.le_arvore(maximo_desenhado), atual.nomes);
+    // How much of the output each frame stands for: up to its report's
+    // message, and for the last, up to the prompt that ended the command.
+    const escritos = tela.escritos();
+    const quadros = quadros_do_comando(atual.arvore, relatos, depois);
+    for (const q of quadros) q.ate = q.relato ? q.relato.posicao : escritos;
+    reprodutor.recebe(quadros);
     atual.arvore = depois;
   }
 
-  // Shows the tree as it stands, at once.
+  // Shows the tree as it stands, at once.  A session that was unseen is
+  // shown again this way before its next command is drawn.
   function mostra_arvore_agora(atual) {
-    if (!atual.ouvir) atual.arvore = nomeia(atual.motor.le_arvore(maximo_desenhado), atual.nomes);
+    if (!atual.ouvir || atual.arvore_atrasada) {
+      atual.arvore = nomeia(atual.motor.le_arvore(maximo_desenhado), atual.nomes);
+      atual.arvore_atrasada = false;
+    }
     reprodutor.salta({ arvore: atual.arvore, destaque: null, fb: new Map(), final: true });
   }
 
@@ -180,6 +187,7 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
       ao_encerrar,
       nomes: cria_nomes(),
       arvore: null,
+      arvore_atrasada: false,
     };
     sessao = atual;
     avisa('aberta', modo);
@@ -201,13 +209,11 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
         atual.prompts.passa(registro);
         if (atual.ouvir && !e_fim(registro)) fecha_lote(atual);
       },
-      saida: ouvir
-        ? (bytes) => {
-          if (!atual.abandonada) tela.escreve(decodifica.decode(bytes));
-        }
-        : (bytes) => {
-          if (!atual.abandonada) tela.escreve_bytes(bytes);
-        },
+      // Bytes, decoded in the console a batch at a time: a decoder call per
+      // command would cost more than the command.
+      saida: (bytes) => {
+        if (!atual.abandonada) tela.escreve_bytes(bytes);
+      },
     });
     atual.motor = motor;
     // Another session was asked for while this one was made: it never runs.

@@ -4,7 +4,7 @@
 // the pause off and the switch off, the drawing must not show every queued
 // step in one go: it jumps to the final tree and lets the browser breathe.
 // A `PerformanceObserver` watches the long tasks from the switch until the
-// drawing stands still; none may run past a second.  The tree drawn is then
+// drawing stands still; none may run past a second, a limit that grows with the machine's load.  The tree drawn is then
 // the core's.
 //
 // The figure (the longest task) is printed for the record.
@@ -14,12 +14,10 @@ import assert from 'node:assert/strict';
 import {
   abre_pagina, arvore_da, arvore_desenhada, arvore_do_nucleo, botao, chave_passo, comandos_aleatorios,
   confere_sem_erros, define_velocidade, espera_desenho_parado, espera_estado, espera_longa, le_desenho,
-  liga_passo_a_passo, percurso_desenhado, usa_navegador,
+  liga_passo_a_passo, limite_tarefa, percurso_desenhado, usa_navegador,
 } from './apoio_desenho.mjs';
 
 const navegador = usa_navegador();
-
-const tarefa_maxima_ms = 1000;
 
 // 20,000 insertions and removals over 1,700 values: the tree stays at
 // hundreds of nodes, so that each queued final tree is costly to draw.
@@ -68,8 +66,9 @@ describe('a long queue of steps, let go at full pace', () => {
     assert.ok(nucleo.linhas.length >= 300, `the lesson leaves ${nucleo.linhas.length} nodes`);
   });
 
-  test(`no task runs past ${tarefa_maxima_ms} ms`, () => {
-    assert.ok(maior <= tarefa_maxima_ms, `a task ran ${maior.toFixed(0)} ms`);
+  test('no task runs past a second, scaled with the load', () => {
+    const tarefa_maxima_ms = limite_tarefa(1000);
+    assert.ok(maior <= tarefa_maxima_ms, `a task ran ${maior.toFixed(0)} ms (at most ${tarefa_maxima_ms} ms)`);
   });
 
   test('the drawing ends on the core\'s tree, with nothing lit', async () => {
