@@ -1,16 +1,20 @@
 // Times what a learner and a teacher wait for on the page, in headless
 // Chromium, and prints the figures: the first prompt, a long typed line, a
-// long link rebuilt, and Anterior in a long lesson.  Figures only: it never
-// passes or fails on a time.
+// long link rebuilt, and Anterior in a long lesson; and, for scale, how
+// soon the browser runs the script of a page that holds next to nothing.
+// Figures only: it never passes or fails on a time.
 //
 //   node bench/pagina/mede_fluxos.mjs [page folder] [--runs N] [--comandos-linha N]
+//                                     [--fluxos name,name...]
 //
 // The page folder defaults to build/pagina.  Each figure is the median of
 // N runs (3), each in a fresh browser context; the longest task is the
 // longest the page's PerformanceObserver saw during the flow.
 
 import { deflateRawSync } from 'node:zlib';
-import { resolve } from 'node:path';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { abre_navegador, botao, entrada_da } from '../../web/testes/comum.mjs';
 
@@ -24,6 +28,8 @@ const opcao = (nome, padrao) => {
 };
 const rodadas = opcao('--runs', 3);
 const comandos_linha = opcao('--comandos-linha', 150_000);
+const i_fluxos = argumentos.indexOf('--fluxos');
+const escolhidos = i_fluxos < 0 ? null : argumentos.splice(i_fluxos, 2)[1].split(',');
 const pasta = resolve(argumentos[0] ?? 'build/pagina');
 const endereco = pathToFileURL(`${pasta}/index.html`).href;
 const espera = 30 * 60 * 1000;
@@ -53,6 +59,25 @@ const zera_tarefas = (pagina) => pagina.evaluate(() => { window.__tarefa_mais_lo
 const tarefa_mais_longa = (pagina) => pagina.evaluate(() => window.__tarefa_mais_longa);
 
 const fluxos = {
+  // The floor under the first prompt: a page of one line of text and one
+  // deferred script, opened the same way.  What the browser spends before
+  // any script of ours runs is in both figures.
+  async pagina_minima(navegador) {
+    const pasta_minima = mkdtempSync(join(tmpdir(), 'avl-minima-'));
+    writeFileSync(join(pasta_minima, 'minima.js'), 'document.body.dataset.pronto = performance.now().toFixed(1);\n');
+    writeFileSync(join(pasta_minima, 'index.html'),
+      '<!doctype html><html lang="pt-BR"><meta charset="utf-8"><title>m</title>' +
+      '<script defer src="minima.js"></script><body><p>Arvore</p></body></html>\n');
+    const contexto = await navegador.newContext({ viewport: { width: 1280, height: 900 } });
+    const pagina = await contexto.newPage();
+    await pagina.goto(pathToFileURL(join(pasta_minima, 'index.html')).href);
+    await pagina.waitForFunction(() => document.body?.dataset.pronto !== undefined, null, { polling: 10 });
+    const ms = Number(await pagina.evaluate(() => document.body.dataset.pronto));
+    await contexto.close();
+    rmSync(pasta_minima, { recursive: true, force: true });
+    return { ms };
+  },
+
   async primeiro_prompt(navegador) {
     const { contexto, pagina } = await abre(navegador);
     await estado(pagina, 'aguardando');
@@ -128,6 +153,7 @@ try {
   console.log(`page: ${pasta}; ${rodadas} runs each; medians`);
   console.log(`${'flow'.padEnd(34)} ${'ms'.padStart(10)} ${'longest task ms'.padStart(16)}`);
   for (const [nome, fluxo] of Object.entries(fluxos)) {
+    if (escolhidos && !escolhidos.includes(nome)) continue;
     const ms = [];
     const tarefas = [];
     for (let r = 0; r < rodadas; r++) {
