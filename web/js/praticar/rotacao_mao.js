@@ -1,0 +1,251 @@
+// The rotation done by hand.  When the engine is about to rotate, the
+// learner makes the rotation on the drawing, one single rotation at a time:
+// chooses the node where it turns (arrows and Enter, or a click) and the
+// direction, then says which subtree changed parent.  Each move is checked
+// against the halves of the engine's own rotation (rotacao_passos.js); a
+// wrong move is made by the engine in a throwaway session (giro_livre.js),
+// shown, and undone.  The outcome counts as one question of the exercise,
+// right when no move and no answer went wrong.
+//
+// Where it stands is in the section's data-mao: 'giro' (choosing the node
+// and the direction), 'desfazer' (a wrong move on screen), 'subarvore'.
+
+import { gira_no_motor } from './giro_livre.js';
+import { procura } from '../nucleo/modelo.js';
+import { pais_de } from './rotacao_passos.js';
+
+const nome_direcao = { direita: 'à direita', esquerda: 'à esquerda' };
+export const rotulos = {
+  esquerda: 'Girar à esquerda',
+  direita: 'Girar à direita',
+  escolher: 'Escolher o nó no desenho',
+  desfazer: 'Desfazer o giro',
+  nenhuma: 'nenhuma: era vazia',
+};
+
+const botao = (texto, ao_clicar) => {
+  const b = document.createElement('button');
+  b.type = 'button';
+  b.textContent = texto;
+  b.addEventListener('click', ao_clicar);
+  return b;
+};
+
+export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
+  const { secao, grupo, texto_pergunta, opcoes, retorno } = elementos;
+  let vigente = 0; // each rotation started; a stale one stops at its next step
+
+  const mostra = (quadro) => new Promise((pronto) => {
+    reprodutor.recebe([quadro]);
+    const olha = () => (reprodutor.ocupado() ? setTimeout(olha, 30) : pronto());
+    olha();
+  });
+  const diz = (texto) => {
+    retorno.dataset.certo = 'null';
+    delete retorno.dataset.equivoco;
+    retorno.textContent = texto;
+  };
+  const valor_de = (arvore, id) => procura(arvore, id)?.valor;
+
+  // Waits for the learner's move: resolves with { no, direcao }.
+  function espera_giro(texto) {
+    return new Promise((resolve) => {
+      secao.dataset.mao = 'giro';
+      texto_pergunta.textContent = texto;
+      let escolhido = null;
+      const estado = document.createElement('p');
+      estado.className = 'escolhidos';
+      estado.setAttribute('aria-live', 'polite');
+      estado.textContent = 'Nó do giro: nenhum escolhido.';
+      const dica = document.createElement('p');
+      dica.className = 'dica';
+      dica.id = 'dica-giro';
+      dica.textContent = 'No desenho, as setas andam de nó em nó; Enter ou Espaço escolhe o nó (ou clique nele). ' +
+        'Depois, a direção.';
+      const ir = botao(rotulos.escolher, () => desenho.foca());
+      ir.setAttribute('aria-describedby', 'dica-giro');
+      const direcoes = ['esquerda', 'direita'].map((d) => botao(rotulos[d], () => {
+        if (!escolhido) {
+          estado.textContent = 'Escolha antes, no desenho, o nó onde o giro acontece.';
+          return;
+        }
+        desenho.define_escolha(null);
+        desenho.marca_escolhidos([]);
+        resolve({ no: escolhido.id, direcao: d });
+      }));
+      desenho.define_escolha((no) => {
+        escolhido = no;
+        desenho.marca_escolhidos([no.id]);
+        estado.textContent = `Nó do giro: ${no.valor}. Agora a direção.`;
+        direcoes[0].focus({ preventScroll: true });
+      });
+      opcoes.replaceChildren(...direcoes, ir, estado, dica);
+      ir.focus({ preventScroll: true });
+    });
+  }
+
+  // Waits for the learner to undo the wrong move on screen.
+  function espera_desfazer() {
+    return new Promise((resolve) => {
+      secao.dataset.mao = 'desfazer';
+      texto_pergunta.textContent = 'O giro no desenho não é o do programa. Desfaça-o para tentar de novo.';
+      const b = botao(rotulos.desfazer, () => resolve());
+      opcoes.replaceChildren(b);
+      b.focus({ preventScroll: true });
+    });
+  }
+
+  // Waits for the subtree the learner names: resolves with an id or null.
+  function espera_subarvore() {
+    return new Promise((resolve) => {
+      secao.dataset.mao = 'subarvore';
+      texto_pergunta.textContent = 'Que subárvore mudou de pai nesse giro? Escolha no desenho o nó no topo dela, ' +
+        `ou “${rotulos.nenhuma}”.`;
+      const fim = (id) => {
+        desenho.define_escolha(null);
+        resolve(id);
+      };
+      const dica = document.createElement('p');
+      dica.className = 'dica';
+      dica.id = 'dica-subarvore';
+      dica.textContent = 'No desenho, as setas andam de nó em nó; Enter ou Espaço escolhe o nó (ou clique nele).';
+      const ir = botao('Escolher no desenho', () => desenho.foca());
+      ir.setAttribute('aria-describedby', 'dica-subarvore');
+      desenho.define_escolha((no) => fim(no.id));
+      const nenhuma = botao(rotulos.nenhuma, () => fim(null));
+      opcoes.replaceChildren(ir, nenhuma, dica);
+      ir.focus({ preventScroll: true });
+    });
+  }
+
+  // Why a move is not the program's, without giving the move away; the
+  // misconception it shows, if one.
+  function motivo(passo, passos, jogada, atual) {
+    const x = passos.at(-1);
+    const valor_x = valor_de(atual, x.no);
+    if (jogada.no === passo.no && jogada.direcao !== passo.direcao) {
+      return { texto: 'A rotação leva para cima o lado mais alto, não o mais baixo.', equivoco: 'direcao' };
+    }
+    if (passos.length === 2 && passo === passos[0] && jogada.no === x.no && jogada.direcao === x.direcao) {
+      return {
+        texto: `O filho do ${valor_x} pende para o lado contrário ao dele: um giro só no ${valor_x} ` +
+          'passaria o desequilíbrio para o outro lado.',
+        equivoco: 'simples_por_dupla',
+      };
+    }
+    return { texto: `O giro acontece no ${valor_x}, que desbalanceou, ou num filho dele.`, equivoco: null };
+  }
+
+  // One half of the rotation: resolves with the number of wrong moves and
+  // the first misconception shown.
+  async function faz_passo(passo, passos, indice, meu) {
+    let erros = 0;
+    let equivoco = null;
+    const valor_x = valor_de(passo.antes, passos.at(-1).no);
+    const texto = indice === 0
+      ? `O nó ${valor_x} desbalanceou. Faça no desenho a rotação que o programa faz: escolha o nó onde ela gira ` +
+        'e a direção.'
+      : `A subárvore do ${valor_x} ainda não está balanceada: falta um giro. Escolha o nó e a direção.`;
+    for (;;) {
+      const jogada = await espera_giro(texto);
+      if (meu !== vigente) return null;
+      const nome = `Girar ${nome_direcao[jogada.direcao]} no ${valor_de(passo.antes, jogada.no)}`;
+      if (jogada.no === passo.no && jogada.direcao === passo.direcao) {
+        await mostra(passo.quadro);
+        diz(`Certo: ${nome.toLowerCase()} é o que o programa faz; o ${valor_de(passo.depois, passo.subiu)} sobe ` +
+          `para o lugar do ${valor_de(passo.depois, passo.no)}.`);
+        return { erros, equivoco };
+      }
+      erros++;
+      const porque = motivo(passo, passos, jogada, passo.antes);
+      equivoco ??= porque.equivoco;
+      const resposta = erros >= 2
+        ? ` O programa gira ${nome_direcao[passo.direcao]} no ${valor_de(passo.antes, passo.no)}.`
+        : '';
+      const feito = await gira_no_motor(passo.antes, jogada.no, jogada.direcao);
+      if (meu !== vigente) return null;
+      if (feito?.sem_filho) {
+        diz(`${nome} não é possível: o nó não tem filho ${jogada.direcao === 'direita' ? 'à esquerda' : 'à direita'} ` +
+          `para subir. ${porque.texto}${resposta}`);
+        continue;
+      }
+      if (feito) {
+        await mostra({ arvore: feito.arvore, destaque: jogada.no, fb: passo.quadro_antes.fb, relato: null, final: false });
+        const subiria = valor_de(feito.arvore, pais_de(feito.arvore).get(jogada.no));
+        diz(`${nome} faria o que está no desenho, feito pelo programa: o ${subiria} subiria para o lugar do ` +
+          `${valor_de(feito.arvore, jogada.no)}. Não é o giro que o programa faz aqui. ${porque.texto}${resposta}`);
+      } else {
+        diz(`${nome} não é o giro do programa. ${porque.texto}${resposta}`);
+      }
+      await espera_desfazer();
+      if (meu !== vigente) return null;
+      await mostra(passo.quadro_antes);
+      diz(`Desfeito: a árvore voltou a como estava.${resposta}`);
+    }
+  }
+
+  // The question about the subtree that changed parent: resolves with the
+  // number of wrong answers (at most 2, then the answer is told).
+  async function pergunta_subarvore(passo, meu) {
+    const certa = passo.subarvore;
+    const nome = certa === null ? 'nenhuma: a subárvore que mudaria era vazia'
+      : `a do ${valor_de(passo.depois, certa)}`;
+    const de_onde = `saiu de debaixo do ${valor_de(passo.depois, passo.subiu)}, que subiu, e passou para debaixo ` +
+      `do ${valor_de(passo.depois, passo.no)}, que desceu`;
+    for (let erros = 0; ; erros++) {
+      const id = await espera_subarvore();
+      if (meu !== vigente) return null;
+      if (id === certa) {
+        diz(certa === null ? `Certo: ${nome}.` : `Certo: a subárvore do ${valor_de(passo.depois, certa)} ${de_onde}.`);
+        return erros;
+      }
+      if (erros >= 1) {
+        diz(`Não. A resposta é ${nome}: ${certa === null ? 'nada' : 'ela'} ${de_onde}.`);
+        return erros + 1;
+      }
+      diz('Não. Procure o filho do nó que subiu que, depois do giro, ficou pendurado no nó que desceu.');
+    }
+  }
+
+  return {
+    // Runs the rotation by hand of question `p` (perguntas.js): resolves
+    // with a result as retorno.js makes them, or null when stopped.
+    async conduz(p, numero) {
+      const meu = ++vigente;
+      grupo.hidden = false;
+      grupo.dataset.chave = p.chave;
+      secao.dataset.pergunta = String(numero);
+      let erros = 0;
+      let equivoco = null;
+      for (let i = 0; i < p.passos.length; i++) {
+        secao.dataset.maoPasso = String(i + 1);
+        const feito = await faz_passo(p.passos[i], p.passos, i, meu);
+        if (feito === null) return null;
+        erros += feito.erros;
+        equivoco ??= feito.equivoco;
+        const errou = await pergunta_subarvore(p.passos[i], meu);
+        if (errou === null) return null;
+        erros += errou;
+      }
+      delete secao.dataset.mao;
+      delete secao.dataset.maoPasso;
+      const giros = p.passos.map((s) => `${nome_direcao[s.direcao]} no ${valor_de(s.antes, s.no)}`).join(', depois ');
+      const certo = erros === 0;
+      return {
+        certo,
+        texto: `${certo ? 'Certo' : `Rotação feita, com ${erros} ${erros === 1 ? 'erro' : 'erros'}`}: o programa ` +
+          `gira ${giros}. Agora, os fatores dos nós que giraram.`,
+        equivoco: certo ? null : equivoco,
+        secao: p.passos.length === 2 ? 'duas_vezes' : 'rotacoes',
+      };
+    },
+    // Stops the rotation under way (the exercise was left).
+    para() {
+      vigente++;
+      delete secao.dataset.mao;
+      delete secao.dataset.maoPasso;
+      desenho.define_escolha(null);
+      desenho.marca_escolhidos([]);
+    },
+  };
+}
