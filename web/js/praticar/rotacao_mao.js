@@ -13,6 +13,7 @@
 import { gira_no_motor } from './giro_livre.js';
 import { procura } from '../nucleo/modelo.js';
 import { pais_de } from './rotacao_passos.js';
+import { equivocos } from './retorno.js';
 
 const nome_direcao = { direita: 'à direita', esquerda: 'à esquerda' };
 export const rotulos = {
@@ -126,6 +127,13 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
     if (jogada.no === passo.no && jogada.direcao !== passo.direcao) {
       return { texto: 'A rotação leva para cima o lado mais alto, não o mais baixo.', equivoco: 'direcao' };
     }
+    if (passos.length === 2 && passo === passos[1] && jogada.no === passos[0].no) {
+      return {
+        texto: `Na rotação dupla, quem sobe para o lugar do ${valor_x} é o neto, que agora é filho dele; ` +
+          `o filho de antes, o ${valor_de(atual, passos[0].no)}, fica embaixo.`,
+        equivoco: 'filho_como_raiz',
+      };
+    }
     if (passos.length === 2 && passo === passos[0] && jogada.no === x.no && jogada.direcao === x.direcao) {
       return {
         texto: `O filho do ${valor_x} pende para o lado contrário ao dele: um giro só no ${valor_x} ` +
@@ -233,7 +241,8 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
       const certo = erros === 0;
       return {
         certo,
-        texto: `${certo ? 'Certo' : `Rotação feita, com ${erros} ${erros === 1 ? 'erro' : 'erros'}`}: o programa ` +
+        texto: `${certo ? 'Certo' : `${equivoco ? `${equivocos[equivoco]}. ` : ''}` +
+          `Rotação feita, com ${erros} ${erros === 1 ? 'erro' : 'erros'}`}: o programa ` +
           `gira ${giros}. Agora, os fatores dos nós que giraram.`,
         equivoco: certo ? null : equivoco,
         secao: p.passos.length === 2 ? 'duas_vezes' : 'rotacoes',
