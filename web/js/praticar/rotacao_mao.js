@@ -35,6 +35,13 @@ const botao = (texto, ao_clicar) => {
 export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
   const { secao, grupo, texto_pergunta, opcoes, retorno } = elementos;
   let vigente = 0; // each rotation started; a stale one stops at its next step
+  // On a narrow screen the feedback, the question and the drawing stand one
+  // above the other: each state brings the feedback to the top, so that the
+  // three are seen together, as the other questions do.
+  const estreita = window.matchMedia('(max-width: 52rem)');
+  const enquadra = () => {
+    if (estreita.matches) retorno.scrollIntoView({ block: 'start' });
+  };
 
   const mostra = (quadro) => new Promise((pronto) => {
     reprodutor.recebe([quadro]);
@@ -81,6 +88,7 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
         direcoes[0].focus({ preventScroll: true });
       });
       opcoes.replaceChildren(...direcoes, ir, estado, dica);
+      enquadra();
       ir.focus({ preventScroll: true });
     });
   }
@@ -92,6 +100,7 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
       texto_pergunta.textContent = 'O giro no desenho não é o do programa. Desfaça-o para tentar de novo.';
       const b = botao(rotulos.desfazer, () => resolve());
       opcoes.replaceChildren(b);
+      enquadra();
       b.focus({ preventScroll: true });
     });
   }
@@ -115,6 +124,7 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
       desenho.define_escolha((no) => fim(no.id));
       const nenhuma = botao(rotulos.nenhuma, () => fim(null));
       opcoes.replaceChildren(ir, nenhuma, dica);
+      enquadra();
       ir.focus({ preventScroll: true });
     });
   }
