@@ -7,152 +7,56 @@
 // shown, and undone.  The outcome counts as one question of the exercise,
 // right when no move and no answer went wrong.
 //
-// Where it stands is in the section's data-mao: 'giro' (choosing the node
-// and the direction), 'desfazer' (a wrong move on screen), 'subarvore'.
+// The controls of each of its states are in rotacao_controles.js.
 
 import { gira_no_motor } from './giro_livre.js';
 import { procura } from '../nucleo/modelo.js';
 import { pais_de } from './rotacao_passos.js';
 import { equivocos } from './retorno.js';
+import { cria_controles_giro, rotulos } from './rotacao_controles.js';
 
 const nome_direcao = { direita: 'à direita', esquerda: 'à esquerda' };
-export const rotulos = {
-  esquerda: 'Girar à esquerda',
-  direita: 'Girar à direita',
-  escolher: 'Escolher o nó no desenho',
-  desfazer: 'Desfazer o giro',
-  nenhuma: 'nenhuma: era vazia',
-};
+const valor_de = (arvore, id) => procura(arvore, id)?.valor;
 
-const botao = (texto, ao_clicar) => {
-  const b = document.createElement('button');
-  b.type = 'button';
-  b.textContent = texto;
-  b.addEventListener('click', ao_clicar);
-  return b;
-};
+// Why a move is not the program's, without giving the move away; the
+// misconception it shows, if one.
+function motivo(passo, passos, jogada, atual) {
+  const x = passos.at(-1);
+  const valor_x = valor_de(atual, x.no);
+  if (jogada.no === passo.no && jogada.direcao !== passo.direcao) {
+    return { texto: 'A rotação leva para cima o lado mais alto, não o mais baixo.', equivoco: 'direcao' };
+  }
+  if (passos.length === 2 && passo === passos[1] && jogada.no === passos[0].no) {
+    return {
+      texto: `Na rotação dupla, quem sobe para o lugar do ${valor_x} é o neto, que agora é filho dele; ` +
+        `o filho de antes, o ${valor_de(atual, passos[0].no)}, fica embaixo.`,
+      equivoco: 'filho_como_raiz',
+    };
+  }
+  if (passos.length === 2 && passo === passos[0] && jogada.no === x.no && jogada.direcao === x.direcao) {
+    return {
+      texto: `O filho do ${valor_x} pende para o lado contrário ao dele: um giro só no ${valor_x} ` +
+        'passaria o desequilíbrio para o outro lado.',
+      equivoco: 'simples_por_dupla',
+    };
+  }
+  return { texto: `O giro acontece no ${valor_x}, que desbalanceou, ou num filho dele.`, equivoco: null };
+}
 
 export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
-  const { secao, grupo, texto_pergunta, opcoes, retorno } = elementos;
+  const { secao, grupo, retorno } = elementos;
+  const { espera_giro, espera_desfazer, espera_subarvore } = cria_controles_giro({ desenho, ...elementos });
   let vigente = 0; // each rotation started; a stale one stops at its next step
-  // On a narrow screen the feedback, the question and the drawing stand one
-  // above the other: each state brings the feedback to the top, so that the
-  // three are seen together, as the other questions do.
-  const estreita = window.matchMedia('(max-width: 52rem)');
-  const enquadra = () => {
-    if (estreita.matches) retorno.scrollIntoView({ block: 'start' });
-  };
-
-  const mostra = (quadro) => new Promise((pronto) => {
-    reprodutor.recebe([quadro]);
-    const olha = () => (reprodutor.ocupado() ? setTimeout(olha, 30) : pronto());
-    olha();
-  });
-  const diz = (texto) => {
-    retorno.dataset.certo = 'null';
+  // The drawing slides to the frame while the learner reads on: nothing
+  // here waits for it, and the frames keep their order in its queue.
+  const mostra = (quadro) => reprodutor.recebe([quadro]);
+  // Feedback on one move or answer: right (true), wrong (false), or neither.
+  const diz = (texto, certo = null) => {
+    if (certo === null) delete retorno.dataset.certo;
+    else retorno.dataset.certo = String(certo);
     delete retorno.dataset.equivoco;
     retorno.textContent = texto;
   };
-  const valor_de = (arvore, id) => procura(arvore, id)?.valor;
-
-  // Waits for the learner's move: resolves with { no, direcao }.
-  function espera_giro(texto) {
-    return new Promise((resolve) => {
-      secao.dataset.mao = 'giro';
-      texto_pergunta.textContent = texto;
-      let escolhido = null;
-      const estado = document.createElement('p');
-      estado.className = 'escolhidos';
-      estado.setAttribute('aria-live', 'polite');
-      estado.textContent = 'Nó do giro: nenhum escolhido.';
-      const dica = document.createElement('p');
-      dica.className = 'dica';
-      dica.id = 'dica-giro';
-      dica.textContent = 'No desenho, as setas andam de nó em nó; Enter ou Espaço escolhe o nó (ou clique nele). ' +
-        'Depois, a direção.';
-      const ir = botao(rotulos.escolher, () => desenho.foca());
-      ir.setAttribute('aria-describedby', 'dica-giro');
-      const direcoes = ['esquerda', 'direita'].map((d) => botao(rotulos[d], () => {
-        if (!escolhido) {
-          estado.textContent = 'Escolha antes, no desenho, o nó onde o giro acontece.';
-          return;
-        }
-        desenho.define_escolha(null);
-        desenho.marca_escolhidos([]);
-        resolve({ no: escolhido.id, direcao: d });
-      }));
-      desenho.define_escolha((no) => {
-        escolhido = no;
-        desenho.marca_escolhidos([no.id]);
-        estado.textContent = `Nó do giro: ${no.valor}. Agora a direção.`;
-        direcoes[0].focus({ preventScroll: true });
-      });
-      opcoes.replaceChildren(...direcoes, ir, estado, dica);
-      enquadra();
-      ir.focus({ preventScroll: true });
-    });
-  }
-
-  // Waits for the learner to undo the wrong move on screen.
-  function espera_desfazer() {
-    return new Promise((resolve) => {
-      secao.dataset.mao = 'desfazer';
-      texto_pergunta.textContent = 'O giro no desenho não é o do programa. Desfaça-o para tentar de novo.';
-      const b = botao(rotulos.desfazer, () => resolve());
-      opcoes.replaceChildren(b);
-      enquadra();
-      b.focus({ preventScroll: true });
-    });
-  }
-
-  // Waits for the subtree the learner names: resolves with an id or null.
-  function espera_subarvore() {
-    return new Promise((resolve) => {
-      secao.dataset.mao = 'subarvore';
-      texto_pergunta.textContent = 'Que subárvore mudou de pai nesse giro? Escolha no desenho o nó no topo dela, ' +
-        `ou “${rotulos.nenhuma}”.`;
-      const fim = (id) => {
-        desenho.define_escolha(null);
-        resolve(id);
-      };
-      const dica = document.createElement('p');
-      dica.className = 'dica';
-      dica.id = 'dica-subarvore';
-      dica.textContent = 'No desenho, as setas andam de nó em nó; Enter ou Espaço escolhe o nó (ou clique nele).';
-      const ir = botao('Escolher no desenho', () => desenho.foca());
-      ir.setAttribute('aria-describedby', 'dica-subarvore');
-      desenho.define_escolha((no) => fim(no.id));
-      const nenhuma = botao(rotulos.nenhuma, () => fim(null));
-      opcoes.replaceChildren(ir, nenhuma, dica);
-      enquadra();
-      ir.focus({ preventScroll: true });
-    });
-  }
-
-  // Why a move is not the program's, without giving the move away; the
-  // misconception it shows, if one.
-  function motivo(passo, passos, jogada, atual) {
-    const x = passos.at(-1);
-    const valor_x = valor_de(atual, x.no);
-    if (jogada.no === passo.no && jogada.direcao !== passo.direcao) {
-      return { texto: 'A rotação leva para cima o lado mais alto, não o mais baixo.', equivoco: 'direcao' };
-    }
-    if (passos.length === 2 && passo === passos[1] && jogada.no === passos[0].no) {
-      return {
-        texto: `Na rotação dupla, quem sobe para o lugar do ${valor_x} é o neto, que agora é filho dele; ` +
-          `o filho de antes, o ${valor_de(atual, passos[0].no)}, fica embaixo.`,
-        equivoco: 'filho_como_raiz',
-      };
-    }
-    if (passos.length === 2 && passo === passos[0] && jogada.no === x.no && jogada.direcao === x.direcao) {
-      return {
-        texto: `O filho do ${valor_x} pende para o lado contrário ao dele: um giro só no ${valor_x} ` +
-          'passaria o desequilíbrio para o outro lado.',
-        equivoco: 'simples_por_dupla',
-      };
-    }
-    return { texto: `O giro acontece no ${valor_x}, que desbalanceou, ou num filho dele.`, equivoco: null };
-  }
 
   // One half of the rotation: resolves with the number of wrong moves and
   // the first misconception shown.
@@ -169,9 +73,9 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
       if (meu !== vigente) return null;
       const nome = `Girar ${nome_direcao[jogada.direcao]} no ${valor_de(passo.antes, jogada.no)}`;
       if (jogada.no === passo.no && jogada.direcao === passo.direcao) {
-        await mostra(passo.quadro);
+        mostra(passo.quadro);
         diz(`Certo: ${nome.toLowerCase()} é o que o programa faz; o ${valor_de(passo.depois, passo.subiu)} sobe ` +
-          `para o lugar do ${valor_de(passo.depois, passo.no)}.`);
+          `para o lugar do ${valor_de(passo.depois, passo.no)}.`, true);
         return { erros, equivoco };
       }
       erros++;
@@ -184,20 +88,20 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
       if (meu !== vigente) return null;
       if (feito?.sem_filho) {
         diz(`${nome} não é possível: o nó não tem filho ${jogada.direcao === 'direita' ? 'à esquerda' : 'à direita'} ` +
-          `para subir. ${porque.texto}${resposta}`);
+          `para subir. ${porque.texto}${resposta}`, false);
         continue;
       }
       if (feito) {
-        await mostra({ arvore: feito.arvore, destaque: jogada.no, fb: passo.quadro_antes.fb, relato: null, final: false });
+        mostra({ arvore: feito.arvore, destaque: jogada.no, fb: passo.quadro_antes.fb, relato: null, final: false });
         const subiria = valor_de(feito.arvore, pais_de(feito.arvore).get(jogada.no));
         diz(`${nome} faria o que está no desenho, feito pelo programa: o ${subiria} subiria para o lugar do ` +
-          `${valor_de(feito.arvore, jogada.no)}. Não é o giro que o programa faz aqui. ${porque.texto}${resposta}`);
+          `${valor_de(feito.arvore, jogada.no)}. Não é o giro que o programa faz aqui. ${porque.texto}${resposta}`, false);
       } else {
-        diz(`${nome} não é o giro do programa. ${porque.texto}${resposta}`);
+        diz(`${nome} não é o giro do programa. ${porque.texto}${resposta}`, false);
       }
       await espera_desfazer();
       if (meu !== vigente) return null;
-      await mostra(passo.quadro_antes);
+      mostra(passo.quadro_antes);
       diz(`Desfeito: a árvore voltou a como estava.${resposta}`);
     }
   }
@@ -206,22 +110,24 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
   // number of wrong answers (at most 2, then the answer is told).
   async function pergunta_subarvore(passo, meu) {
     const certa = passo.subarvore;
-    const nome = certa === null ? 'nenhuma: a subárvore que mudaria era vazia'
-      : `a do ${valor_de(passo.depois, certa)}`;
-    const de_onde = `saiu de debaixo do ${valor_de(passo.depois, passo.subiu)}, que subiu, e passou para debaixo ` +
-      `do ${valor_de(passo.depois, passo.no)}, que desceu`;
+    const subiu = valor_de(passo.depois, passo.subiu);
+    const desceu = valor_de(passo.depois, passo.no);
+    const porque = certa === null
+      ? `“nenhuma”: o ${subiu}, que subiu, não tinha filho do lado de dentro, e nada passou para debaixo do ${desceu}`
+      : `a do ${valor_de(passo.depois, certa)}: saiu de debaixo do ${subiu}, que subiu, e passou para debaixo do ` +
+        `${desceu}, que desceu`;
     for (let erros = 0; ; erros++) {
       const id = await espera_subarvore();
       if (meu !== vigente) return null;
       if (id === certa) {
-        diz(certa === null ? `Certo: ${nome}.` : `Certo: a subárvore do ${valor_de(passo.depois, certa)} ${de_onde}.`);
+        diz(`Certo: ${porque}.`, true);
         return erros;
       }
       if (erros >= 1) {
-        diz(`Não. A resposta é ${nome}: ${certa === null ? 'nada' : 'ela'} ${de_onde}.`);
+        diz(`Não. A resposta é ${porque}.`, false);
         return erros + 1;
       }
-      diz('Não. Procure o filho do nó que subiu que, depois do giro, ficou pendurado no nó que desceu.');
+      diz('Não. Procure o filho do nó que subiu que, depois do giro, ficou pendurado no nó que desceu.', false);
     }
   }
 
