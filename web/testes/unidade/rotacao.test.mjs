@@ -128,6 +128,9 @@ test('the halves of each kind of rotation, with the subtree that changes parent'
     ['i 50\ni 20\ni 80\ni 10\ni 30\ni 25\n', ['esquerda 20', 'direita 50'], [25, null]],
     ['i 50\ni 20\ni 80\ni 10\ni 30\ni 35\n', ['esquerda 20', 'direita 50'], [null, 35]],
     ['i 20\ni 10\ni 60\ni 50\ni 70\ni 40\n', ['direita 60', 'esquerda 20'], [null, 40]],
+    // A stale factor: the child that grew is the new leaf, and the engine
+    // makes the single rotation it names.
+    ['i 20\ni 10\nd 10\ni 5\n', ['direita 20'], [null]],
   ];
   for (const [texto, giros, subarvores] of casos) {
     const c = await ultimo_comando(texto);
