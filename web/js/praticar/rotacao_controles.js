@@ -4,7 +4,7 @@
 // 'giro' (choosing the node and the direction), 'desfazer' (a wrong move
 // on screen), 'subarvore' (naming the subtree that changed parent).
 
-export const rotulos = {
+const rotulos = {
   esquerda: 'Girar à esquerda',
   direita: 'Girar à direita',
   escolher: 'Escolher o nó no desenho',

@@ -13,7 +13,7 @@ import { gira_no_motor } from './giro_livre.js';
 import { procura } from '../nucleo/modelo.js';
 import { pais_de } from './rotacao_passos.js';
 import { equivocos } from './retorno.js';
-import { cria_controles_giro, rotulos } from './rotacao_controles.js';
+import { cria_controles_giro } from './rotacao_controles.js';
 
 const nome_direcao = { direita: 'à direita', esquerda: 'à esquerda' };
 const valor_de = (arvore, id) => procura(arvore, id)?.valor;
