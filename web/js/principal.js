@@ -205,7 +205,6 @@ chave_passo.addEventListener('click', () => {
   chave_passo.setAttribute('aria-checked', String(ligado));
   if (ligado) principal.dataset.passoAPasso = '';
   else delete principal.dataset.passoAPasso;
-  reprodutor.define_passo_a_passo(ligado);
   cursor.define_passo_a_passo(ligado);
 });
 

@@ -91,8 +91,9 @@ export function cria_interativo({ sessoes, cursor, formulario, entrada, aviso, a
   formulario.addEventListener('submit', (evento) => {
     evento.preventDefault();
     const sessao = sessoes.atual();
-    if (entrada.disabled || !sessao || sessao.encerrada) return;
-    if (sessao.modo !== 'interativo' && sessao.modo !== 'passos') return;
+    if (entrada.disabled || !sessao) return;
+    // A lesson is traced to its end at once: a line typed there is a detour.
+    if (!(sessao.modo === 'interativo' && !sessao.encerrada) && sessao.modo !== 'passos') return;
     const linha = entrada.value;
     entrada.value = '';
     if (linha !== '' && historico[historico.length - 1] !== linha) historico.push(linha);
