@@ -45,6 +45,8 @@ const cursor = cria_cursor({
   desenho,
   linha: el('passo-atual'),
   ao_mudar: (posicao) => {
+    // The position, for whoever watches the page (its tests among them).
+    principal.dataset.cursor = `${posicao.k}.${posicao.j}`;
     licoes?.ao_mover(posicao);
     sessoes?.aplica_estado();
     if (!licoes?.estado()) retomada?.guarda();
