@@ -18,6 +18,8 @@
 // back at its step.
 
 import { fonte_corrida } from '../nucleo/sessoes.js';
+import { refaz_janela } from '../nucleo/traco.js';
+import { maximo_desenhado } from '../desenho/desenho.js';
 import { legenda_em, separa_legendas } from './legendas.js';
 
 const codifica = new TextEncoder();
@@ -209,6 +211,7 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
       licao: true,
       // The lesson goes on being traced during a detour, to come back to.
       continua: () => licao === l,
+      refaz: (k, atual) => refaz_janela(atual.traco, limpos, k, maximo_desenhado),
     });
     const atual = await l.abrindo;
     l.sessao = atual;

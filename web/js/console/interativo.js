@@ -5,6 +5,8 @@
 // asks the lessons for it).
 
 import { cria_respiro, fatia_ms, vazio } from '../nucleo/sessoes.js';
+import { refaz_janela } from '../nucleo/traco.js';
+import { maximo_desenhado } from '../desenho/desenho.js';
 
 const codifica = new TextEncoder();
 
@@ -71,7 +73,14 @@ export function cria_interativo({ sessoes, cursor, formulario, entrada, aviso, a
     ao_digitar = null;
     entrada.disabled = false;
     sessoes.muda_estado('executando');
-    const atual = await sessoes.nova_sessao({ modo: 'interativo', fonte, ao_encerrar, traco: true });
+    const atual = await sessoes.nova_sessao({
+      modo: 'interativo',
+      fonte,
+      ao_encerrar,
+      traco: true,
+      // What the engine read is the lines typed, each with its line end.
+      refaz: (k, s) => refaz_janela(s.traco, codifica.encode(s.linhas.map((l) => `${l}\n`).join('')), k, maximo_desenhado),
+    });
     // The lines typed, as they were: what a link or a reload types again.
     atual.linhas = [];
     atual.tamanho_linhas = 0;

@@ -33,9 +33,14 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
   const ouvidos = new WeakSet(); // the traces listened to
   const movimento = window.matchMedia('(prefers-reduced-motion: reduce)');
 
+  // A passage starts or ends: the drawing says it is busy meanwhile.
+  const passagem = (sim) => {
+    desenho.ocupado(sim);
+    ao_passagem(sim);
+  };
   const duracao = () => (movimento.matches ? 0 : Math.min(600, Math.max(150, pausa)));
   const ultimo = () => traco.tamanho - 1;
-  const quadros = (kk) => traco.quadros(kk) ?? opcoes.refaz?.(kk) ?? null;
+  const quadros = (kk) => traco.quadros(kk);
   const final_de = (kk) => (quadros(kk)?.length ?? 1) - 1;
   const no_fim = () => k === ultimo() && j === final_de(k);
 
@@ -56,9 +61,31 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
     mostrado = { ate: Math.max(ate, mostrado.ate), ecos };
   }
 
+  // A position the trace does not hold (a long lesson past what it keeps)
+  // is shown once `refaz` has brought it back; the move it ends stands.
+  let pedido = null;
+  function pede_janela(jj = j) {
+    if (!opcoes.refaz || pedido?.k === k) return;
+    const esperado = { k, j: jj, traco };
+    pedido = esperado;
+    passagem(true);
+    const fim = () => {
+      if (pedido !== esperado) return;
+      pedido = null;
+      passagem(false);
+      if (traco !== esperado.traco || k !== esperado.k || !quadros(k)) return;
+      j = esperado.j === 'fim' ? final_de(k) : Math.min(esperado.j, final_de(k));
+      mostra(true);
+    };
+    opcoes.refaz(k).then(fim, fim);
+  }
+
   function mostra(instantaneo) {
     const lista = quadros(k);
-    if (!lista) return;
+    if (!lista) {
+      pede_janela();
+      return;
+    }
     const q = lista[j];
     const assentado = j === lista.length - 1;
     mostra_console(q.ate, assentado && k === ultimo() && !opcoes.licao);
@@ -80,7 +107,7 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
       tamanho: traco?.tamanho ?? 0,
       acabou: traco?.acabou ?? false,
       no_fim: traco ? no_fim() : true,
-      passagem: fila.length > 0 || seguir_agendado,
+      passagem: fila.length > 0 || seguir_agendado || pedido !== null,
       traco,
     };
   }
@@ -99,7 +126,7 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
     [k, j] = fila[fila.length - 1];
     fila = [];
     mostra(true);
-    ao_passagem(false);
+    passagem(false);
   }
 
   function anda() {
@@ -107,7 +134,7 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
     [k, j] = fila.shift();
     mostra(false);
     if (fila.length === 0) {
-      ao_passagem(false);
+      passagem(false);
       return;
     }
     relogio = timeout(anda, pausa);
@@ -124,7 +151,7 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
     }
     fila = [];
     for (let i = 0; i < n; i++) fila.push([kk, i]);
-    ao_passagem(true);
+    passagem(true);
     anda();
   }
 
@@ -135,6 +162,12 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
     if (!traco || kk < 0 || kk > ultimo()) return;
     k = kk;
     j = jj === 'fim' ? final_de(kk) : Math.max(0, Math.min(jj, final_de(kk)));
+    if (!quadros(kk)) {
+      // Brought back first: the step asked for is found then.
+      j = 0;
+      pede_janela(jj);
+      return;
+    }
     mostra(instantaneo);
   }
 
@@ -167,12 +200,12 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
   function segue() {
     seguir_agendado = false;
     if (!traco || opcoes.licao || opcoes.silencioso?.()) {
-      ao_passagem(false);
+      passagem(false);
       return;
     }
     const alvo = ultimo();
     if (alvo <= k && fila.length === 0) {
-      ao_passagem(false);
+      passagem(false);
       return;
     }
     termina();
@@ -197,10 +230,11 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
     // the following for a while (a session being rebuilt).
     liga(novo, novas_opcoes = {}) {
       para_relogio();
-      if (fila.length > 0) ao_passagem(false);
+      if (fila.length > 0) passagem(false);
       fila = [];
       traco = novo;
       opcoes = novas_opcoes;
+      pedido = null;
       k = 0;
       j = 0;
       mostrado = { ate: 0, ecos: 0 };

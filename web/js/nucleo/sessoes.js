@@ -196,9 +196,11 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
   // made and the output is only handed on.  With `traco`, the session is
   // kept as a trace that the cursor shows (`licao`: a lesson, where the
   // cursor stays where it is put); `continua()` says whether it goes on
-  // reading once it has left the screen (a lesson during a detour).
+  // reading once it has left the screen (a lesson during a detour);
+  // `refaz(k, atual)` brings back a position the trace does not hold.
   async function nova_sessao({
     fonte, modo, ouvir = true, silencioso = false, t0, ao_encerrar, traco = false, licao = false, continua = null,
+    refaz = null,
   }) {
     avisa('pedida', modo);
     if (sessao) abandona(sessao);
@@ -224,7 +226,8 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
     reprodutor.salta({ arvore: null, destaque: null, fb: new Map(), final: true });
     tela.limpa();
     if (atual.traco) {
-      cursor.liga(atual.traco, { licao, silencioso: () => atual.silencioso });
+      atual.refaz = refaz;
+      cursor.liga(atual.traco, { licao, silencioso: () => atual.silencioso, refaz: (k) => atual.refaz?.(k, atual) });
     }
     tela.define_intervalo(ouvir ? 0 : 500);
     aviso_corte.hidden = true;
@@ -297,7 +300,7 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
     tela.define_intervalo(0);
     aviso_corte.hidden = true;
     aviso.textContent = '';
-    cursor.liga(atual.traco, { licao: true, silencioso: () => atual.silencioso });
+    cursor.liga(atual.traco, { licao: true, silencioso: () => atual.silencioso, refaz: (k) => atual.refaz?.(k, atual) });
   }
 
   return {

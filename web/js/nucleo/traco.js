@@ -15,6 +15,7 @@
 //
 // Nothing here touches the page: it is tested in Node.
 
+import { abre_sessao } from './motor.js';
 import { cria_nomes, nomeia, quadros_do_comando } from './modelo.js';
 
 // About 32 MiB of trees and reports in one trace.
@@ -60,6 +61,56 @@ export function descompacta(guardada) {
   return raiz;
 }
 
+// Gives each report the page's name for its node (modelo.js), in the order
+// the engine made them.
+function nomeia_relatos(relatos, nomes) {
+  for (const r of relatos) {
+    if (r.tipo === 'criado') r.id = nomes.criado(r.no);
+    else if (r.tipo === 'limpeza') nomes.limpeza();
+    else if (r.no !== 0) r.id = nomes.nome(r.no);
+    if (r.tipo === 'removido') nomes.removido(r.no);
+  }
+}
+
+// How many positions a window brought back holds.
+const largura_janela = 64;
+
+// Brings back the reports and trees of the positions around `k` that
+// `traco` does not hold, by running `bytes` (the input the trace was made
+// from) unseen in a fresh session, in one piece, up to the window's end.
+// The nodes are named afresh: within the window, names agree.
+export async function refaz_janela(traco, bytes, k, maximo_arvore = Infinity) {
+  const inicio = Math.max(0, k - 1);
+  const fim = Math.min(traco.tamanho - 1, inicio + largura_janela);
+  const ultima = fim === traco.tamanho - 1;
+  const ate = ultima ? bytes.length : Math.min(bytes.length, traco.entrada(fim).entrada[1] + 1);
+  const nomes = cria_nomes();
+  const janela = [];
+  let posicao = 0;
+  let sessao = null;
+  sessao = await abre_sessao({
+    ouvir: true,
+    fonte: async () => new Uint8Array(0),
+    saida: () => {},
+    ao_comando: (registro) => {
+      const relatos = sessao.tira_relatos();
+      if (registro.letra === fim_da_entrada) return;
+      const aqui = posicao++;
+      if (aqui < inicio || aqui > fim) return;
+      nomeia_relatos(relatos, nomes);
+      janela.push({ relatos, arvore: compacta(nomeia(sessao.le_arvore(maximo_arvore), nomes)) });
+    },
+  });
+  try {
+    sessao.alimenta(new Uint8Array(0));
+    sessao.alimenta(bytes.subarray(0, ate));
+    if (ultima) sessao.encerra();
+  } finally {
+    sessao.libera();
+  }
+  traco.poe_janela(inicio, janela);
+}
+
 // `le_arvore(maximo)` and `tira_relatos()` are the session's (motor.js).
 export function cria_traco({ orcamento = orcamento_padrao } = {}) {
   const entradas = [];
@@ -73,6 +124,7 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
   const ecos = [];          // { pos, texto }: a typed line, after `pos` output bytes
   const ouvintes = [];
   let memo = { k: -1, quadros: null };
+  let janela = new Map(); // position -> { relatos, arvore } brought back
 
   const avisa = () => {
     for (const ouvinte of ouvintes) ouvinte();
@@ -106,12 +158,7 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
         avisa();
         return;
       }
-      for (const r of relatos) {
-        if (r.tipo === 'criado') r.id = nomes.criado(r.no);
-        else if (r.tipo === 'limpeza') nomes.limpeza();
-        else if (r.no !== 0) r.id = nomes.nome(r.no);
-        if (r.tipo === 'removido') nomes.removido(r.no);
-      }
+      nomeia_relatos(relatos, nomes);
       const entrada = {
         letra: registro.letra,
         entrada: [registro.inicio_entrada, registro.fim_entrada],
@@ -146,18 +193,37 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
     entrada: (k) => entradas[k],
     // Whether position k's trees and reports are held.
     guardada: (k) => entradas[k]?.arvore !== undefined,
+    // The reports and trees of positions `inicio` on, brought back
+    // (refaz_janela); they replace the last ones brought.
+    poe_janela(inicio, lista) {
+      janela = new Map(lista.map((d, i) => [inicio + i, d]));
+      memo = { k: -1, quadros: null };
+    },
     // The tree after position k, named; null when empty.
     arvore: (k) => (k < 0 ? null : descompacta(entradas[k].arvore)),
     // The frames from position k-1 to k (modelo.js), each with `ate`: how
     // much output it stands for.  The last is the command's end, with all
-    // its output, up to the next prompt.  Null when not held.
+    // its output, up to the next prompt.  Null when not held.  Both
+    // positions come from the trace or both from the window, so that the
+    // names agree.
     quadros(k) {
       if (memo.k === k && memo.n === entradas.length) return memo.quadros;
       const e = entradas[k];
-      if (!e || e.arvore === undefined || (k > 0 && entradas[k - 1].arvore === undefined)) return null;
+      if (!e) return null;
+      let antes;
+      let agora;
+      if (e.arvore !== undefined && (k === 0 || entradas[k - 1].arvore !== undefined)) {
+        agora = e;
+        antes = entradas[k - 1];
+      } else if (janela.has(k) && (k === 0 || janela.has(k - 1))) {
+        agora = janela.get(k);
+        antes = janela.get(k - 1);
+      } else {
+        return null;
+      }
       const quadros = k === 0
         ? [{ arvore: null, destaque: null, fb: new Map(), relato: null, final: true, comando: {} }]
-        : quadros_do_comando(this.arvore(k - 1), e.relatos, this.arvore(k));
+        : quadros_do_comando(descompacta(antes.arvore), agora.relatos, descompacta(agora.arvore));
       for (const q of quadros) q.ate = q.relato ? q.relato.posicao : e.saida[1];
       memo = { k, n: entradas.length, quadros };
       return quadros;

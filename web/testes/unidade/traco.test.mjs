@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { abre_sessao } from '../../js/nucleo/motor.js';
-import { compacta, cria_traco, descompacta } from '../../js/nucleo/traco.js';
+import { compacta, cria_traco, descompacta, refaz_janela } from '../../js/nucleo/traco.js';
 import { executa_nativo, gerador, sessao_aleatoria } from './apoio.mjs';
 
 // Runs `entrada` whole in one session, fed in one piece, into a trace.
@@ -62,15 +62,29 @@ test('a trace has one position per command, and each position\'s frames end in t
   }
 });
 
-test('past its budget a trace keeps spans only, and says so', async () => {
+test('past its budget a trace keeps spans only, and brings a window back from the engine', async () => {
   const linhas = [];
-  for (let i = 0; i < 400; i++) linhas.push(`i ${i}\n`);
-  const { traco } = await traca(Buffer.from(linhas.join('')), { orcamento: 4000 });
+  for (let i = 0; i < 400; i++) linhas.push(i % 5 === 4 ? `d ${i - 2}\n` : `i ${(i * 37) % 400}\n`);
+  const entrada = Buffer.from(linhas.join(''));
+  const { traco, arvores } = await traca(entrada, { orcamento: 4000 });
+  const { traco: inteiro } = await traca(entrada);
   assert.equal(traco.tamanho, 401);
   assert.ok(traco.guardada(1));
   assert.ok(!traco.guardada(400));
   assert.equal(traco.quadros(400), null);
   assert.ok(traco.entrada(400).saida[1] > traco.entrada(399).saida[1]);
+  for (const k of [400, 250, 333]) {
+    await refaz_janela(traco, entrada, k);
+    for (let kk = k; kk <= Math.min(k + 5, 400); kk++) {
+      const quadros = traco.quadros(kk);
+      assert.ok(quadros, `position ${kk} brought back`);
+      assert.deepEqual(sem_nomes(quadros.at(-1).arvore), sem_nomes(arvores[kk]), `the tree after position ${kk}`);
+      // The same steps, lighting the same output, as a trace that kept it all.
+      const todos = inteiro.quadros(kk);
+      assert.deepEqual(quadros.map((q) => [q.ate, q.relato?.tipo, q.relato?.valor]),
+        todos.map((q) => [q.ate, q.relato?.tipo, q.relato?.valor]), `the frames of position ${kk}`);
+    }
+  }
 });
 
 test('typed lines come back where they were typed, and only up to the point asked for', () => {
