@@ -47,12 +47,14 @@ export function conta_comandos() {
   };
 }
 
-// Hands out `bytes` up to `ate` at full speed, in pieces that shrink when
-// the work per byte is heavy, and lets the browser breathe every `fatia_ms`.
+// Hands out `bytes` up to `ate` at full speed, in pieces that start small
+// and grow while the engine gets through them at once, and shrink when the
+// work per byte is heavy (a lesson traced with its trees); and lets the
+// browser breathe every `fatia_ms`.
 // `atual.abandonada` stops it.
 export function fonte_corrida(bytes, ate = bytes.length, maior_pedaco = 1 << 16) {
   let pos = 0;
-  let pedaco = maior_pedaco;
+  let pedaco = Math.min(maior_pedaco, 256);
   let ultima = performance.now();
   let respiro = ultima;
   return async (tamanho, atual) => {
