@@ -16,7 +16,7 @@
 // Nothing here touches the page: it is tested in Node.
 
 import { abre_sessao } from './motor.js';
-import { cria_nomes, nomeia, quadros_do_comando } from './modelo.js';
+import { cria_nomes, quadros_do_comando } from './modelo.js';
 
 // About 32 MiB of trees and reports in one trace.
 export const orcamento_padrao = 8 * 1024 * 1024;
@@ -72,8 +72,10 @@ function nomeia_relatos(relatos, nomes) {
   }
 }
 
-// How many positions a window brought back holds.
+// How many positions a window brought back holds, and the pieces the input
+// is fed in.
 const largura_janela = 64;
+const pedaco_janela = 16 * 1024;
 
 // Brings back the reports and trees of the positions around `k` that
 // `traco` does not hold, by running `bytes` (the input the trace was made
@@ -93,17 +95,29 @@ export async function refaz_janela(traco, bytes, k, maximo_arvore = Infinity) {
     fonte: async () => new Uint8Array(0),
     saida: () => {},
     ao_comando: (registro) => {
-      const relatos = sessao.tira_relatos();
       if (registro.letra === fim_da_entrada) return;
       const aqui = posicao++;
-      if (aqui < inicio || aqui > fim) return;
+      if (aqui < inicio || aqui > fim) {
+        sessao.descarta_relatos();
+        return;
+      }
+      const relatos = sessao.tira_relatos();
       nomeia_relatos(relatos, nomes);
-      janela.push({ relatos, arvore: compacta(nomeia(sessao.le_arvore(maximo_arvore), nomes)) });
+      janela.push({ relatos, arvore: nomeia_percurso(sessao.le_percurso(maximo_arvore), nomes) });
     },
   });
+  // In pieces, with a breath between them now and then, so that a long
+  // lesson brought back never holds the page.
   try {
     sessao.alimenta(new Uint8Array(0));
-    sessao.alimenta(bytes.subarray(0, ate));
+    let desde = performance.now();
+    for (let pos = 0; pos < ate; pos += pedaco_janela) {
+      sessao.alimenta(bytes.subarray(pos, Math.min(ate, pos + pedaco_janela)));
+      if (performance.now() - desde > 40) {
+        await new Promise((pronto) => setTimeout(pronto, 0));
+        desde = performance.now();
+      }
+    }
     if (ultima) sessao.encerra();
   } finally {
     sessao.libera();
@@ -111,7 +125,15 @@ export async function refaz_janela(traco, bytes, k, maximo_arvore = Infinity) {
   traco.poe_janela(inicio, janela);
 }
 
-// `le_arvore(maximo)` and `tira_relatos()` are the session's (motor.js).
+// The engine's walk (motor.js `le_percurso`), already in the compact
+// layout, with each address replaced by the page's name for the node.
+function nomeia_percurso(numeros, nomes) {
+  if (!(numeros instanceof Int32Array)) return numeros;
+  for (let i = 0; i < numeros.length; i += 4) numeros[i] = nomes.nome(numeros[i] >>> 0);
+  return numeros;
+}
+
+// `le_percurso(maximo)` and `tira_relatos()` are the session's (motor.js).
 export function cria_traco({ orcamento = orcamento_padrao } = {}) {
   const entradas = [];
   const nomes = cria_nomes();
@@ -165,7 +187,7 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
         saida: [registro.inicio_saida, registro.fim_saida],
       };
       if (guardados < orcamento) {
-        const arvore = compacta(nomeia(sessao.le_arvore(maximo_arvore), nomes));
+        const arvore = nomeia_percurso(sessao.le_percurso(maximo_arvore), nomes);
         entrada.relatos = relatos;
         entrada.arvore = arvore;
         guardados += 8 + relatos.length * 12 + (arvore instanceof Int32Array ? arvore.length : 4);

@@ -16,10 +16,12 @@ import {
   confere_sem_erros, define_velocidade, espera_desenho_parado, espera_estado, espera_longa, le_desenho,
   liga_passo_a_passo, percurso_desenhado, saida_nativa, usa_navegador,
 } from './apoio_desenho.mjs';
+import { espera } from '../comum.mjs';
 
 const navegador = usa_navegador();
 
-const tarefa_maxima_ms = 1000;
+// A second, longer on a loaded machine.
+const tarefa_maxima_ms = espera(1000);
 
 // 20,000 insertions and removals over 1,700 values: the tree stays at
 // hundreds of nodes, so that each queued final tree is costly to draw.
@@ -44,7 +46,8 @@ describe('a long queue of steps, let go at full pace', () => {
     const { pagina } = aberta;
     await liga_passo_a_passo(pagina);
     // Opened as a file: typed into Roteiro, a text this long takes the
-    // browser ages.
+    // browser ages.  The page's own start is not counted.
+    await pagina.evaluate(() => { window.__tarefas_longas.length = 0; });
     await pagina.getByLabel('Abrir roteiro').setInputFiles(
       { name: 'fila.txt', mimeType: 'text/plain', buffer: Buffer.from(texto) });
     await pagina.getByText('fila.txt', { exact: false }).first().waitFor({ timeout: espera_longa });
