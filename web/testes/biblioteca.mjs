@@ -72,8 +72,10 @@ describe('the library Lições', () => {
       await espera_console(pagina, banner + prompt, { estado: 'pausa', rotulo: `${titulo}: opened` });
       const licao = await roteiro_da(pagina).inputValue();
       const esperado = saida_sem_legendas(licao);
-      const passos = fins_de_prompt(esperado.toString('utf8')).length;
-      await contador(pagina).filter({ hasText: `passo 0 de ${passos}.` }).waitFor({ timeout: espera_longa });
+      // n counts the commands: every prompt but the last, unless F ended it.
+      const fins = fins_de_prompt(esperado.toString('utf8')).length;
+      const passos = esperado.toString('utf8').endsWith(prompt) ? fins - 1 : fins;
+      await contador(pagina).filter({ hasText: `comando 0 de ${passos} ·` }).waitFor({ timeout: espera_longa });
       await botao(pagina, 'Executar').click();
       await confere_fim(pagina, esperado, titulo);
     }
@@ -143,7 +145,9 @@ describe('captions', () => {
     try {
       await roteiro_da(pagina).fill('i 1\ni 2\nm\n');
       await botao(pagina, 'Próximo').click();
-      await contador(pagina).filter({ hasText: 'passo 1 de' }).waitFor({ timeout: espera_longa });
+      await contador(pagina).filter({ hasText: 'comando 0 de' }).waitFor({ timeout: espera_longa });
+      await botao(pagina, 'Próximo').click();
+      await contador(pagina).filter({ hasText: 'comando 1 de' }).waitFor({ timeout: espera_longa });
       assert.ok(await pagina.locator('#legenda-aula').isHidden(), 'no caption');
       confere_sem_erros(erros);
     } finally {

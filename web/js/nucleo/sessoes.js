@@ -32,21 +32,6 @@ export function cria_respiro() {
   };
 }
 
-// Counts the commands a session ends, from the engine's own records: the
-// opening (banner and first prompt) and each command that a prompt follows;
-// the end (F, or the end of the input) is not counted.
-export function conta_comandos() {
-  let total = 0;
-  return {
-    passa(registro) {
-      if (!e_fim(registro)) total++;
-    },
-    get total() {
-      return total;
-    },
-  };
-}
-
 // Hands out `bytes` up to `ate` at full speed, in pieces that start small
 // and grow while the engine gets through them at once, and shrink when the
 // work per byte is heavy (a lesson traced with its trees); and lets the
@@ -211,8 +196,6 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
       modo,
       abandonada: false,
       encerrada: false,
-      prompts: conta_comandos(),
-      prompts_no_passo: 0,
       ouvir,
       silencioso,
       t0,
@@ -249,7 +232,6 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
           return;
         }
         if (atual.abandonada) return;
-        atual.prompts.passa(registro);
         if (atual.ouvir && !e_fim(registro)) fecha_lote(atual);
       },
       saida: atual.traco
