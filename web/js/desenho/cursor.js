@@ -88,7 +88,10 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
     }
     const q = lista[j];
     const assentado = j === lista.length - 1;
-    mostra_console(q.ate, assentado && k === ultimo() && !opcoes.licao);
+    // At the live end of a typed session the console shows all there is:
+    // a prompt for a value, and the lines typed after the last command.
+    const vivo = assentado && k === ultimo() && !opcoes.licao;
+    mostra_console(vivo ? traco.fim_saida : q.ate, !assentado || vivo);
     desenho.mostra(q, instantaneo ? 0 : duracao());
     const r = q.relato;
     const mensagem = r ? mensagem_de(r) : null;
@@ -205,6 +208,8 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
     }
     const alvo = ultimo();
     if (alvo <= k && fila.length === 0) {
+      // No command ended, but the engine wrote (a prompt for a value).
+      if (no_fim()) mostra_console(traco.fim_saida, true);
       passagem(false);
       return;
     }

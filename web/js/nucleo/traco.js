@@ -164,6 +164,7 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
         descartado = partes[1].de;
         partes.shift();
       }
+      avisa();
     },
     // A line the learner typed, echoed after the output so far.
     eco(texto) {
