@@ -332,3 +332,43 @@ describe('typed at full speed', () => {
     }
   });
 });
+
+describe('a detour from a lesson', () => {
+  test('a line typed during a lesson starts from its tree; Voltar à aula returns to its step', async () => {
+    const { contexto, pagina, erros } = await abre_pagina(navegador());
+    try {
+      const g = gabarito(licao);
+      await define_velocidade(pagina, 4);
+      await abre_licao(pagina);
+      for (let k = 0; k < 5; k++) {
+        await botao(pagina, 'Próximo').click();
+        await estado_em_repouso(pagina);
+      }
+      const na_aula = await retrato(pagina);
+      confere_momento(na_aula, g, 'before the detour');
+      const feitos = g.comandos.slice(0, 5).map((c) => c.texto);
+      await entrada_da(pagina).fill('i 27');
+      await entrada_da(pagina).press('Enter');
+      await pagina.waitForFunction(() => document.querySelector('main#principal').dataset.estado === 'aguardando',
+        null, { timeout: espera_longa });
+      // The lesson's output up to where it stood, then the line typed and
+      // what the program printed for it.
+      const antes = saida_nativa(feitos.map((l) => `${l}\n`).join(''));
+      const depois = saida_nativa([...feitos, 'i 27'].map((l) => `${l}\n`).join(''));
+      const desvio = await retrato(pagina);
+      assert.equal(desvio.console, `${antes}i 27\n${depois.slice(antes.length)}`);
+      assert.equal(desvio.descricao, descricao_de(arvore_do_nucleo([...feitos, 'i 27'].map((l) => `${l}\n`).join(''))));
+      assert.ok(await botao(pagina, 'Voltar à aula').isVisible(), 'the way back is offered');
+      await botao(pagina, 'Voltar à aula').click();
+      await estado_em_repouso(pagina);
+      assert.deepEqual(await retrato(pagina), na_aula, 'back at the lesson\'s step, as it was');
+      assert.ok(await botao(pagina, 'Voltar à aula').isHidden());
+      await botao(pagina, 'Próximo').click();
+      await estado_em_repouso(pagina);
+      confere_momento(await retrato(pagina), g, 'the lesson goes on');
+      confere_sem_erros(erros);
+    } finally {
+      await contexto.close();
+    }
+  });
+});
