@@ -10,7 +10,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import {
-  abre_pagina, abre_roteiro, banner, botao, caminhos, confere_fim, confere_sem_erros, espera_console, espera_longa,
+  abre_pagina, abre_roteiro, banner, botao, caminhos, comandos_nativos, confere_fim, confere_sem_erros, espera_console, espera_longa,
   executa_nativo, fins_de_prompt, pagina_do_grupo, prompt, roteiro_da, usa_navegador,
 } from './apoio.mjs';
 
@@ -72,9 +72,7 @@ describe('the library Lições', () => {
       await espera_console(pagina, banner + prompt, { estado: 'pausa', rotulo: `${titulo}: opened` });
       const licao = await roteiro_da(pagina).inputValue();
       const esperado = saida_sem_legendas(licao);
-      // n counts the commands: every prompt but the last, unless F ended it.
-      const fins = fins_de_prompt(esperado.toString('utf8')).length;
-      const passos = esperado.toString('utf8').endsWith(prompt) ? fins - 1 : fins;
+      const passos = comandos_nativos(licao.split('\n').filter((l) => !l.startsWith('#')).join('\n'));
       await contador(pagina).filter({ hasText: `comando 0 de ${passos} ·` }).waitFor({ timeout: espera_longa });
       await botao(pagina, 'Executar').click();
       await confere_fim(pagina, esperado, titulo);

@@ -13,7 +13,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { createDeflateRaw, deflateRawSync, inflateRawSync } from 'node:zlib';
 import {
-  abre_pagina, abre_roteiro, banner, botao, caminhos, confere_sem_erros, digita, digita_e_confere, entrada_da,
+  abre_pagina, abre_roteiro, banner, botao, caminhos, comandos_nativos, confere_sem_erros, digita, digita_e_confere, entrada_da,
   espera_console, espera_longa, executa_nativo, gerador, le_console, prompt, roteiro_da, telas_esperadas, usa_navegador,
 } from './apoio.mjs';
 import { espera } from './comum.mjs';
@@ -140,9 +140,7 @@ describe('a lesson link opens the lesson at its step', () => {
       // wait cannot be met by the counter of a lesson opened before: one for
       // each prompt but the last, unless F ended the session.
       const sem_legendas = maior.texto.split('\n').filter((l) => !l.startsWith('#')).join('\n');
-      const saida = executa_nativo(sem_legendas).toString('latin1');
-      const prompts = saida.split(prompt).length - 1;
-      const n = saida.endsWith(prompt) ? prompts - 1 : prompts;
+      const n = comandos_nativos(sem_legendas);
       await espera_contador(pagina, new RegExp(`comando 0 de ${n}\\b`));
       await anda(pagina, n);
       await espera_contador(pagina, 'fim do roteiro');

@@ -6,7 +6,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  abre_pagina, abre_roteiro, banner, botao, confere_fim, confere_sem_erros, digita_e_confere, entrada_da,
+  abre_pagina, abre_roteiro, banner, botao, comandos_nativos, confere_fim, confere_sem_erros, digita_e_confere, entrada_da,
   espera_console, espera_longa, executa_nativo, fins_de_prompt, gerador, le_console, pagina_do_grupo,
   principal, prompt, roteiro_corrente, roteiro_da, usa_navegador,
 } from './apoio.mjs';
@@ -143,7 +143,7 @@ describe('stepping with Próximo and Anterior', () => {
     const completa = executa_nativo(Buffer.from(licao)).toString('utf8');
     const fins = fins_de_prompt(completa);
     await roteiro_da(aberta.pagina).fill(licao);
-    const n = completa.endsWith(prompt) ? fins.length - 1 : fins.length;
+    const n = comandos_nativos(licao);
     return {
       ...aberta,
       completa,
