@@ -38,7 +38,7 @@ const hash_aula = (bytes, passo) => `aula=${deflateRawSync(bytes).toString('base
 const endereco_base = pathToFileURL(join(caminhos.pagina, 'index.html')).href;
 
 const contador = (pagina, passo) => pagina.waitForFunction(
-  (p) => document.getElementById('progresso-aula')?.textContent.startsWith(`Aula: passo ${p} de`) &&
+  (p) => document.getElementById('progresso-aula')?.textContent.startsWith(`Aula: comando ${p} de`) &&
     document.querySelector('main#principal')?.dataset.estado === 'pausa',
   passo, { timeout: espera_longa, polling: 100 });
 

@@ -1,23 +1,19 @@
 // Typed use: the console behaves like the terminal program.  A line typed in
 // Entrada is echoed after the prompt and goes to the engine; ↑ and ↓ bring
-// back the lines typed before.
+// back the lines typed before.  During a lesson, a line typed starts a
+// detour: a typed session from the lesson's tree as it stands (`ao_desviar`
+// asks the lessons for it).
 
 import { cria_respiro, fatia_ms, vazio } from '../nucleo/sessoes.js';
+import { refaz_janela } from '../nucleo/traco.js';
+import { maximo_desenhado } from '../desenho/desenho.js';
 
 const codifica = new TextEncoder();
 
-export function cria_interativo({ sessoes, tela, formulario, entrada, aviso }) {
+export function cria_interativo({ sessoes, cursor, formulario, entrada, aviso, ao_desviar = () => {} }) {
   let linhas = [];        // bytes typed and not yet read
   let ao_digitar = null;  // the read waiting for a line
   const historico = [];
-  // The lines of a session replayed from a link: each is typed once the
-  // program waits for it, with no turn of the page between, and `repetida`
-  // is told of each.
-  let a_repetir = [];
-  let bytes_repetidos = vazio; // the same lines encoded at once, each ending in \n
-  let proxima_repetida = 0;
-  let byte_repetido = 0;
-  let repetida = null;
   let pos_historico = 0;
   // Each typed line goes to the engine in pieces, the engine telling where
   // each command ends, so the drawing gets each command's steps apart however
@@ -41,19 +37,20 @@ export function cria_interativo({ sessoes, tela, formulario, entrada, aviso }) {
       ultima = performance.now();
       return bytes.subarray(0, n);
     };
-    if (linhas.length === 0 && proxima_repetida < a_repetir.length) {
-      await respiro();
-      if (atual.abandonada) return vazio;
-      repete_uma();
-    }
     if (linhas.length > 0) {
       await respiro();
       return atual.abandonada ? vazio : serve();
     }
+    if (atual.depois_do_prefixo) {
+      // A detour's lesson is replayed: from here on the session is seen.
+      const segue = atual.depois_do_prefixo;
+      atual.depois_do_prefixo = null;
+      atual.silencioso = false;
+      sessoes.mostra_arvore_agora(atual);
+      segue();
+      if (linhas.length > 0) return serve();
+    }
     sessoes.muda_estado('aguardando');
-    // A session replayed from a link is shown once, when the replay ends,
-    // not at every line.
-    if (!atual.silencioso) tela.atualiza();
     const principal = document.getElementById('principal');
     if (principal.dataset.msInicio === undefined) principal.dataset.msInicio = performance.now().toFixed(1);
     return new Promise((pronto) => {
@@ -73,66 +70,45 @@ export function cria_interativo({ sessoes, tela, formulario, entrada, aviso }) {
 
   async function inicia() {
     linhas = [];
-    a_repetir = [];
-    bytes_repetidos = vazio;
-    proxima_repetida = 0;
-    byte_repetido = 0;
-    repetida = null;
     ao_digitar = null;
     entrada.disabled = false;
     sessoes.muda_estado('executando');
-    await sessoes.nova_sessao({ modo: 'interativo', fonte, ao_encerrar });
+    const atual = await sessoes.nova_sessao({
+      modo: 'interativo',
+      fonte,
+      ao_encerrar,
+      traco: true,
+      // What the engine read is the lines typed, each with its line end.
+      refaz: (k, s) => refaz_janela(s.traco, codifica.encode(s.linhas.map((l) => `${l}\n`).join('')), k, maximo_desenhado),
+    });
+    // The lines typed, as they were: what a link or a reload types again.
+    atual.linhas = [];
+    atual.tamanho_linhas = 0;
+    return atual;
   }
 
-  // A typed line: echoed after the prompt, kept in the history, and queued
-  // for the engine.
-  function envia(linha, bytes = codifica.encode(linha + '\n')) {
-    if (linha !== '' && historico[historico.length - 1] !== linha) historico.push(linha);
-    pos_historico = historico.length;
-    tela.escreve(linha + '\n', true);
-    linhas.push(bytes);
-  }
-
-  function repete_uma() {
-    const linha = a_repetir[proxima_repetida++];
-    const fim = bytes_repetidos.indexOf(0x0a, byte_repetido) + 1;
-    const bytes = bytes_repetidos.subarray(byte_repetido, fim);
-    byte_repetido = fim;
-    if (proxima_repetida === a_repetir.length) {
-      a_repetir = [];
-      bytes_repetidos = vazio;
-      proxima_repetida = 0;
-      byte_repetido = 0;
-    }
-    envia(linha, bytes);
-    repetida?.(linha);
-  }
-
-  // Types `lista` again into the session just started, a line each time
-  // the program waits, as a person would have; `ao_repetir(linha)` is told
-  // of each line typed.  Lines after the session's end are never typed.
-  function repete(lista, ao_repetir) {
-    a_repetir = lista;
-    // One encoding for all: a TextEncoder call per line costs more than
-    // the engine's work on it.
-    bytes_repetidos = codifica.encode(lista.map((l) => `${l}\n`).join(''));
-    proxima_repetida = 0;
-    byte_repetido = 0;
-    repetida = ao_repetir;
-    if (ao_digitar && lista.length > 0) {
-      repete_uma();
-      ao_digitar();
-    }
+  // The line goes to the engine, echoed after what the console shows.
+  function digita(atual, linha) {
+    atual.linhas.push(linha);
+    atual.tamanho_linhas += linha.length + 1;
+    atual.traco.eco(linha + '\n');
+    cursor.eco();
+    linhas.push(codifica.encode(linha + '\n'));
+    if (ao_digitar) ao_digitar();
   }
 
   formulario.addEventListener('submit', (evento) => {
     evento.preventDefault();
     const sessao = sessoes.atual();
-    if (entrada.disabled || !sessao || sessao.modo !== 'interativo' || sessao.encerrada) return;
+    if (entrada.disabled || !sessao) return;
+    // A lesson is traced to its end at once: a line typed there is a detour.
+    if (!(sessao.modo === 'interativo' && !sessao.encerrada) && sessao.modo !== 'passos') return;
     const linha = entrada.value;
     entrada.value = '';
-    envia(linha);
-    if (ao_digitar) ao_digitar();
+    if (linha !== '' && historico[historico.length - 1] !== linha) historico.push(linha);
+    pos_historico = historico.length;
+    if (sessao.modo === 'passos') ao_desviar(linha);
+    else digita(sessao, linha);
   });
 
   entrada.addEventListener('keydown', (evento) => {
@@ -145,5 +121,26 @@ export function cria_interativo({ sessoes, tela, formulario, entrada, aviso }) {
     entrada.setSelectionRange(entrada.value.length, entrada.value.length);
   });
 
-  return { inicia, repete };
+  // A detour: a fresh typed session fed `prefixo` (the lesson up to where it
+  // stands, as `linhas_prefixo` for a link) unseen, then `linha` typed.
+  async function desvia(prefixo, linhas_prefixo, linha) {
+    const atual = await inicia();
+    if (sessoes.atual() !== atual) return atual;
+    atual.linhas.push(...linhas_prefixo);
+    atual.tamanho_linhas = prefixo.length;
+    atual.desvio = true;
+    if (prefixo.length === 0) {
+      if (linha !== null) digita(atual, linha);
+      return atual;
+    }
+    atual.silencioso = true;
+    linhas.push(prefixo);
+    atual.depois_do_prefixo = () => {
+      if (linha !== null) digita(atual, linha);
+    };
+    if (ao_digitar) ao_digitar();
+    return atual;
+  }
+
+  return { inicia, desvia };
 }
