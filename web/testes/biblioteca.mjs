@@ -116,19 +116,21 @@ describe('captions', () => {
         const completa = saida_sem_legendas(enviada).toString('utf8');
         const fins = fins_de_prompt(completa);
         assert.equal(fins.length + 1, legendas.length);
-        // Typed text opens at the first Próximo, which runs step 1 too; a
-        // file opens at step 0.
-        for (let k = nome.startsWith('typed') ? 1 : 0; k <= fins.length; k++) {
-          if (k > 0) await botao(pagina, 'Próximo').click();
-          const fim = k === fins.length;
+        // Typed text opens at the first Próximo, a file at once, both at
+        // command 0; the last command (n, the end of the input being none)
+        // holds the whole output, and then the lesson's end is marked.
+        const n = fins.length - 1;
+        for (let k = 0; k <= n; k++) {
+          if (k > 0 || nome.startsWith('typed')) await botao(pagina, 'Próximo').click();
+          const fim = k === n;
           await espera_console(pagina, fim ? completa : completa.slice(0, fins[k]),
-            { estado: fim ? 'encerrada' : 'pausa', rotulo: `step ${k}` });
+            { estado: fim ? 'encerrada' : 'pausa', rotulo: `command ${k}` });
           await pagina.waitForFunction(
             (e) => document.getElementById('legenda-aula')?.textContent === e, legendas[k], { timeout: espera_longa },
           ).catch(async () => assert.fail(`step ${k}: caption ${JSON.stringify(await legenda_da(pagina).textContent())}`));
           assert.ok(await legenda_da(pagina).isVisible(), `step ${k}: the caption is shown`);
           const atual = pagina.locator('#linhas-aula li[aria-current="step"]');
-          if (proximas[k] === null) assert.match(await atual.textContent(), /fim do roteiro/);
+          if (fim || proximas[k] === null) assert.match(await atual.textContent(), /fim do roteiro/);
           else assert.equal((await atual.textContent()).replace(/\r$/, ''), proximas[k], `step ${k}: next line`);
         }
         confere_sem_erros(erros);
