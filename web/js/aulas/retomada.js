@@ -46,6 +46,9 @@ export function cria_retomada({
   // `alheia(hash)`: the hash belongs to another mode of the page, which
   // answers it; it is left alone here.
   let refazendo = false; // while a session is being replayed, nothing is kept
+  // Nor before the session kept in the tab has been read: the fresh session
+  // the page opens first would take its place.
+  let lida = false;
   let entrada_guardada = null; // what `chave_entrada` holds: { fonte, tamanho }
   let origem = null;     // the hash the session on screen was last written to or opened from
 
@@ -102,7 +105,7 @@ export function cria_retomada({
   // Keeps what is on screen.  The input is written again only when it
   // changed: a step moves only the small record.
   function guarda() {
-    if (refazendo) return;
+    if (refazendo || !lida) return;
     const estado = na_tela();
     if (!estado) return;
     const fonte = estado.tipo === 'aula' ? estado.bytes : estado.linhas;
@@ -295,9 +298,10 @@ export function cria_retomada({
     // On load: a link opened anew is rebuilt; after a reload or a return,
     // the session kept in the tab, which may have gone past the link.
     async restaura() {
+      const guardado = le_guardado();
+      lida = true;
       const hash = location.hash.slice(1);
       if (alheia(hash)) return;
-      const guardado = le_guardado();
       const navegacao = performance.getEntriesByType('navigation')[0]?.type;
       if (hash !== '' && (navegacao === 'navigate' || !guardado || guardado.origem !== hash)) {
         await abre_ligacao(hash);
