@@ -113,8 +113,6 @@ retomada = cria_retomada({
   biblioteca,
   acha_licao,
   principal,
-  formulario: el('form-entrada'),
-  entrada,
   botao_copiar: el('copiar-link'),
   aviso_link: el('aviso-link'),
   aviso,

@@ -8,7 +8,6 @@
 // saved.
 
 import { ErroLigacao, escreve_ligacao, le_ligacao, recusa_ligacao } from './ligacao.js';
-import { cria_respiro } from '../nucleo/sessoes.js';
 
 const codifica = new TextEncoder();
 const decodifica = new TextDecoder();
@@ -40,7 +39,7 @@ const linhas_de = (texto) => {
 };
 
 export function cria_retomada({
-  sessoes, licoes, interativo, biblioteca, principal, formulario, entrada, botao_copiar, aviso_link, aviso, acha_licao,
+  sessoes, licoes, interativo, biblioteca, principal, botao_copiar, aviso_link, aviso, acha_licao,
   alheia = () => false,
 }) {
   // `alheia(hash)`: the hash belongs to another mode of the page, which
@@ -179,27 +178,19 @@ export function cria_retomada({
   // until the last, and then shows the tree as it stands.
   async function refaz_digitado(linhas) {
     licoes.fecha();
-    await interativo.inicia();
-    const atual = sessoes.atual();
-    if (linhas.length === 0 || atual?.modo !== 'interativo') return;
+    // From the fresh session on, nothing is kept until the last line: a
+    // reload meanwhile finds the whole session still in the tab.
     refazendo = true;
-    atual.silencioso = true;
-    // The console is not laid out until the last line: the typed mode brings
-    // it up to date at every wait, which would lay out a growing text once
-    // per line.
-    principal.dataset.refazendo = '';
-    aviso.textContent = `Refazendo a sessão: ${linhas.length.toLocaleString('pt-BR')} linhas digitadas…`;
-    // The waits resolve without the browser getting a turn: it gets one
-    // every 40 ms, so that a long session never holds the page.
-    const respiro = cria_respiro();
+    let atual;
     try {
-      for (const linha of linhas) {
-        await respiro();
-        await espera_entrada(atual);
-        if (atual.abandonada || atual.encerrada) break;
-        entrada.value = linha;
-        formulario.requestSubmit();
-      }
+      await interativo.inicia();
+      atual = sessoes.atual();
+      if (linhas.length === 0 || atual?.modo !== 'interativo') return;
+      atual.silencioso = true;
+      // The console is not laid out until the last line.
+      principal.dataset.refazendo = '';
+      aviso.textContent = `Refazendo a sessão: ${linhas.length.toLocaleString('pt-BR')} linhas digitadas…`;
+      interativo.repete(atual, linhas);
       await espera_entrada(atual);
     } finally {
       refazendo = false;

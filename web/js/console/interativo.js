@@ -37,6 +37,11 @@ export function cria_interativo({ sessoes, cursor, formulario, entrada, aviso, a
       ultima = performance.now();
       return bytes.subarray(0, n);
     };
+    if (linhas.length === 0 && a_repetir !== null) {
+      await respiro();
+      if (atual.abandonada) return vazio;
+      repete_uma(atual);
+    }
     if (linhas.length > 0) {
       await respiro();
       return atual.abandonada ? vazio : serve();
@@ -70,6 +75,7 @@ export function cria_interativo({ sessoes, cursor, formulario, entrada, aviso, a
 
   async function inicia() {
     linhas = [];
+    a_repetir = null;
     ao_digitar = null;
     entrada.disabled = false;
     sessoes.muda_estado('executando');
@@ -88,13 +94,45 @@ export function cria_interativo({ sessoes, cursor, formulario, entrada, aviso, a
   }
 
   // The line goes to the engine, echoed after what the console shows.
-  function digita(atual, linha) {
+  function anota(atual, linha, bytes = codifica.encode(linha + '\n')) {
     atual.linhas.push(linha);
     atual.tamanho_linhas += linha.length + 1;
     atual.traco.eco(linha + '\n');
     cursor.eco();
-    linhas.push(codifica.encode(linha + '\n'));
+    linhas.push(bytes);
+  }
+
+  function digita(atual, linha) {
+    anota(atual, linha);
     if (ao_digitar) ao_digitar();
+  }
+
+  // The lines of a session rebuilt from a link or the tab: each is typed
+  // once the engine waits for it, as it was, with no turn of the page and
+  // no form between; they are encoded all at once, since an encoder call
+  // per line costs more than the engine's work on it.
+  let a_repetir = null; // { lista, bytes, i, pos }
+
+  function repete_uma(atual) {
+    const r = a_repetir;
+    const linha = r.lista[r.i++];
+    const fim = r.bytes.indexOf(0x0a, r.pos) + 1;
+    const bytes = r.bytes.subarray(r.pos, fim);
+    r.pos = fim;
+    if (r.i === r.lista.length) a_repetir = null;
+    if (linha !== '' && historico[historico.length - 1] !== linha) historico.push(linha);
+    anota(atual, linha, bytes);
+  }
+
+  // Types `lista` again into `atual`, a typed session just started.  Lines
+  // after the session's end are never typed.
+  function repete(atual, lista) {
+    if (lista.length === 0) return;
+    a_repetir = { lista, bytes: codifica.encode(lista.map((l) => `${l}\n`).join('')), i: 0, pos: 0 };
+    if (ao_digitar) {
+      repete_uma(atual);
+      ao_digitar();
+    }
   }
 
   formulario.addEventListener('submit', (evento) => {
@@ -142,5 +180,5 @@ export function cria_interativo({ sessoes, cursor, formulario, entrada, aviso, a
     return atual;
   }
 
-  return { inicia, desvia };
+  return { inicia, desvia, repete };
 }

@@ -259,14 +259,31 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
     trecho(de, ate, desde_eco, eco_fim = false) {
       const pedacos = [];
       let pos = Math.max(de, descartado);
+      // The parts are in the order of the output: the first that holds
+      // `pos` is found by halving, and the copy goes on from there, so that
+      // a stretch with many typed lines costs no more than its own bytes.
+      const primeira_parte = (desde) => {
+        let baixo = 0;
+        let alto = partes.length;
+        while (baixo < alto) {
+          const meio = (baixo + alto) >> 1;
+          if (partes[meio].de + partes[meio].bytes.length <= desde) baixo = meio + 1;
+          else alto = meio;
+        }
+        return baixo;
+      };
+      let parte = primeira_parte(pos);
       const poe_bytes = (ate_aqui) => {
         if (ate_aqui <= pos) return;
         const junto = new Uint8Array(ate_aqui - pos);
-        for (const p of partes) {
+        for (; parte < partes.length && partes[parte].de < ate_aqui; parte++) {
+          const p = partes[parte];
           const fim = p.de + p.bytes.length;
-          if (fim <= pos || p.de >= ate_aqui) continue;
           const desde = Math.max(pos, p.de);
           junto.set(p.bytes.subarray(desde - p.de, Math.min(fim, ate_aqui) - p.de), desde - pos);
+          // A part that goes on past this stretch is taken up again by the
+          // next one.
+          if (fim > ate_aqui) break;
         }
         pedacos.push({ bytes: junto });
         pos = ate_aqui;
