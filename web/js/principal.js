@@ -15,6 +15,7 @@ import { cria_gerar } from './aulas/gerar.js';
 import { cria_praticar, e_da_pratica } from './praticar/praticar.js';
 import { cria_imagens } from './desenho/imagens.js';
 import { cria_apostila } from './aulas/apostila.js';
+import { cria_apresentar } from './apresentar/apresentar.js';
 
 const el = (id) => document.getElementById(id);
 const principal = el('principal');
@@ -211,6 +212,10 @@ velocidade.addEventListener('input', () => {
 el('aproximar').addEventListener('click', () => desenho.amplia(1.25));
 el('afastar').addEventListener('click', () => desenho.amplia(0.8));
 el('centralizar').addEventListener('click', () => desenho.enquadra());
+
+// --- the presentation mode ---------------------------------------------------
+
+cria_apresentar({ botao: el('apresentar'), principal });
 
 // --- start ------------------------------------------------------------------
 
