@@ -16,6 +16,7 @@ import { cria_praticar, e_da_pratica } from './praticar/praticar.js';
 import { cria_imagens } from './desenho/imagens.js';
 import { cria_apostila } from './aulas/apostila.js';
 import { cria_apresentar } from './apresentar/apresentar.js';
+import { cria_roteiro } from './aulas/roteiro.js';
 
 const el = (id) => document.getElementById(id);
 const principal = el('principal');
@@ -82,6 +83,14 @@ cria_gerar({
   },
 });
 
+const roteiro = cria_roteiro({
+  roteiro: el('roteiro'),
+  le_roteiro: () => licoes.le_roteiro(),
+  botao_salvar: el('salvar-roteiro'),
+  botao_oferta: el('oferta-salvar'),
+  aviso: el('aviso-roteiro'),
+});
+
 retomada = cria_retomada({
   sessoes,
   licoes,
@@ -95,6 +104,7 @@ retomada = cria_retomada({
   aviso_link: el('aviso-link'),
   aviso,
   alheia: e_da_pratica,
+  ao_recusar: (bytes) => roteiro.oferece(bytes),
 });
 
 // --- Praticar ---------------------------------------------------------------
@@ -161,15 +171,19 @@ cria_imagens({
   aviso: el('aviso-imagens'),
 });
 
-// The lesson on screen, or else the one in Roteiro, titled as the library
-// names it.
+// The lesson on screen, or the typed session on screen, or else the lesson
+// in Roteiro, titled as the library names it.
 const codifica_roteiro = new TextEncoder();
 cria_apostila({
   botao: el('imprimir-aula'),
   recipiente: el('apostila'),
   aviso: el('aviso-apostila'),
   le_licao: () => {
-    const bytes = licoes.estado()?.bytes ?? codifica_roteiro.encode(el('roteiro').value);
+    const digitadas = licoes.estado() ? null : retomada.linhas_digitadas();
+    if (digitadas?.length > 0) {
+      return { bytes: codifica_roteiro.encode(digitadas.map((l) => `${l}\n`).join('')), titulo: 'Sessão digitada' };
+    }
+    const bytes = licoes.estado()?.bytes ?? licoes.le_roteiro();
     const lista = el('licoes');
     const titulo = lista.value !== '' ? lista.selectedOptions[0].textContent : 'Roteiro de aula';
     return { bytes, titulo };
@@ -222,6 +236,7 @@ cria_apresentar({ botao: el('apresentar'), principal });
 async function inicia() {
   await interativo.inicia();
   entrada.focus();
+  roteiro.restaura();
   // A link, or the session kept in this tab, takes the place of the fresh
   // one.
   await retomada.restaura();

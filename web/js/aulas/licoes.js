@@ -366,13 +366,47 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
     inicio_colado.textContent = '';
   };
 
-  roteiro.addEventListener('input', () => {
+  roteiro.addEventListener('input', (evento) => {
+    const de_arquivo = bytes_fonte !== null;
     esquece_fonte();
+    const texto = codifica.encode(roteiro.value);
+    // A lesson being stepped follows its text: edited past what the step on
+    // screen has read, it stays at that step; edited before, it goes back
+    // to the last step that read none of the change.
+    const mantido = de_arquivo ? null : passo_mantido(texto);
+    if (mantido !== null) {
+      abre(texto, mantido);
+      return;
+    }
+    // A lesson pasted opens at once, as a file does.
+    if (evento.inputType === 'insertFromPaste' && roteiro.value.trim() !== '') {
+      abre(texto);
+      return;
+    }
     // The lesson on screen no longer matches the text: the next Próximo
     // opens the new one.
     licao = null;
     atualiza();
   });
+
+  // The step the stepped lesson keeps once its text becomes `texto`: the
+  // latest one whose engine read only bytes that did not change; or null
+  // when no lesson is being stepped.
+  function passo_mantido(texto) {
+    if (!em_passos()) return null;
+    const antigo = licao.original;
+    let igual = 0;
+    const ate = Math.min(antigo.length, texto.length);
+    while (igual < ate && antigo[igual] === texto[igual]) igual++;
+    if (igual === antigo.length && igual === texto.length) return licao.passo;
+    for (let k = licao.passo; k > 0; k--) {
+      const p = licao.paradas[k];
+      // Read up to the byte before `p`: its place in the lesson as given,
+      // before any caption that follows it.
+      if (p !== undefined && (p === 0 || licao.origem(p - 1) + 1 <= igual)) return k;
+    }
+    return 0;
+  }
 
   roteiro.addEventListener('paste', (evento) => {
     const texto = evento.clipboardData?.getData('text/plain') ?? '';
@@ -438,6 +472,8 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
   }
 
   return {
+    // The lesson as the engine gets it now: what Executar and Próximo use.
+    le_roteiro,
     // Forgets the lesson being stepped (Reiniciar).
     fecha() {
       licao = null;
