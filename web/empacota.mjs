@@ -56,17 +56,29 @@ function sessoes_do_guia(markdown) {
   });
 }
 
-// The lesson files, in the order of their names.
+// The lesson files, in the order of their names, grouped by what they
+// teach: the rotations (files named for one), and removal, with the stale
+// factor it leaves behind.
 function licoes_prontas(pasta) {
   if (!existsSync(pasta)) return [];
   return readdirSync(pasta).filter((a) => a.endsWith('.txt')).sort().map((a) => {
     const conteudo = readFileSync(join(pasta, a), 'utf8');
-    return { grupo: 'Aulas prontas', titulo: conteudo.split('\n')[0].replace(/^#\s*/, ''), texto: conteudo };
+    const grupo = /rotacao/.test(a) ? 'Rotações' : 'Remoção';
+    return { grupo, titulo: conteudo.split('\n')[0].replace(/^#\s*/, ''), texto: conteudo };
   });
 }
 
+// A lesson's commands, as the engine runs them up to its end: captions
+// left out, and a last `f`, which only ends the session, too.
+const comandos_da_licao = (texto) =>
+  texto.split('\n').filter((l) => !l.startsWith('#')).join('\n').replace(/(^|\n)f\n?$/, '$1');
+
+const prontas = licoes_prontas(join(dirname(guia), 'licoes'));
+// A session of the guide that a lesson file already gives, with captions,
+// is listed once, as the lesson.
+const ja_prontas = new Set(prontas.map((l) => comandos_da_licao(l.texto)));
 const do_guia = sessoes_do_guia(texto);
-const licoes = [...licoes_prontas(join(dirname(guia), 'licoes')), ...do_guia];
+const licoes = [...prontas, ...do_guia.filter((s) => !ja_prontas.has(comandos_da_licao(s.texto)))];
 
 // The library reaches the script as a module of its own.
 const biblioteca = {
