@@ -21,7 +21,8 @@ import {
 
 const navegador = usa_navegador();
 const endereco_base = pathToFileURL(join(caminhos.pagina, 'index.html')).href;
-const link_aula = (texto, passo) => `${endereco_base}#aula=${deflateRawSync(Buffer.from(texto)).toString('base64url')}&passo=${passo}`;
+const link_aula = (texto, passo) =>
+  `${endereco_base}#aula=${deflateRawSync(Buffer.from(texto)).toString('base64url')}&passo=${passo}`;
 
 const telas = [
   ['1024×768 at 100%', { width: 1024, height: 768 }, 1],
@@ -30,13 +31,13 @@ const telas = [
   ['1920×1080 at 150%', { width: 1280, height: 720 }, 1.5],
 ];
 
-// A double rotation, with its captions; at step 6 the caption before `i 25`
+// A double rotation, with its captions; at step 5 the caption before `i 25`
 // is shown.
 const aula = '# Rotação dupla esquerda-direita, h = 1\ni 50\ni 20\ni 70\ni 10\ni 30\n' +
   '# O 25 entra à esquerda do 30 (Z). O 50 (X) ficaria com fb -2 e o 20 (Y)\n' +
   '# pende para dentro (fb +1): rotação dupla esquerda-direita.\ni 25\n' +
   '# O 30 subiu até a raiz.\nm\n';
-const passo_aula = 6;
+const passo_aula = 5;
 const legenda_aula = 'O 25 entra à esquerda do 30 (Z). O 50 (X) ficaria com fb -2 e o 20 (Y) ' +
   'pende para dentro (fb +1): rotação dupla esquerda-direita.';
 
@@ -108,7 +109,8 @@ function medidas(pagina) {
 
 const dentro = (a, b) => a !== null && b !== null &&
   a.x0 >= b.x0 - 0.5 && a.x1 <= b.x1 + 0.5 && a.y0 >= b.y0 - 0.5 && a.y1 <= b.y1 + 0.5;
-const mostra = (c) => (c ? `${c.x0.toFixed(0)},${c.y0.toFixed(0)}–${c.x1.toFixed(0)},${c.y1.toFixed(0)}` : 'not shown');
+const mostra = (c) =>
+  (c ? `${c.x0.toFixed(0)},${c.y0.toFixed(0)}–${c.x1.toFixed(0)},${c.y1.toFixed(0)}` : 'not shown');
 
 function confere_nos(m, esperados, rotulo) {
   assert.deepEqual(m.nos.map((n) => n.valor).sort((a, b) => a - b), esperados, `${rotulo}: the native program's tree`);
@@ -137,7 +139,7 @@ async function apresenta(pagina) {
 
 for (const [nome, viewport, deviceScaleFactor] of telas) {
   describe(nome, () => {
-    test('a lesson at a captioned step: caption, tree, Próximo and the counter on screen, then in Apresentar', async () => {
+    test('a captioned step: caption, tree, Próximo and the counter on screen, then in Apresentar', async () => {
       const contexto = await navegador().newContext({ viewport, deviceScaleFactor, reducedMotion: 'reduce' });
       contexto.setDefaultTimeout(espera_longa);
       try {
@@ -146,7 +148,9 @@ for (const [nome, viewport, deviceScaleFactor] of telas) {
           legenda_aula, { timeout: espera_longa });
         await pagina.locator('main#principal[data-estado="pausa"]').waitFor({ state: 'attached' });
         await espera_quieto(pagina);
-        const esperados = valores_nativos(aula.split('\n').filter((l) => !l.startsWith('#')).slice(0, 5).join('\n') + '\nm\n');
+        // The tree after the step's five inserts.
+        const comandos = aula.split('\n').filter((l) => !l.startsWith('#'));
+        const esperados = valores_nativos(`${comandos.slice(0, passo_aula).join('\n')}\nm\n`);
 
         let m = await medidas(pagina);
         assert.equal(await pagina.evaluate(() => scrollY), 0, 'the page is not scrolled');

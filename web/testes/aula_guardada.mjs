@@ -94,7 +94,8 @@ describe('a pasted lesson', () => {
       const endereco = pagina.url();
       const [, dados, passo] = new URL(endereco).hash.match(/^#aula=([A-Za-z0-9_-]+)&passo=(\d+)$/) ?? [];
       assert.ok(dados, `a lesson's link: ${new URL(endereco).hash.slice(0, 40)}`);
-      assert.equal(inflateRawSync(Buffer.from(dados, 'base64url')).toString('utf8'), licao, 'the lesson, captions and all');
+      const levada = inflateRawSync(Buffer.from(dados, 'base64url')).toString('utf8');
+      assert.equal(levada, licao, 'the lesson, captions and all');
       assert.equal(passo, '1');
       const outra = await contexto.newPage();
       await outra.goto(endereco);
