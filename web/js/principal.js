@@ -171,19 +171,19 @@ cria_imagens({
   aviso: el('aviso-imagens'),
 });
 
-// The lesson on screen, or the typed session on screen, or else the lesson
-// in Roteiro, titled as the library names it.
+// The lesson on screen, or else the one in Roteiro, titled as the library
+// names it; with neither, the typed session on screen.
 const codifica_roteiro = new TextEncoder();
 cria_apostila({
   botao: el('imprimir-aula'),
   recipiente: el('apostila'),
   aviso: el('aviso-apostila'),
   le_licao: () => {
-    const digitadas = licoes.estado() ? null : retomada.linhas_digitadas();
-    if (digitadas?.length > 0) {
+    const bytes = licoes.estado()?.bytes ?? licoes.le_roteiro();
+    const digitadas = retomada.linhas_digitadas();
+    if (bytes.every((b) => b <= 0x20) && digitadas?.length > 0) {
       return { bytes: codifica_roteiro.encode(digitadas.map((l) => `${l}\n`).join('')), titulo: 'Sessão digitada' };
     }
-    const bytes = licoes.estado()?.bytes ?? licoes.le_roteiro();
     const lista = el('licoes');
     const titulo = lista.value !== '' ? lista.selectedOptions[0].textContent : 'Roteiro de aula';
     return { bytes, titulo };
@@ -229,7 +229,7 @@ el('centralizar').addEventListener('click', () => desenho.enquadra());
 
 // --- the presentation mode ---------------------------------------------------
 
-cria_apresentar({ botao: el('apresentar'), principal });
+cria_apresentar({ botao: el('apresentar'), principal, desenho });
 
 // --- start ------------------------------------------------------------------
 

@@ -7,12 +7,18 @@
 // takes Esc itself, leaves full screen and tells; in the window, the key is
 // heard here.
 
-export function cria_apresentar({ botao, principal, raiz = document.documentElement }) {
+// On a class's screen a small tree may be drawn this much larger than its
+// own units (on the page, 1.5): the type is large, and so are the nodes.
+const maior_escala = 3;
+
+export function cria_apresentar({ botao, principal, desenho, raiz = document.documentElement }) {
   let ativo = false;
   let tela_cheia = false; // whether this mode asked for the full screen and got it
 
   const marca = (sim) => {
     ativo = sim;
+    // Set before the layout changes, which refits the tree.
+    desenho.define_maior_escala(sim ? maior_escala : null);
     botao.setAttribute('aria-pressed', String(sim));
     botao.textContent = sim ? 'Sair da apresentação' : 'Apresentar';
     if (sim) {

@@ -294,6 +294,12 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
       if (!em_passos()) return;
     }
     const atual = sessoes.atual();
+    // A lesson still being brought to its step (opened, or reopened after
+    // an edit of Roteiro): the press waits for it to get there.
+    if (licao.alvo > 0 || (licao.passo === 0 && licao.paradas[0] === undefined)) {
+      await espera_parada(atual);
+      if (!em_passos() || sessoes.atual() !== atual) return;
+    }
     if (licao.acabou || !atual.segue) return; // ended, or still on the step before
     licao.passo++;
     const segue = atual.segue;

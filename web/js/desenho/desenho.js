@@ -20,7 +20,9 @@ const menor_escala = 0.85;
 // however small the box: a class must see all of it at once, and on a
 // projector the type is large anyway.  A taller tree keeps the floor above.
 const niveis_inteiros = 5;
-const maior_escala = 1.5;
+// A small tree is drawn at most this much larger than its own units: a
+// presentation on a large screen allows more (define_maior_escala).
+const maior_escala_normal = 1.5;
 const margem = 8;
 
 // Slow at both ends, as a hand would move it.
@@ -99,6 +101,7 @@ export function cria_desenho(recipiente) {
   let ajustar = true;        // follow the tree until the learner pans or zooms
   let caixa = null;
   let niveis = 0;            // levels of the tree drawn
+  let maior_escala = maior_escala_normal;
   let foco_id = null;        // the node that takes the Tab key: the root, until
   let foco_escolhido = false; // the learner moves it
   let raiz_id = null;
@@ -504,6 +507,12 @@ export function cria_desenho(recipiente) {
     // the learner moved it).
     foca() {
       if (foco_id !== null) move_foco(foco_id);
+    },
+    // The largest scale a tree is fitted at (null: the usual one); the tree
+    // refits, unless the learner has panned or zoomed it.
+    define_maior_escala(escala) {
+      maior_escala = escala ?? maior_escala_normal;
+      if (ajustar) enquadra();
     },
     amplia(fator) {
       ajustar = false;

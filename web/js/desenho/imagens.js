@@ -251,10 +251,10 @@ function desenha_aviso(texto, largura, altura, fonte, margem = 12) {
   if (linha !== '') linhas.push(linha);
   const entrelinha = letra.tamanho * 1.45;
   const topo = altura / 2 - ((linhas.length - 1) * entrelinha) / 2;
-  const grupo = cria('g', { class: 'aviso' });
+  const grupo = cria('g', { class: 'mensagem' });
   linhas.forEach((l, i) => grupo.append(cria('text', {
     x: largura / 2, y: topo + i * entrelinha, dy: '0.35em', 'text-anchor': 'middle', 'font-size': letra.tamanho,
-    fill: '#1d1d1f',
+    'font-weight': letra.peso, fill: '#1d1d1f',
   }, l)));
   return grupo;
 }

@@ -396,7 +396,7 @@ function le_figura(pagina, texto) {
           return { valor: Number(g.dataset.valor), x0: r.left - origem.left, x1: r.right - origem.left,
             y0: r.top - origem.top, y1: r.bottom - origem.top };
         }),
-        aviso: [...raiz.querySelectorAll('g.aviso text')]
+        aviso: [...raiz.querySelectorAll('g.mensagem text')]
           .map((t) => ({ texto: t.textContent, largura: t.getComputedTextLength() })),
       };
     } finally {
