@@ -75,10 +75,15 @@ const comandos_da_licao = (texto) =>
 
 const prontas = licoes_prontas(join(dirname(guia), 'licoes'));
 // A session of the guide that a lesson file already gives, with captions,
-// is listed once, as the lesson.
-const ja_prontas = new Set(prontas.map((l) => comandos_da_licao(l.texto)));
+// is listed once, as the lesson: the session stays in the library, unlisted,
+// with `mesma`, the lesson's index, so that the guide's link to it shows
+// that lesson in the list.
+const ja_prontas = new Map(prontas.map((l, i) => [comandos_da_licao(l.texto), i]));
 const do_guia = sessoes_do_guia(texto);
-const licoes = [...prontas, ...do_guia.filter((s) => !ja_prontas.has(comandos_da_licao(s.texto)))];
+const licoes = [...prontas, ...do_guia.map((s) => {
+  const mesma = ja_prontas.get(comandos_da_licao(s.texto));
+  return mesma === undefined ? s : { ...s, mesma };
+})];
 
 // The library reaches the script as a module of its own.
 const biblioteca = {
