@@ -157,6 +157,39 @@ describe('editing Roteiro during a lesson', () => {
   }
 });
 
+test('typing key by key at the end of Roteiro keeps the lesson at its step', async () => {
+  const { contexto, pagina, erros } = await abre();
+  try {
+    await cola(pagina, licao);
+    for (let k = 1; k <= 2; k++) {
+      await espera_passo(pagina, k - 1);
+      await botao(pagina, 'Próximo').click();
+    }
+    await espera_console(pagina, console_no_passo(licao, 2), { estado: 'pausa', rotulo: 'step 2' });
+    // Each key reopens the lesson; the next comes while it is still on its
+    // way back to step 2.
+    await roteiro_da(pagina).focus();
+    await pagina.keyboard.press('Control+End');
+    await pagina.keyboard.type('i 40\n');
+    const novo = `${licao}i 40\n`;
+    assert.equal(await roteiro_da(pagina).inputValue(), novo);
+    await espera_passo(pagina, 2);
+    await espera_console(pagina, console_no_passo(novo, 2), { estado: 'pausa', rotulo: 'typed' });
+    // Stepped to its end, the lesson runs the new command too.
+    const saida = executa_nativo(sem_legendas(novo)).toString('utf8');
+    const fins = fins_de_prompt(saida);
+    for (let k = 3; k <= fins.length; k++) {
+      await botao(pagina, 'Próximo').click();
+      const fim = k === fins.length;
+      await espera_console(pagina, fim ? saida : saida.slice(0, fins[k]),
+        { estado: fim ? 'encerrada' : 'pausa', rotulo: `step ${k}` });
+    }
+    confere_sem_erros(erros);
+  } finally {
+    await contexto.close();
+  }
+});
+
 describe('Salvar roteiro', () => {
   test('downloads Roteiro\'s text, byte for byte', async () => {
     const { contexto, pagina, erros } = await abre();

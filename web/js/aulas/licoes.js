@@ -50,6 +50,11 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
   let licao = null;
   // The lesson last run whole with Executar, as given.
   let executada = null;
+  // The stepped lesson as it stood when the edit of Roteiro under way
+  // began: each new text is compared with it, so that keystrokes that come
+  // while the lesson is still being reopened lose nothing.  A step taken,
+  // or another lesson, ends the edit.
+  let antes_da_edicao = null;
 
   // The lesson as the engine gets it: a file's or a paste's raw bytes, or the
   // text area's text in UTF-8.
@@ -287,6 +292,7 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
   }
 
   async function passo_seguinte() {
+    antes_da_edicao = null;
     if (licao?.abrindo) await licao.abrindo;
     if (!em_passos()) {
       const aberta = await abre(le_roteiro());
@@ -309,6 +315,7 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
   }
 
   async function passo_anterior() {
+    antes_da_edicao = null;
     if (!em_passos() || licao.passo <= 0) return;
     const l = licao;
     const alvo = l.passo - 1;
@@ -341,6 +348,7 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
   }
 
   async function executa(original = le_roteiro()) {
+    antes_da_edicao = null;
     const bytes = separa_legendas(original).limpos;
     licao = null;
     executada = original;
@@ -379,9 +387,11 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
     // A lesson being stepped follows its text: edited past what the step on
     // screen has read, it stays at that step; edited before, it goes back
     // to the last step that read none of the change.
-    const mantido = de_arquivo ? null : passo_mantido(texto);
-    if (mantido !== null) {
+    const base = de_arquivo ? null : antes_da_edicao ?? (em_passos() ? licao : null);
+    if (base !== null) {
+      const mantido = passo_mantido(base, texto);
       abre(texto, mantido);
+      antes_da_edicao = base;
       return;
     }
     // A lesson pasted opens at once, as a file does.
@@ -395,21 +405,20 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
     atualiza();
   });
 
-  // The step the stepped lesson keeps once its text becomes `texto`: the
-  // latest one whose engine read only bytes that did not change; or null
-  // when no lesson is being stepped.
-  function passo_mantido(texto) {
-    if (!em_passos()) return null;
-    const antigo = licao.original;
+  // The step the lesson `l` keeps once its text becomes `texto`: the
+  // latest one, up to the step it stood at, whose engine read only bytes
+  // that did not change.
+  function passo_mantido(l, texto) {
+    const antigo = l.original;
     let igual = 0;
     const ate = Math.min(antigo.length, texto.length);
     while (igual < ate && antigo[igual] === texto[igual]) igual++;
-    if (igual === antigo.length && igual === texto.length) return licao.passo;
-    for (let k = licao.passo; k > 0; k--) {
-      const p = licao.paradas[k];
+    if (igual === antigo.length && igual === texto.length) return l.passo;
+    for (let k = l.passo; k > 0; k--) {
+      const p = l.paradas[k];
       // Read up to the byte before `p`: its place in the lesson as given,
       // before any caption that follows it.
-      if (p !== undefined && (p === 0 || licao.origem(p - 1) + 1 <= igual)) return k;
+      if (p !== undefined && (p === 0 || l.origem(p - 1) + 1 <= igual)) return k;
     }
     return 0;
   }
@@ -435,6 +444,7 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
     }
     inicio_colado.textContent = linhas.join('\n');
     inicio_colado.hidden = false;
+    antes_da_edicao = null;
     abre(bytes_fonte);
   });
 
@@ -444,6 +454,7 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
     const bytes = new Uint8Array(await escolhido.arrayBuffer());
     esquece_fonte();
     bytes_fonte = bytes;
+    antes_da_edicao = null;
     arquivo_aberto.textContent =
       `Aberto: ${escolhido.name} (${bytes.length} bytes). Executar e Próximo usam o arquivo como está, byte a byte, ` +
       'menos as linhas que começam com # (legendas).';
@@ -482,6 +493,7 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
     le_roteiro,
     // Forgets the lesson being stepped (Reiniciar).
     fecha() {
+      antes_da_edicao = null;
       licao = null;
       executada = null;
       atualiza();
@@ -489,6 +501,7 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
     // Puts a lesson into Roteiro and opens it, at step `passo` (0 unless
     // told), or with passo 'fim' runs it whole, as Executar does.
     async carrega(bytes, { descricao = 'Roteiro', passo = 0 } = {}) {
+      antes_da_edicao = null;
       poe_no_roteiro(bytes, descricao);
       if (passo === 'fim') return executa(bytes);
       return abre(bytes, passo);
