@@ -20,7 +20,6 @@ export function cria_apresentar({ botao, principal, desenho, raiz = document.doc
     // Set before the layout changes, which refits the tree.
     desenho.define_maior_escala(sim ? maior_escala : null);
     botao.setAttribute('aria-pressed', String(sim));
-    botao.textContent = sim ? 'Sair da apresentação' : 'Apresentar';
     if (sim) {
       principal.dataset.apresentando = '';
       document.body.dataset.apresentando = '';
