@@ -7,7 +7,8 @@
 //   and the counter are in view, and nothing else of the page's panels is;
 //   Esc leaves the mode.
 // And a perfect tree of 31 nodes, five levels, is drawn whole in its box in
-// both modes, at every one of these screens.  The trees drawn are the
+// both modes, at every one of these screens; so is a double rotation's
+// half-way picture at 1024×768.  The trees drawn are the
 // native program's, read from what it prints for `m`.
 
 import { describe, test } from 'node:test';
@@ -62,12 +63,14 @@ function valores_nativos(entrada) {
 
 // Resolves once the drawing and the page's layout have not moved for a
 // dozen frames: the tree refits to its box after every change of size.
-async function espera_quieto(pagina) {
+// Unless `retido` (a step held in step mode), the drawing has no step left
+// to show.
+async function espera_quieto(pagina, { retido = false } = {}) {
   await pagina.evaluate(() => { window.__quieto = { assinatura: null, quadros: 0 }; });
-  await pagina.waitForFunction(() => {
+  await pagina.waitForFunction((com_passo_retido) => {
     const svg = document.querySelector('svg.arvore');
     const camada = svg?.querySelector('g.camada');
-    if (!svg || !camada || svg.getAttribute('aria-busy') === 'true') return false;
+    if (!svg || !camada || (!com_passo_retido && svg.getAttribute('aria-busy') === 'true')) return false;
     const r = svg.getBoundingClientRect();
     const assinatura = [camada.getAttribute('transform'), r.width, r.height, r.top,
       ...[...svg.querySelectorAll('g.no[data-valor]')].map((g) => g.getAttribute('transform'))].join('|');
@@ -75,7 +78,7 @@ async function espera_quieto(pagina) {
     q.quadros = assinatura === q.assinatura ? q.quadros + 1 : 0;
     q.assinatura = assinatura;
     return q.quadros >= 12;
-  }, null, { timeout: espera_longa, polling: 'raf' });
+  }, retido, { timeout: espera_longa, polling: 'raf' });
 }
 
 // Where things are, in the viewport's pixels: the named elements' boxes,
@@ -131,10 +134,10 @@ async function abre_em(contexto, endereco) {
   return { pagina, erros };
 }
 
-async function apresenta(pagina) {
+async function apresenta(pagina, opcoes) {
   await botao(pagina, 'Apresentar').click();
   await pagina.locator('main#principal[data-apresentando]').waitFor({ state: 'attached' });
-  await espera_quieto(pagina);
+  await espera_quieto(pagina, opcoes);
 }
 
 for (const [nome, viewport, deviceScaleFactor] of telas) {
@@ -201,6 +204,47 @@ for (const [nome, viewport, deviceScaleFactor] of telas) {
         await contexto.close();
       }
     });
+  });
+}
+
+// A double rotation half-way, in step mode: the first of its two single
+// rotations done, the tree is drawn as it stands then, deeper than before
+// or after; it is drawn whole on the page and in Apresentar.
+for (const [nome, viewport, deviceScaleFactor] of telas.filter(([n]) => n.startsWith('1024'))) {
+  test(`${nome}: a double rotation's half-way picture is drawn whole, on the page and in Apresentar`, async () => {
+    const contexto = await navegador().newContext({ viewport, deviceScaleFactor, reducedMotion: 'reduce' });
+    contexto.setDefaultTimeout(espera_longa);
+    try {
+      const { pagina, erros } = await abre_em(contexto, link_aula(aula, passo_aula));
+      await pagina.locator('main#principal[data-estado="pausa"]').waitFor({ state: 'attached' });
+      const chave = pagina.getByRole('switch', { name: 'Passo a passo' });
+      await chave.click();
+      assert.equal(await chave.getAttribute('aria-checked'), 'true');
+      // `i 25`, held step by step (Alt+P steps from anywhere) until the
+      // first rotation of the two is shown.
+      await botao(pagina, 'Próximo').click();
+      const linha = pagina.locator('#passo-atual');
+      const vistas = [];
+      for (let n = 0; n < 20 && !/parte 1 de 2/.test(vistas.at(-1) ?? ''); n++) {
+        const antes = await linha.textContent();
+        vistas.push(antes);
+        if (/parte 1 de 2/.test(antes)) break;
+        await pagina.keyboard.press('Alt+KeyP');
+        await pagina.waitForFunction((t) => document.getElementById('passo-atual').textContent !== t, antes,
+          { timeout: espera_longa }).catch(() => {});
+      }
+      assert.match(await linha.textContent(), /parte 1 de 2/, `the steps shown: ${vistas.join(' | ')}`);
+      await espera_quieto(pagina, { retido: true });
+      // The half-way tree, as the first rotation (left, at 20) leaves it.
+      const esperados = [10, 20, 25, 30, 50, 70];
+      confere_nos(await medidas(pagina), esperados, 'the page');
+      await apresenta(pagina, { retido: true });
+      assert.match(await pagina.locator('#passo-atual').textContent(), /parte 1 de 2/, 'still half-way');
+      confere_nos(await medidas(pagina), esperados, 'Apresentar');
+      confere_sem_erros(erros);
+    } finally {
+      await contexto.close();
+    }
   });
 }
 
