@@ -220,8 +220,8 @@ for (const [nome, viewport, deviceScaleFactor] of telas.filter(([n]) => n.starts
       const chave = pagina.getByRole('switch', { name: 'Passo a passo' });
       await chave.click();
       assert.equal(await chave.getAttribute('aria-checked'), 'true');
-      // `i 25`, held step by step (Alt+P steps from anywhere) until the
-      // first rotation of the two is shown.
+      // `i 25`, held step by step (Próximo moves one step in step mode)
+      // until the first rotation of the two is shown.
       await botao(pagina, 'Próximo').click();
       const linha = pagina.locator('#passo-atual');
       const vistas = [];
@@ -229,7 +229,7 @@ for (const [nome, viewport, deviceScaleFactor] of telas.filter(([n]) => n.starts
         const antes = await linha.textContent();
         vistas.push(antes);
         if (/parte 1 de 2/.test(antes)) break;
-        await pagina.keyboard.press('Alt+KeyP');
+        await botao(pagina, 'Próximo').click();
         await pagina.waitForFunction((t) => document.getElementById('passo-atual').textContent !== t, antes,
           { timeout: espera_longa }).catch(() => {});
       }

@@ -38,7 +38,7 @@ const contador = (pagina) => pagina.locator('#progresso-aula');
 const legenda = (pagina) => pagina.locator('#legenda-aula');
 
 const espera_passo = (pagina, k) =>
-  contador(pagina).filter({ hasText: new RegExp(`passo ${k} de`) }).waitFor({ timeout: espera_longa });
+  contador(pagina).filter({ hasText: new RegExp(`comando ${k} de`) }).waitFor({ timeout: espera_longa });
 
 // Puts `texto` on the clipboard and pastes it into Roteiro with Ctrl+V.
 async function cola(pagina, texto) {

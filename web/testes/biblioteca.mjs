@@ -10,7 +10,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import {
-  abre_pagina, abre_roteiro, banner, botao, caminhos, confere_fim, confere_sem_erros, espera_console, espera_longa,
+  abre_pagina, abre_roteiro, banner, botao, caminhos, comandos_nativos, confere_fim, confere_sem_erros, espera_console, espera_longa,
   executa_nativo, fins_de_prompt, pagina_do_grupo, prompt, roteiro_da, usa_navegador,
 } from './apoio.mjs';
 
@@ -87,8 +87,8 @@ describe('the library Lições', () => {
       await espera_console(pagina, banner + prompt, { estado: 'pausa', rotulo: `${titulo}: opened` });
       const licao = await roteiro_da(pagina).inputValue();
       const esperado = saida_sem_legendas(licao);
-      const passos = fins_de_prompt(esperado.toString('utf8')).length;
-      await contador(pagina).filter({ hasText: `passo 0 de ${passos}.` }).waitFor({ timeout: espera_longa });
+      const passos = comandos_nativos(licao.split('\n').filter((l) => !l.startsWith('#')).join('\n'));
+      await contador(pagina).filter({ hasText: `comando 0 de ${passos} ·` }).waitFor({ timeout: espera_longa });
       await botao(pagina, 'Executar').click();
       await confere_fim(pagina, esperado, titulo);
     }
@@ -131,19 +131,21 @@ describe('captions', () => {
         const completa = saida_sem_legendas(enviada).toString('utf8');
         const fins = fins_de_prompt(completa);
         assert.equal(fins.length + 1, legendas.length);
-        // Typed text opens at the first Próximo, which runs step 1 too; a
-        // file opens at step 0.
-        for (let k = nome.startsWith('typed') ? 1 : 0; k <= fins.length; k++) {
-          if (k > 0) await botao(pagina, 'Próximo').click();
-          const fim = k === fins.length;
+        // Typed text opens at the first Próximo, a file at once, both at
+        // command 0; the last command (n, the end of the input being none)
+        // holds the whole output, and then the lesson's end is marked.
+        const n = fins.length - 1;
+        for (let k = 0; k <= n; k++) {
+          if (k > 0 || nome.startsWith('typed')) await botao(pagina, 'Próximo').click();
+          const fim = k === n;
           await espera_console(pagina, fim ? completa : completa.slice(0, fins[k]),
-            { estado: fim ? 'encerrada' : 'pausa', rotulo: `step ${k}` });
+            { estado: fim ? 'encerrada' : 'pausa', rotulo: `command ${k}` });
           await pagina.waitForFunction(
             (e) => document.getElementById('legenda-aula')?.textContent === e, legendas[k], { timeout: espera_longa },
           ).catch(async () => assert.fail(`step ${k}: caption ${JSON.stringify(await legenda_da(pagina).textContent())}`));
           assert.ok(await legenda_da(pagina).isVisible(), `step ${k}: the caption is shown`);
           const atual = pagina.locator('#linhas-aula li[aria-current="step"]');
-          if (proximas[k] === null) assert.match(await atual.textContent(), /fim do roteiro/);
+          if (fim || proximas[k] === null) assert.match(await atual.textContent(), /fim do roteiro/);
           else assert.equal((await atual.textContent()).replace(/\r$/, ''), proximas[k], `step ${k}: next line`);
         }
         confere_sem_erros(erros);
@@ -158,7 +160,9 @@ describe('captions', () => {
     try {
       await roteiro_da(pagina).fill('i 1\ni 2\nm\n');
       await botao(pagina, 'Próximo').click();
-      await contador(pagina).filter({ hasText: 'passo 1 de' }).waitFor({ timeout: espera_longa });
+      await contador(pagina).filter({ hasText: 'comando 0 de' }).waitFor({ timeout: espera_longa });
+      await botao(pagina, 'Próximo').click();
+      await contador(pagina).filter({ hasText: 'comando 1 de' }).waitFor({ timeout: espera_longa });
       assert.ok(await pagina.locator('#legenda-aula').isHidden(), 'no caption');
       confere_sem_erros(erros);
     } finally {

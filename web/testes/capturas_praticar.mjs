@@ -1,11 +1,15 @@
-// Screenshots of "Praticar" for the docs: a question, the feedback on a
-// wrong answer, and the progress summary, at desktop and phone widths.  Run
-// by hand; it tests nothing:
+// Screenshots of "Praticar" for the docs: a question, the rotation done by
+// hand (a node picked; then a wrong move, a single rotation where the
+// double one is needed, on screen before it is undone), and the progress
+// summary, at desktop and phone widths.  Run by hand; it tests nothing:
 //
 //   node web/testes/capturas_praticar.mjs [page folder] [arvore_nativa] [avl]
 
 import { join, resolve } from 'node:path';
-import { abre_pagina, gabarito, le_exercicio, le_pergunta, resposta_certa, responde, vai_ao_exercicio } from './apoio_praticar.mjs';
+import {
+  abre_pagina, escolhe_no, espera_mao, gabarito, giros_certos, grupo_pergunta, le_exercicio, le_pergunta, resposta_certa,
+  responde, vai_ao_exercicio,
+} from './apoio_praticar.mjs';
 import { abre_navegador } from './comum.mjs';
 import { define_velocidade } from './desenho/apoio_desenho.mjs';
 
@@ -27,13 +31,22 @@ for (const [nome, viewport] of [['desktop', { width: 1280, height: 800 }], ['cel
       await pagina.waitForTimeout(700); // the slide, for the picture only
       await pagina.screenshot({ path: join(docs, `praticar-pergunta-${nome}.png`) });
     }
-    // One wrong answer: a single rotation where the double one is needed.
-    await responde(pagina, p.chave === 'giro' ? { botao: 'direita' } : certa);
-    if (p.chave === 'giro') {
-      await le_pergunta(pagina, p.numero);
-      await pagina.waitForTimeout(700);
+    if (p.chave === 'rotacao_mao') {
+      const giros = giros_certos(g);
+      const x = giros[1][0];
+      await espera_mao(pagina, 'giro', 1);
+      await escolhe_no(pagina, x);
+      await pagina.waitForTimeout(300); // the focus ring, for the picture only
+      await pagina.screenshot({ path: join(docs, `praticar-rotacao-${nome}.png`) });
+      // One wrong move: a single rotation where the double one is needed.
+      await grupo_pergunta(pagina).getByRole('button', { name: `Girar à ${giros[1][1]}`, exact: true }).click();
+      await espera_mao(pagina, 'desfazer', 1);
+      await pagina.waitForTimeout(700); // the slide, for the picture only
+      if (nome === 'celular') await pagina.locator('#retorno').scrollIntoViewIfNeeded();
       await pagina.screenshot({ path: join(docs, `praticar-retorno-${nome}.png`) });
+      await grupo_pergunta(pagina).getByRole('button', { name: 'Desfazer o giro', exact: true }).click();
     }
+    await responde(pagina, certa);
     anterior = p.numero;
   }
   await pagina.locator('#praticar-detalhes').scrollIntoViewIfNeeded();

@@ -11,7 +11,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   abre_exercicio, botao, caminhos, confere_sem_erros, espera_longa, faz_exercicio, gabarito,
-  grupo_pergunta, le_exercicio, le_pergunta, resposta_certa, secao, usa_navegador, vai_ao_exercicio,
+  gira_com_teclado, giros_certos, grupo_pergunta, le_exercicio, le_pergunta, resposta_certa, secao, usa_navegador, vai_ao_exercicio,
 } from './apoio_praticar.mjs';
 
 const navegador = usa_navegador();
@@ -75,18 +75,28 @@ const equivocos = [
     },
     errada: () => ({ botao: 'continua' }),
   },
+  // The rotation by hand: one wrong move, undone, before the right ones.
   {
-    nome: 'Rotação simples onde é preciso a dupla', tipo: 'esquerda-direita', chave: 'giro',
-    errada: () => ({ botao: 'direita' }),
+    nome: 'Rotação simples onde é preciso a dupla', tipo: 'esquerda-direita', chave: 'rotacao_mao',
+    errada: (g) => {
+      const giros = giros_certos(g);
+      return { giros, erradas: [[giros[1][0], 'direita']] };
+    },
   },
   {
-    nome: 'A direção da rotação está invertida', tipo: 'direita', chave: 'giro',
-    errada: () => ({ botao: 'esquerda' }),
+    nome: 'A direção da rotação está invertida', tipo: 'direita', chave: 'rotacao_mao',
+    errada: (g) => {
+      const giros = giros_certos(g);
+      return { giros, erradas: [[giros[0][0], 'esquerda']] };
+    },
   },
   {
-    nome: 'Na rotação dupla, quem sobe é o neto', tipo: 'direita-esquerda', chave: 'nova_raiz',
-    // X is the last node examined, and Y its right child.
-    errada: (g) => ({ no: g.antes.por_valor.get([...g.caminho].reverse()[g.examinados - 1]).dir }),
+    // In the second half, the child of before turned again, to bring it up.
+    nome: 'Na rotação dupla, quem sobe é o neto', tipo: 'direita-esquerda', chave: 'rotacao_mao',
+    errada: (g) => {
+      const giros = giros_certos(g);
+      return { giros, erradas: [[giros[0][0], 'esquerda', 2]] };
+    },
   },
   {
     nome: 'A remoção deste programa não rebalanceia', tipo: 'remocao', chave: 'gira_remocao',
@@ -139,7 +149,10 @@ describe('a wrong answer gets the reason for the misconception it shows', () => 
           const onde = `${e.tipo}:${semente}, "${visto.p.texto}"`;
           assert.ok(retorno.includes(e.nome), `${onde}: the feedback names "${e.nome}", got: ${retorno}`);
           const certa = resposta_certa(g, visto.p.chave, visto.p.texto);
-          assert.ok(retorno.includes(`A resposta é ${certa.botao ?? certa.no}`), `${onde}: the right answer is given: ${retorno}`);
+          const dada = certa.giros
+            ? `o programa gira ${certa.giros.map(([n, d]) => `à ${d} no ${n}`).join(', depois ')}`
+            : `A resposta é ${certa.botao ?? certa.no}`;
+          assert.ok(retorno.includes(dada), `${onde}: the right answer is given: ${retorno}`);
           assert.ok(guia && ancoras.includes(guia.replace('guia.html#', '')), `${onde}: the link ${guia} leads to a section of the guide`);
         }
       }
@@ -200,7 +213,9 @@ describe('the keyboard alone', () => {
       const p = await le_pergunta(pagina, anterior);
       if (p === null) break;
       const r = resposta_certa(g, p.chave, p.texto);
-      if (r.no !== undefined) {
+      if (r.giros !== undefined) {
+        await gira_com_teclado(pagina, r.giros);
+      } else if (r.no !== undefined) {
         await escolhe_no(r.no);
       } else {
         // The focus starts on the first option: Tab to the right one.

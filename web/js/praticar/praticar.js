@@ -15,6 +15,7 @@ import { monta_roteiro, nenhum } from './perguntas.js';
 import { avalia, escreve_retorno, normaliza_lista } from './retorno.js';
 import { vazio } from '../nucleo/sessoes.js';
 import { confere_progresso } from './progresso.js';
+import { cria_rotacao_mao } from './rotacao_mao.js';
 
 const codifica = new TextEncoder();
 const prefixo = 'praticar=';
@@ -150,6 +151,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   // --- questions ---------------------------------------------------------------
 
   let responde = null; // answers the question on screen
+  const mao = cria_rotacao_mao({ desenho, reprodutor, elementos: { secao, grupo, texto_pergunta, opcoes, retorno } });
 
   const cria_botao = (texto, ao_clicar) => {
     const b = document.createElement('button');
@@ -270,6 +272,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     minha = null;
     atual = null;
     responde = null;
+    mao.para();
     desenho.define_escolha(null);
     delete secao.dataset.exercicio;
     delete secao.dataset.fim;
@@ -364,9 +367,10 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       if (!vale()) return;
       numero++;
       placar.textContent = `Pergunta ${numero} de ${total}. Acertos na primeira tentativa: ${atual.pontos.certas} de ${atual.pontos.feitas}.`;
-      const resposta = await pergunta(item.pergunta, numero);
-      if (!vale()) return;
-      const resultado = avalia(item.pergunta, resposta);
+      const resultado = item.pergunta.modo === 'rotacao'
+        ? await mao.conduz(item.pergunta, numero)
+        : avalia(item.pergunta, await pergunta(item.pergunta, numero));
+      if (!vale() || !resultado) return;
       atual.pontos.feitas++;
       if (resultado.certo) atual.pontos.certas++;
       registra(ex.tipo_real, resultado.certo);
@@ -417,6 +421,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     pedidos++;
     solta_se?.();
     responde = null;
+    mao.para();
     minha = null;
     desenho.define_escolha(null);
     desenho.marca_escolhidos([]);
