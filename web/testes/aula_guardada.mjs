@@ -90,6 +90,9 @@ describe('a pasted lesson', () => {
       await espera_passo(pagina, 0);
       await botao(pagina, 'Próximo').click();
       await espera_passo(pagina, 1);
+      // The command shown whole: a link copied mid-passage would hold its
+      // step too.
+      await espera_console(pagina, console_no_passo(licao, 1), { estado: 'pausa', rotulo: 'step 1' });
       assert.doesNotMatch(await copia_link(pagina), /não foi criado/);
       const endereco = pagina.url();
       const [, dados, passo] = new URL(endereco).hash.match(/^#aula=([A-Za-z0-9_-]+)&passo=(\d+)$/) ?? [];
@@ -178,9 +181,12 @@ test('typing key by key at the end of Roteiro keeps the lesson at its step', asy
     // Stepped to its end, the lesson runs the new command too.
     const saida = executa_nativo(sem_legendas(novo)).toString('utf8');
     const fins = fins_de_prompt(saida);
-    for (let k = 3; k <= fins.length; k++) {
+    // n counts the commands: every prompt but the last, whose command is
+    // the end of the input; the last command shows the output to the end.
+    const n = saida.endsWith(prompt) ? fins.length - 1 : fins.length;
+    for (let k = 3; k <= n; k++) {
       await botao(pagina, 'Próximo').click();
-      const fim = k === fins.length;
+      const fim = k === n;
       await espera_console(pagina, fim ? saida : saida.slice(0, fins[k]),
         { estado: fim ? 'encerrada' : 'pausa', rotulo: `step ${k}` });
     }
