@@ -56,17 +56,34 @@ function sessoes_do_guia(markdown) {
   });
 }
 
-// The lesson files, in the order of their names.
+// The lesson files, in the order of their names, grouped by what they
+// teach: the rotations (files named for one), and removal, with the stale
+// factor it leaves behind.
 function licoes_prontas(pasta) {
   if (!existsSync(pasta)) return [];
   return readdirSync(pasta).filter((a) => a.endsWith('.txt')).sort().map((a) => {
     const conteudo = readFileSync(join(pasta, a), 'utf8');
-    return { grupo: 'Aulas prontas', titulo: conteudo.split('\n')[0].replace(/^#\s*/, ''), texto: conteudo };
+    const grupo = /rotacao/.test(a) ? 'Rotações' : 'Remoção';
+    return { grupo, titulo: conteudo.split('\n')[0].replace(/^#\s*/, ''), texto: conteudo };
   });
 }
 
+// A lesson's commands, as the engine runs them up to its end: captions
+// left out, and a last `f`, which only ends the session, too.
+const comandos_da_licao = (texto) =>
+  texto.split('\n').filter((l) => !l.startsWith('#')).join('\n').replace(/(^|\n)f\n?$/, '$1');
+
+const prontas = licoes_prontas(join(dirname(guia), 'licoes'));
+// A session of the guide that a lesson file already gives, with captions,
+// is listed once, as the lesson: the session stays in the library, unlisted,
+// with `mesma`, the lesson's index, so that the guide's link to it shows
+// that lesson in the list.
+const ja_prontas = new Map(prontas.map((l, i) => [comandos_da_licao(l.texto), i]));
 const do_guia = sessoes_do_guia(texto);
-const licoes = [...licoes_prontas(join(dirname(guia), 'licoes')), ...do_guia];
+const licoes = [...prontas, ...do_guia.map((s) => {
+  const mesma = ja_prontas.get(comandos_da_licao(s.texto));
+  return mesma === undefined ? s : { ...s, mesma };
+})];
 
 // The library reaches the script as a module of its own.
 const biblioteca = {

@@ -16,6 +16,8 @@ import { cria_gerar } from './aulas/gerar.js';
 import { cria_praticar, e_da_pratica } from './praticar/praticar.js';
 import { cria_imagens } from './desenho/imagens.js';
 import { cria_apostila } from './aulas/apostila.js';
+import { cria_apresentar } from './apresentar/apresentar.js';
+import { cria_roteiro } from './aulas/roteiro.js';
 
 const el = (id) => document.getElementById(id);
 const principal = el('principal');
@@ -106,6 +108,14 @@ cria_gerar({
   },
 });
 
+const roteiro = cria_roteiro({
+  roteiro: el('roteiro'),
+  le_roteiro: () => licoes.le_roteiro(),
+  botao_salvar: el('salvar-roteiro'),
+  botao_oferta: el('oferta-salvar'),
+  aviso: el('aviso-roteiro'),
+});
+
 retomada = cria_retomada({
   sessoes,
   licoes,
@@ -117,6 +127,7 @@ retomada = cria_retomada({
   aviso_link: el('aviso-link'),
   aviso,
   alheia: e_da_pratica,
+  ao_recusar: (bytes) => roteiro.oferece(bytes),
 });
 
 // --- Praticar ---------------------------------------------------------------
@@ -184,14 +195,18 @@ cria_imagens({
 });
 
 // The lesson on screen, or else the one in Roteiro, titled as the library
-// names it.
+// names it; with neither, the typed session on screen.
 const codifica_roteiro = new TextEncoder();
 cria_apostila({
   botao: el('imprimir-aula'),
   recipiente: el('apostila'),
   aviso: el('aviso-apostila'),
   le_licao: () => {
-    const bytes = licoes.estado()?.bytes ?? codifica_roteiro.encode(el('roteiro').value);
+    const bytes = licoes.estado()?.bytes ?? licoes.le_roteiro();
+    const digitadas = retomada.linhas_digitadas();
+    if (bytes.every((b) => b <= 0x20) && digitadas?.length > 0) {
+      return { bytes: codifica_roteiro.encode(digitadas.map((l) => `${l}\n`).join('')), titulo: 'Sessão digitada' };
+    }
     const lista = el('licoes');
     const titulo = lista.value !== '' ? lista.selectedOptions[0].textContent : 'Roteiro de aula';
     return { bytes, titulo };
@@ -254,11 +269,16 @@ el('aproximar').addEventListener('click', () => desenho.amplia(1.25));
 el('afastar').addEventListener('click', () => desenho.amplia(0.8));
 el('centralizar').addEventListener('click', () => desenho.enquadra());
 
+// --- the presentation mode ---------------------------------------------------
+
+cria_apresentar({ botao: el('apresentar'), principal, desenho });
+
 // --- start ------------------------------------------------------------------
 
 async function inicia() {
   await interativo.inicia();
   entrada.focus();
+  roteiro.restaura();
   // A link, or the session kept in this tab, takes the place of the fresh
   // one.
   await retomada.restaura();

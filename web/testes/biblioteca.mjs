@@ -48,6 +48,16 @@ const contador = (pagina) => pagina.locator('#progresso-aula');
 describe('the library Lições', () => {
   const aberta = pagina_do_grupo(navegador);
 
+  test('groups the lessons: rotations, removal, the guide\'s sessions', async () => {
+    const { pagina } = aberta;
+    const grupos = await lista_licoes(pagina).locator('optgroup').evaluateAll((gs) =>
+      gs.map((g) => ({ rotulo: g.label, titulos: [...g.querySelectorAll('option')].map((o) => o.textContent) })));
+    assert.deepEqual(grupos.map((g) => g.rotulo), ['Rotações', 'Remoção', 'Sessões do guia']);
+    assert.ok(grupos[0].titulos.every((t) => /^Rotação/.test(t)), `only rotations: ${grupos[0].titulos}`);
+    assert.ok(grupos[1].titulos.some((t) => /[Rr]emo/.test(t)) && grupos[1].titulos.every((t) => !/^Rotação/.test(t)),
+      `removal: ${grupos[1].titulos}`);
+  });
+
   test('holds every session of the guide and every lesson file, each once', async () => {
     const { pagina } = aberta;
     const opcoes = await lista_licoes(pagina).locator('option').evaluateAll((os) => os.map((o) => o.value));
@@ -58,7 +68,12 @@ describe('the library Lições', () => {
       await espera_console(pagina, banner + prompt, { estado: 'pausa', rotulo: `lesson ${valor} opened` });
       textos.push(await roteiro_da(pagina).inputValue());
     }
-    const esperados = [...arquivos_licoes, ...sessoes_do_guia()];
+    // A session of the guide that a lesson file gives with captions (the
+    // same commands, but for the final f) is there once, as the lesson.
+    const comandos = (t) => t.split('\n').filter((l) => !l.startsWith('#')).join('\n').replace(/(^|\n)f\n?$/, '$1');
+    const dos_arquivos = new Set(arquivos_licoes.map(comandos));
+    const esperados = [...arquivos_licoes, ...sessoes_do_guia().filter((s) => !dos_arquivos.has(comandos(s)))];
+    assert.equal(new Set(textos.map(comandos)).size, textos.length, 'no lesson twice, with captions or without');
     assert.deepEqual([...textos].sort(), [...esperados].sort());
   });
 
@@ -100,7 +115,7 @@ describe('captions', () => {
     '#fim',
     'i 5 #5',
   ].join('\n');
-  const legendas = ['Título da aula', 'depois do 10', 'antes do m,\nem duas linhas', 'fim', 'fim', 'fim'];
+  const legendas = ['Título da aula', 'depois do 10', 'antes do m, em duas linhas', 'fim', 'fim', 'fim'];
   const proximas = ['i 10', 'i 20', 'm', 'i 5 #5', 'i 5 #5', null];
 
   for (const [nome, abre] of [

@@ -1,7 +1,8 @@
 // Copiar link never hands out a link that could not be opened again.  A
 // link once held a compressible 17 MiB lesson, which the page opening it
 // refused ("a entrada passaria de 16 MiB"), so that the lesson was lost; and
-// one past the longest address Chromium opens would be cut.  Each case opens
+// one past 32 KiB characters would be cut on its way (an address bar, mail,
+// chat, another browser).  Each case opens
 // a lesson from a file and presses Copiar link: past a limit the page says
 // why and leaves the address alone; at the limit the link opens the same
 // lesson in another tab.
@@ -40,7 +41,7 @@ async function copia(pagina) {
 const casos = [
   { nome: 'a compressible lesson of 17 MiB', bytes: compressivel(17 * mib), motivo: /a entrada tem 17 MiB, e um link guarda no máximo 16 MiB/ },
   { nome: 'a lesson of 16 MiB and one byte', bytes: compressivel(16 * mib + 1), motivo: /um link guarda no máximo 16 MiB/ },
-  { nome: 'a lesson whose link passes 2 MiB characters', bytes: incompressivel(1.6 * mib), motivo: /o link teria [\d.]+ caracteres, e o navegador abre no máximo 2\.097\.152/ },
+  { nome: 'a lesson whose link passes 2 MiB characters', bytes: incompressivel(1.6 * mib), motivo: /o link teria [\d.]+ caracteres, e um link de mais de 32\.768 não passa inteiro/ },
   { nome: 'a lesson of exactly 16 MiB', bytes: compressivel(16 * mib), motivo: null },
 ];
 

@@ -71,8 +71,19 @@ export async function repete_licao(original, { maximo = maximo_comandos } = {}) 
     legenda_antes = achada;
     comandos.push({ comando, saida: texto, arvore: r.arvore, legenda });
   }
+  // Captions after the last command close the lesson: the handout keeps
+  // them, after the last command, unless it stops short of the end.
+  const mais = registros.length > maximo + 1;
+  let fecho = null;
+  if (!mais && comandos.length > 0) {
+    const ultimo_lido = registros[Math.min(registros.length, maximo + 1) - 1];
+    let inicio = ultimo_lido.inicio_entrada;
+    while (inicio < bytes.length && eh_espaco(bytes[inicio])) inicio++;
+    const depois = legendas.filter((l) => l.pos > inicio);
+    if (depois.length > 0) fecho = depois.map((l) => l.texto).join('\n');
+  }
   // More than the handout takes: a command past the last one shown.
-  return { comandos, mais: registros.length > maximo + 1 };
+  return { comandos, mais, fecho };
 }
 
 const elemento = (nome, classe, texto) => {
@@ -83,13 +94,16 @@ const elemento = (nome, classe, texto) => {
 };
 
 // Fills `recipiente` with the handout of `repetida` (repete_licao's result).
-export function monta_apostila(recipiente, titulo, { comandos, mais }) {
+export function monta_apostila(recipiente, titulo, { comandos, mais, fecho = null }) {
   const cabecalho = elemento('h1', null, `Árvore AVL — ${titulo}`);
   cabecalho.id = 'titulo-apostila';
   const resumo = elemento('p', 'dica',
     `${comandos.length} ${comandos.length === 1 ? 'comando' : 'comandos'}, cada um com a árvore depois dele ` +
     'e o que o programa escreveu. Ao lado de cada nó, o seu fator de balanceamento; um nó marcado com ! ' +
     'guarda um fator diferente do real (a altura da direita menos a da esquerda), que vem depois do ≠.');
+  if (mais) {
+    resumo.append(` A aula tem mais comandos: esta apostila mostra só os ${maximo_comandos} primeiros.`);
+  }
   const lista = elemento('ol', 'comandos-apostila');
   for (const [k, c] of comandos.entries()) {
     const item = elemento('li', 'comando-apostila');
@@ -115,6 +129,7 @@ export function monta_apostila(recipiente, titulo, { comandos, mais }) {
     lista.append(item);
   }
   const partes = [cabecalho, resumo, lista];
+  if (fecho !== null) partes.push(elemento('p', 'legenda-apostila fecho-apostila', fecho));
   if (mais) {
     partes.push(elemento('p', 'dica',
       `A aula continua: a apostila mostra só os ${maximo_comandos} primeiros comandos.`));

@@ -8,16 +8,19 @@ import licoes_prontas from 'licoes-avl';
 
 const codifica = new TextEncoder();
 
-// Every lesson, in the list's order: { grupo, titulo, texto }.
+// Every lesson, in the list's order: { grupo, titulo, texto }, and for a
+// session of the guide that a listed lesson already gives with captions,
+// `mesma`, that lesson's index: such a session is not listed.
 export const licoes = licoes_prontas;
 
 // The lesson whose text is `bytes`, if any: a link to a lesson of the
-// library opens with the library showing it.
+// library opens with the library showing it (or the lesson it is listed as).
 export function acha_licao(bytes) {
-  return licoes.findIndex((l) => {
+  const i = licoes.findIndex((l) => {
     const b = codifica.encode(l.texto);
-    return b.length === bytes.length && b.every((x, i) => x === bytes[i]);
+    return b.length === bytes.length && b.every((x, k) => x === bytes[k]);
   });
+  return i >= 0 && licoes[i].mesma !== undefined ? licoes[i].mesma : i;
 }
 
 export function cria_biblioteca({ lista, abre }) {
@@ -26,6 +29,7 @@ export function cria_biblioteca({ lista, abre }) {
   nenhuma.textContent = 'Escolha uma lição…';
   const grupos = new Map();
   licoes.forEach((l, i) => {
+    if (l.mesma !== undefined) return;
     if (!grupos.has(l.grupo)) {
       const g = document.createElement('optgroup');
       g.label = l.grupo;

@@ -41,7 +41,7 @@ export function separa_legendas(bytes) {
     soma += fim - i;
     copiado = fim;
     cortes.push({ pos: tamanho, soma });
-    legendas.push({ pos: tamanho, texto: linhas.join('\n').trim() });
+    legendas.push({ pos: tamanho, texto: junta_paragrafos(linhas) });
     i = fim < bytes.length ? acha_inicio(bytes, fim - 1) : -1;
   }
   if (legendas.length === 0) return { limpos: bytes, legendas, origem: (p) => p };
@@ -71,6 +71,20 @@ export function separa_legendas(bytes) {
     return p + (achado < 0 ? 0 : cortes[achado].soma);
   };
   return { limpos, legendas, origem };
+}
+
+// A caption's lines as the text shown: consecutive lines flow as one
+// paragraph, since the file's line breaks fall where the author's editor
+// put them, not where a projector's line ends; a line with only "#" starts
+// a new paragraph.
+function junta_paragrafos(linhas) {
+  const paragrafos = [[]];
+  for (const linha of linhas) {
+    const limpa = linha.trim();
+    if (limpa === '') paragrafos.push([]);
+    else paragrafos[paragrafos.length - 1].push(limpa);
+  }
+  return paragrafos.map((p) => p.join(' ')).filter((p) => p !== '').join('\n');
 }
 
 // The start of the next line after `de` that begins with "#", or -1.

@@ -47,13 +47,19 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
 
   let bytes_fonte = null; // a lesson opened from disk or pasted, as its raw bytes
   // The lesson stepped: { original, bytes, legendas, origem, sessao, linha,
-  // alvo, desvio }, where `original` is the lesson as given and `bytes` what
-  // the engine reads of it (legendas.js); `sessao` its session, whose trace
-  // the cursor moves over; `alvo` the position it opens at, until the trace
-  // gets there; `desvio` the position left for a detour.
+  // alvo, chegada, desvio }, where `original` is the lesson as given and
+  // `bytes` what the engine reads of it (legendas.js); `sessao` its session,
+  // whose trace the cursor moves over; `alvo` the position it opens at,
+  // until the trace gets there, and `chegada` a promise kept once it does
+  // (or `alvo` is given up); `desvio` the position left for a detour.
   let licao = null;
   // The lesson last run whole with Executar, as given.
   let executada = null;
+  // The stepped lesson as it stood when the edit of Roteiro under way
+  // began, with its position then (`na_edicao`): each new text is compared
+  // with it, so that keystrokes that come while the lesson is still being
+  // reopened lose nothing.  A step taken, or another lesson, ends the edit.
+  let antes_da_edicao = null;
 
   // The lesson as the engine gets it: a file's or a paste's raw bytes, or the
   // text area's text in UTF-8.
@@ -186,6 +192,20 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
 
   // --- stepping --------------------------------------------------------------
 
+  // The lesson `l` no longer goes to the position it opened at: a Próximo
+  // waiting for it goes on.
+  function solta_alvo(l) {
+    if (!l) return;
+    l.alvo = null;
+    l.pronto?.();
+  }
+
+  // Another lesson, or none, takes the place of the one stepped.
+  function troca_licao(nova) {
+    solta_alvo(licao);
+    licao = nova;
+  }
+
   // The cursor moved: the lesson's views follow.
   function ao_mover(p) {
     atualiza(p.traco !== null && p.traco === licao?.sessao?.traco);
@@ -200,7 +220,11 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
       original, bytes: limpos, legendas, origem, sessao: null, linha: { pos: 0, linha: 1 },
       alvo: ate_passo > 0 || etapa !== null ? { k: ate_passo, j: etapa ?? 'fim' } : null, desvio: null,
     };
-    licao = l;
+    l.chegada = new Promise((pronto) => {
+      l.pronto = pronto;
+    });
+    if (!l.alvo) l.pronto();
+    troca_licao(l);
     executada = null;
     entrada.disabled = false;
     aviso.textContent = '';
@@ -222,7 +246,7 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
         const t = atual.traco;
         if (t.tamanho > l.alvo.k || t.acabou) {
           const { k, j } = l.alvo;
-          l.alvo = null;
+          solta_alvo(l);
           cursor.vai(Math.min(k, t.tamanho - 1), j);
         }
       };
@@ -236,24 +260,33 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
   // Próximo: the next step.  Outside a lesson it moves a typed session
   // held in step mode; else the button (`abrir`) opens the lesson in Roteiro.
   async function passo_seguinte(abrir = false) {
-    if (licao?.abrindo) await licao.abrindo;
+    antes_da_edicao = null;
+    // A lesson still being brought to its position (opened at a step, or
+    // reopened after an edit of Roteiro): the press waits for it to get
+    // there, and then steps on from it.
+    while (licao !== null && (licao.sessao === null || licao.alvo !== null)) {
+      const l = licao;
+      await (l.sessao === null ? l.abrindo : l.chegada);
+      if (licao === l && l.sessao !== null && l.alvo === null) break;
+    }
     if (!em_passos()) {
       if (cursor.traco() !== null && !cursor.posicao().no_fim) cursor.proximo();
       else if (abrir) await abre(le_roteiro());
       return;
     }
-    licao.alvo = null;
     cursor.proximo();
   }
 
   function passo_anterior() {
-    if (licao) licao.alvo = null;
+    antes_da_edicao = null;
+    solta_alvo(licao);
     cursor.anterior();
   }
 
   async function executa(original = le_roteiro()) {
+    antes_da_edicao = null;
     const bytes = separa_legendas(original).limpos;
-    licao = null;
+    troca_licao(null);
     executada = original;
     atualiza();
     entrada.disabled = true;
@@ -301,6 +334,7 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
     if (!l?.desvio || !l.sessao) return;
     const { k, j } = l.desvio;
     l.desvio = null;
+    solta_alvo(l);
     sessoes.retoma(l.sessao);
     entrada.disabled = false;
     cursor.vai(k, j);
@@ -316,19 +350,76 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
     inicio_colado.textContent = '';
   };
 
-  roteiro.addEventListener('input', () => {
+  roteiro.addEventListener('input', (evento) => {
+    const de_arquivo = bytes_fonte !== null;
     esquece_fonte();
+    const texto = codifica.encode(roteiro.value);
+    // A lesson being stepped follows its text: edited past what the
+    // position on screen has read, it stays there; edited before, it goes
+    // back to the last command that read none of the change.
+    let base = null;
+    if (!de_arquivo) {
+      if (antes_da_edicao !== null) base = antes_da_edicao;
+      else if (em_passos()) base = guarda_posicao(licao);
+    }
+    if (base !== null) {
+      const { k, j } = passo_mantido(base, texto);
+      abre(texto, k, j);
+      antes_da_edicao = base;
+      return;
+    }
+    // A lesson pasted opens at once, at command 0, as a file does.
+    if (evento.inputType === 'insertFromPaste' && roteiro.value.trim() !== '') {
+      abre(texto);
+      return;
+    }
     // The lesson on screen no longer matches the text: the next Próximo
     // opens the new one.
     if (em_passos()) {
-      licao = null;
+      troca_licao(null);
       cursor.liga(null);
       sessoes.aplica_estado();
     } else {
-      licao = null;
+      troca_licao(null);
     }
     atualiza();
   });
+
+  // The lesson `l` with the position it stands at (or is going to) kept
+  // as `na_edicao`: { k, j }, j null once command k is shown whole.
+  function guarda_posicao(l) {
+    if (l.alvo) {
+      l.na_edicao = { k: l.alvo.k, j: l.alvo.j === 'fim' ? null : l.alvo.j };
+    } else {
+      const p = cursor.posicao();
+      l.na_edicao = { k: p.k, j: p.assentado ? null : p.j };
+    }
+    return l;
+  }
+
+  // The position the lesson `l` keeps once its text becomes `texto`: the
+  // latest command, up to the one it stood at, whose engine read only bytes
+  // that did not change; the step within it only if it is that same one.
+  function passo_mantido(l, texto) {
+    const antigo = l.original;
+    const { k, j } = l.na_edicao;
+    let igual = 0;
+    const ate = Math.min(antigo.length, texto.length);
+    while (igual < ate && antigo[igual] === texto[igual]) igual++;
+    if (igual === antigo.length && igual === texto.length) return { k, j };
+    const traco = l.sessao?.traco;
+    for (let c = k; c > 0; c--) {
+      const e = traco?.entrada(c);
+      if (!e) continue;
+      // The engine looked at the byte that ends the command's line (or at
+      // the end of the input): its place in the lesson as given, before
+      // any caption that follows it.
+      const lido = e.entrada[1];
+      const limite = lido < l.bytes.length ? l.origem(lido) + 1 : antigo.length + 1;
+      if (limite <= igual) return { k: c, j: c === k ? j : null };
+    }
+    return { k: 0, j: null };
+  }
 
   roteiro.addEventListener('paste', (evento) => {
     const texto = evento.clipboardData?.getData('text/plain') ?? '';
@@ -351,6 +442,7 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
     }
     inicio_colado.textContent = linhas.join('\n');
     inicio_colado.hidden = false;
+    antes_da_edicao = null;
     abre(bytes_fonte);
   });
 
@@ -360,6 +452,7 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
     const bytes = new Uint8Array(await escolhido.arrayBuffer());
     esquece_fonte();
     bytes_fonte = bytes;
+    antes_da_edicao = null;
     arquivo_aberto.textContent =
       `Aberto: ${escolhido.name} (${bytes.length} bytes). Executar e Próximo usam o arquivo como está, byte a byte, ` +
       'menos as linhas que começam com # (legendas).';
@@ -395,6 +488,8 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
   }
 
   return {
+    // The lesson as the engine gets it now: what Executar and Próximo use.
+    le_roteiro,
     ao_mover,
     desvia,
     volta,
@@ -402,7 +497,8 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
     passo_anterior,
     // Forgets the lesson being stepped (Reiniciar).
     fecha() {
-      licao = null;
+      antes_da_edicao = null;
+      troca_licao(null);
       executada = null;
       atualiza();
     },
@@ -410,6 +506,7 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
     // told) and step `etapa`, or with passo 'fim' runs it whole, as
     // Executar does.
     async carrega(bytes, { descricao = 'Roteiro', passo = 0, etapa = null } = {}) {
+      antes_da_edicao = null;
       poe_no_roteiro(bytes, descricao);
       if (passo === 'fim') return executa(bytes);
       return abre(bytes, passo, etapa);

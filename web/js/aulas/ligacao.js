@@ -15,9 +15,14 @@
 // the engine: nothing in a link is run, evaluated or put in as markup.
 
 export const limite_descompactado = 16 * 1024 * 1024;
-// The longest address Chromium opens (2 MiB characters); past it the link
-// is cut or refused, and the session it carries is lost.
-export const maior_endereco = 2 * 1024 * 1024;
+// The longest link handed out: 32 KiB characters.  Chromium opens up to
+// 2 MiB, but its address bar shows only the first 32 KiB of an address
+// (kMaxURLDisplayChars), and a link goes through mail and chat and other
+// browsers on its way: Slack keeps 40,000 characters of a message, Firefox
+// shows 65,536 in its address bar, Safari opens about 80,000.  A link this
+// long passes all of them whole.  A longer session is saved as a file
+// instead (Salvar roteiro).
+export const maior_endereco = 32 * 1024;
 
 const em_mib = (n) => (n / (1024 * 1024)).toLocaleString('pt-BR', { maximumFractionDigits: 1 });
 
@@ -28,8 +33,8 @@ export function recusa_ligacao(tamanho, comprimento = 0) {
   if (tamanho > limite_descompactado)
     return `a entrada tem ${em_mib(tamanho)} MiB, e um link guarda no máximo ${em_mib(limite_descompactado)} MiB`;
   if (comprimento > maior_endereco)
-    return `o link teria ${comprimento.toLocaleString('pt-BR')} caracteres, e o navegador abre no máximo ` +
-      `${maior_endereco.toLocaleString('pt-BR')}`;
+    return `o link teria ${comprimento.toLocaleString('pt-BR')} caracteres, e um link de mais de ` +
+      `${maior_endereco.toLocaleString('pt-BR')} não passa inteiro por todo navegador, e-mail ou chat`;
   return null;
 }
 

@@ -40,8 +40,11 @@ const linhas_de = (texto) => {
 
 export function cria_retomada({
   sessoes, licoes, interativo, biblioteca, principal, botao_copiar, aviso_link, aviso, acha_licao,
-  alheia = () => false,
+  alheia = () => false, ao_recusar = () => {},
 }) {
+  // `ao_recusar(bytes)`: a link to the session whose input is `bytes` was
+  // refused, and the page offers to save that input as a file instead;
+  // ao_recusar(null): the offer no longer stands.
   // `alheia(hash)`: the hash belongs to another mode of the page, which
   // answers it; it is left alone here.
   let refazendo = false; // while a session is being replayed, nothing is kept
@@ -252,8 +255,11 @@ export function cria_retomada({
     // A link that could not be opened again is never handed out: the
     // learner would find out only once the lesson is gone.
     const recusa = (motivo) => {
-      aviso_link.textContent = `O link não foi criado: ${motivo}.`;
+      aviso_link.textContent = `O link não foi criado: ${motivo}. Salvar roteiro guarda a aula num arquivo .txt, ` +
+        'que Abrir roteiro abre de novo.';
+      ao_recusar(bytes);
     };
+    ao_recusar(null);
     const grande = recusa_ligacao(bytes.length);
     if (grande) {
       recusa(grande);
@@ -303,6 +309,12 @@ export function cria_retomada({
       await refaz(guardado);
     },
     guarda,
+    // The lines typed in the typed session on screen, or null when the
+    // session on screen is not a typed one.
+    linhas_digitadas() {
+      const estado = na_tela();
+      return estado?.tipo === 'digitado' ? estado.linhas : null;
+    },
     // Reiniciar: nothing is kept, and the link no longer stands.
     esquece() {
       origem = null;

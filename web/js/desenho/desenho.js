@@ -6,7 +6,7 @@ import { select } from 'd3-selection';
 import 'd3-transition';
 import { zoom, zoomIdentity, zoomTransform } from 'd3-zoom';
 import {
-  afastamento_rotulo, base_rotulo, base_sinal, calcula_posicoes, raio, raio_anel,
+  afastamento_rotulo, base_rotulo, base_sinal, calcula_posicoes, distancia_y, raio, raio_anel,
 } from './layout.js';
 import { mede } from '../nucleo/modelo.js';
 
@@ -15,7 +15,14 @@ export const maximo_desenhado = 1000;
 // shrinks them below about 10 px.  A larger tree is shown at this scale from
 // its root, and the learner pans to the rest.
 const menor_escala = 0.85;
-const maior_escala = 1.5;
+// A tree of up to five levels (the perfect tree of 31 nodes, and every
+// lesson's tree, a rotation half-way included) is always fitted whole,
+// however small the box: a class must see all of it at once, and on a
+// projector the type is large anyway.  A taller tree keeps the floor above.
+const niveis_inteiros = 5;
+// A small tree is drawn at most this much larger than its own units: a
+// presentation on a large screen allows more (define_maior_escala).
+const maior_escala_normal = 1.5;
 const margem = 8;
 
 // Slow at both ends, as a hand would move it.
@@ -93,6 +100,8 @@ export function cria_desenho(recipiente) {
 
   let ajustar = true;        // follow the tree until the learner pans or zooms
   let caixa = null;
+  let niveis = 0;            // levels of the tree drawn
+  let maior_escala = maior_escala_normal;
   let foco_id = null;        // the node that takes the Tab key: the root, until
   let foco_escolhido = false; // the learner moves it
   let raiz_id = null;
@@ -104,9 +113,14 @@ export function cria_desenho(recipiente) {
   let largura = recipiente.clientWidth || 600;
   let altura = recipiente.clientHeight || 400;
   // The size is kept, not read at every frame, which would force a layout.
+  // A box that changes size (a window resized, the presentation mode, a
+  // caption appearing) refits the tree, unless the learner has panned or
+  // zoomed it.
   new ResizeObserver(([medida]) => {
+    const antes = `${largura}x${altura}`;
     largura = medida.contentRect.width || largura;
     altura = medida.contentRect.height || altura;
+    if (ajustar && antes !== `${largura}x${altura}`) enquadra();
   }).observe(recipiente);
   let posicoes = new Map();  // id -> the node's place in the last frame
   const atuais = new Map();  // id -> {x, y} where it is on screen now
@@ -230,7 +244,8 @@ export function cria_desenho(recipiente) {
     if (!caixa || caixa.largura === 0) return;
     const livre_x = Math.max(1, largura - 2 * margem);
     const livre_y = Math.max(1, altura - 2 * margem);
-    const escala = Math.max(menor_escala, Math.min(maior_escala, livre_x / caixa.largura, livre_y / caixa.altura));
+    const piso = niveis <= niveis_inteiros ? 0 : menor_escala;
+    const escala = Math.max(piso, Math.min(maior_escala, livre_x / caixa.largura, livre_y / caixa.altura));
     let x;
     if (escala * caixa.largura <= livre_x) {
       x = largura / 2 - escala * (caixa.x + caixa.largura / 2);
@@ -346,6 +361,7 @@ export function cria_desenho(recipiente) {
         return largura_de(texto_rotulo(no, fb), fora(fb));
       });
       caixa = nova_caixa;
+      niveis = nos.reduce((n, d) => Math.max(n, Math.round(d.y / distancia_y) + 1), 0);
       posicoes = new Map(nos.map((d) => [d.no.id, d]));
       raiz_id = nos.length > 0 ? nos[0].no.id : null;
       if (!foco_escolhido || !posicoes.has(foco_id)) {
@@ -491,6 +507,12 @@ export function cria_desenho(recipiente) {
     // the learner moved it).
     foca() {
       if (foco_id !== null) move_foco(foco_id);
+    },
+    // The largest scale a tree is fitted at (null: the usual one); the tree
+    // refits, unless the learner has panned or zoomed it.
+    define_maior_escala(escala) {
+      maior_escala = escala ?? maior_escala_normal;
+      if (ajustar) enquadra();
     },
     amplia(fator) {
       ajustar = false;

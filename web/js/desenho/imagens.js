@@ -178,8 +178,13 @@ export function svg_do_desenho(recipiente, legenda) {
   const vivo = recipiente.querySelector('svg.arvore');
   // What is seen of it: the box clips an SVG taller than itself.
   const caixa = vivo.getBoundingClientRect();
-  const largura = Math.max(1, Math.round(Math.min(caixa.width, recipiente.clientWidth)));
-  const altura_desenho = Math.max(1, Math.round(Math.min(caixa.height, recipiente.clientHeight)));
+  const vista_x = Math.max(1, Math.round(Math.min(caixa.width, recipiente.clientWidth)));
+  const vista_y = Math.max(1, Math.round(Math.min(caixa.height, recipiente.clientHeight)));
+  // A tree larger than the box, or panned partly out of it, is not cut:
+  // the picture grows to hold all of it, at the scale on screen.
+  const { x0, y0, x1, y1 } = abrange(vivo.querySelector('g.camada'), caixa, vista_x, vista_y);
+  const largura = x1 - x0;
+  const altura_desenho = y1 - y0;
   const camada = congela(vivo.querySelector('g.camada'));
   const com_marcas = camada.querySelector('g.no[data-marcado]') !== null;
   const { grupo, altura: altura_legenda } = desenha_legenda(legenda, largura, com_marcas);
@@ -192,20 +197,66 @@ export function svg_do_desenho(recipiente, legenda) {
     fonte: estilo.fontFamily,
     fundo: fundo === 'none' ? '#ffffff' : fundo,
   });
-  raiz.append(camada);
-  // An empty tree, or one too large to draw, is said in words, as on screen.
+  if (x0 !== 0 || y0 !== 0) {
+    const deslocada = cria('g', { transform: `translate(${-x0},${-y0})` });
+    deslocada.append(camada);
+    raiz.append(deslocada);
+  } else {
+    raiz.append(camada);
+  }
+  // An empty tree, or one too large to draw, is said in words, as on screen,
+  // wrapped to the picture's width.
   if (camada.querySelector('g.no') === null) {
     const aviso = [...recipiente.querySelectorAll('p')].find((p) => !p.hidden && p.textContent !== '' &&
       getComputedStyle(p).display !== 'none');
-    if (aviso) {
-      raiz.append(cria('text', {
-        x: largura / 2, y: altura_desenho / 2, 'text-anchor': 'middle', 'font-size': 14, fill: '#1d1d1f',
-      }, aviso.textContent));
-    }
+    if (aviso) raiz.append(desenha_aviso(aviso.textContent, largura, altura_desenho, estilo.fontFamily));
   }
   grupo.setAttribute('transform', `translate(0,${altura_desenho})`);
   raiz.append(grupo);
   return { texto: serializa(raiz), largura, altura };
+}
+
+// The part of the drawing's plane a picture shows: the box as seen on
+// screen (`largura` by `altura` from its corner), grown to hold the whole
+// of `camada`, with a margin, where the tree reaches past it.
+function abrange(camada, caixa, largura, altura, margem = 8) {
+  const r = camada.getBoundingClientRect();
+  if (r.width === 0 && r.height === 0) return { x0: 0, y0: 0, x1: largura, y1: altura };
+  const [e, d, c, b] = [r.left - caixa.left, r.right - caixa.left, r.top - caixa.top, r.bottom - caixa.top];
+  const cabe_x = e >= -0.5 && d <= largura + 0.5;
+  const cabe_y = c >= -0.5 && b <= altura + 0.5;
+  return {
+    x0: cabe_x ? 0 : Math.floor(Math.min(0, e - margem)),
+    y0: cabe_y ? 0 : Math.floor(Math.min(0, c - margem)),
+    x1: cabe_x ? largura : Math.ceil(Math.max(largura, d + margem)),
+    y1: cabe_y ? altura : Math.ceil(Math.max(altura, b + margem)),
+  };
+}
+
+// `texto` in lines that fit `largura`, centred on a box `largura` by
+// `altura`, as the page centres the empty tree's message.
+function desenha_aviso(texto, largura, altura, fonte, margem = 12) {
+  const letra = { peso: 400, tamanho: 14, fonte };
+  const linhas = [];
+  let linha = '';
+  for (const palavra of texto.trim().split(/\s+/)) {
+    const junta = linha === '' ? palavra : `${linha} ${palavra}`;
+    if (linha !== '' && mede_texto(junta, letra) > largura - 2 * margem) {
+      linhas.push(linha);
+      linha = palavra;
+    } else {
+      linha = junta;
+    }
+  }
+  if (linha !== '') linhas.push(linha);
+  const entrelinha = letra.tamanho * 1.45;
+  const topo = altura / 2 - ((linhas.length - 1) * entrelinha) / 2;
+  const grupo = cria('g', { class: 'mensagem' });
+  linhas.forEach((l, i) => grupo.append(cria('text', {
+    x: largura / 2, y: topo + i * entrelinha, dy: '0.35em', 'text-anchor': 'middle', 'font-size': letra.tamanho,
+    'font-weight': letra.peso, fill: '#1d1d1f',
+  }, l)));
+  return grupo;
 }
 
 // A tree read from the engine ({ no, valor, fb, esq, dir }) drawn alone, as

@@ -17,9 +17,9 @@
 import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  arvore_da, arvore_desenhada, arvore_do_nucleo, banner, botao, com_sinal, comandos_aleatorios, confere_sem_erros,
-  desatualizados, espera_curta, espera_longa, le_console, monta_arvore, pagina_do_grupo, percurso_desenhado, prompt,
-  roteiro_da, saida_nativa, usa_navegador,
+  abre_pagina, arvore_da, arvore_desenhada, arvore_do_nucleo, banner, botao, com_sinal, comandos_aleatorios,
+  confere_sem_erros, desatualizados, espera_curta, espera_longa, le_console, monta_arvore, pagina_do_grupo,
+  percurso_desenhado, prompt, roteiro_da, saida_nativa, usa_navegador,
 } from './apoio_desenho.mjs';
 
 const navegador = usa_navegador();
@@ -330,6 +330,113 @@ describe('Imprimir aula', () => {
     }));
     assert.deepEqual(itens, Array.from({ length: 50 }, (_, i) => `i ${i + 1}`));
     assert.match(texto, /50 primeiros comandos/);
+    // Said on the first page, before the commands, not only after them.
+    const resumo = await pagina.locator('#apostila > p.dica').first().textContent();
+    assert.match(resumo, /só os 50 primeiros/, `the summary: ${resumo}`);
     confere_sem_erros(erros);
+  });
+
+  test('a caption after the last command closes the handout', async () => {
+    const { pagina, erros } = aberta;
+    const antes = await pagina.evaluate(() => window.__impressoes);
+    await roteiro_da(pagina).fill('# antes\ni 1\ni 2\n# depois do último,\n# em duas linhas\n');
+    await botao(pagina, 'Imprimir aula').click();
+    await pagina.waitForFunction((n) => window.__impressoes > n, antes, { timeout: espera_longa });
+    const { itens, fim } = await pagina.locator('#apostila').evaluate((s) => ({
+      itens: [...s.querySelectorAll('li h2 code')].map((c) => c.textContent),
+      fim: s.lastElementChild.textContent,
+    }));
+    assert.deepEqual(itens, ['i 1', 'i 2']);
+    assert.equal(fim, 'depois do último, em duas linhas');
+    confere_sem_erros(erros);
+  });
+
+  test('a typed session makes a handout of its commands', async () => {
+    const { pagina, erros } = aberta;
+    await botao(pagina, 'Reiniciar').click();
+    await roteiro_da(pagina).fill('');
+    const digitadas = ['i 8', 'i 4', 'i 2'];
+    await monta_arvore(pagina, digitadas);
+    const antes = await pagina.evaluate(() => window.__impressoes);
+    await botao(pagina, 'Imprimir aula').click();
+    await pagina.waitForFunction((n) => window.__impressoes > n, antes, { timeout: espera_longa });
+    const { itens, ultima } = await pagina.locator('#apostila').evaluate((s) => ({
+      itens: [...s.querySelectorAll('li h2 code')].map((c) => c.textContent),
+      ultima: decodeURIComponent([...s.querySelectorAll('img')].at(-1).src.split(',')[1]),
+    }));
+    assert.deepEqual(itens, digitadas);
+    const nucleo = arvore_do_nucleo(digitadas.map((l) => `${l}\n`).join(''));
+    confere_arvore(await le_svg(pagina, ultima), nucleo, 'the tree after the last typed command');
+    confere_sem_erros(erros);
+  });
+});
+
+// The nodes of a saved picture, placed as a viewer places them: the SVG's
+// text put into the page (inert: an SVG document's elements, no script),
+// each node's circle measured from the picture's corner; and the lines of
+// text it holds in a group of its own (the empty tree's message).
+function le_figura(pagina, texto) {
+  return pagina.evaluate((fonte) => {
+    const documento = new DOMParser().parseFromString(fonte, 'image/svg+xml');
+    const raiz = document.importNode(documento.documentElement, true);
+    const hospede = document.createElement('div');
+    hospede.style.cssText = 'position:absolute;left:0;top:0;visibility:hidden';
+    hospede.append(raiz);
+    document.body.append(hospede);
+    try {
+      const origem = raiz.getBoundingClientRect();
+      const largura = Number(raiz.getAttribute('width'));
+      const legenda = raiz.querySelector('g.legenda');
+      const altura_desenho = Number(/translate\(0,([\d.]+)\)/.exec(legenda.getAttribute('transform'))[1]);
+      return {
+        largura,
+        altura_desenho,
+        nos: [...raiz.querySelectorAll('g[data-valor]')].map((g) => {
+          const r = g.querySelector('circle.corpo').getBoundingClientRect();
+          return { valor: Number(g.dataset.valor), x0: r.left - origem.left, x1: r.right - origem.left,
+            y0: r.top - origem.top, y1: r.bottom - origem.top };
+        }),
+        aviso: [...raiz.querySelectorAll('g.mensagem text')]
+          .map((t) => ({ texto: t.textContent, largura: t.getComputedTextLength() })),
+      };
+    } finally {
+      hospede.remove();
+    }
+  }, texto);
+}
+
+describe('a picture never cuts what the drawing holds', () => {
+  test('a tree larger than its box (six levels, 40 nodes) is saved whole', async () => {
+    const { contexto, pagina, erros } = await abre_pagina(navegador(), { viewport: { width: 1024, height: 768 } });
+    try {
+      const linhas = Array.from({ length: 40 }, (_, i) => `i ${(i * 37) % 1009}`);
+      await monta_arvore(pagina, linhas);
+      const nucleo = arvore_do_nucleo(linhas.map((l) => `${l}\n`).join(''));
+      const figura = await le_figura(pagina, (await baixa(pagina, 'Baixar SVG')).bytes.toString('utf8'));
+      assert.deepEqual(figura.nos.map((n) => n.valor).sort((a, b) => a - b),
+        nucleo.linhas.map((l) => Number(l.split(' ')[0])).sort((a, b) => a - b), 'the core\'s nodes');
+      const fora = figura.nos.filter((n) => n.x0 < -0.5 || n.y0 < -0.5 || n.x1 > figura.largura + 0.5 ||
+        n.y1 > figura.altura_desenho + 0.5);
+      assert.deepEqual(fora.map((n) => n.valor), [], `every node within ${figura.largura}×${figura.altura_desenho}`);
+      const png = await baixa(pagina, 'Baixar PNG');
+      assert.equal(png.bytes.readUInt32BE(16), 2 * figura.largura, 'the PNG as wide as the SVG, twice over');
+      confere_sem_erros(erros);
+    } finally {
+      await contexto.close();
+    }
+  });
+
+  test('an empty tree\'s message is saved whole, wrapped to a phone\'s narrow picture', async () => {
+    const { contexto, pagina, erros } = await abre_pagina(navegador(), { viewport: { width: 390, height: 844 } });
+    try {
+      const mensagem = (await pagina.locator('#desenho p.vazia').textContent()).trim().split(/\s+/).join(' ');
+      const figura = await le_figura(pagina, (await baixa(pagina, 'Baixar SVG')).bytes.toString('utf8'));
+      assert.equal(figura.aviso.map((l) => l.texto).join(' '), mensagem, 'every word of the message');
+      assert.ok(figura.aviso.length > 1, 'wrapped');
+      for (const l of figura.aviso) assert.ok(l.largura <= figura.largura, `"${l.texto}" fits ${figura.largura}`);
+      confere_sem_erros(erros);
+    } finally {
+      await contexto.close();
+    }
   });
 });

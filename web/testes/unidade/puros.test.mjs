@@ -110,6 +110,18 @@ test('captions come out of the lesson as grep -v "^#" takes them', () => {
   assert.match(legendas[0].texto, /primeira[\s\S]*segunda/);
 });
 
+test('a caption\'s consecutive lines flow as one paragraph; a lone "#" starts another', () => {
+  const casos = [
+    ['# O 25 entra à esquerda do 30.\n# O 50 ficaria com fb -2.\ni 25\n', 'O 25 entra à esquerda do 30. O 50 ficaria com fb -2.'],
+    ['# primeiro\n#\n# segundo,\n#  ainda o segundo\r\ni 1\n', 'primeiro\nsegundo, ainda o segundo'],
+    ['#\n# só depois\n#\ni 1\n', 'só depois'],
+  ];
+  for (const [texto, esperado] of casos) {
+    const { legendas } = separa_legendas(new TextEncoder().encode(texto));
+    assert.equal(legendas[0].texto, esperado, JSON.stringify(texto));
+  }
+});
+
 test('the generator is seeded and its lessons hold distinct values in range', () => {
   assert.deepEqual(valores_aleatorios(20, 7), valores_aleatorios(20, 7));
   assert.notDeepEqual(valores_aleatorios(20, 7), valores_aleatorios(20, 8));

@@ -1,0 +1,74 @@
+// "Apresentar": the page as a class sees it on a projector.  The whole
+// screen (the Fullscreen API; where the browser refuses it, the page alone
+// fills the window), large type, and only what a class follows: the
+// caption, the drawing, the last lines of the console and the step bar.
+// The layout is the style sheet's (main[data-apresentando]); here the mode
+// is only entered and left.  Esc leaves it: in full screen the browser
+// takes Esc itself, leaves full screen and tells; in the window, the key is
+// heard here.
+
+// On a class's screen a small tree may be drawn this much larger than its
+// own units (on the page, 1.5): the type is large, and so are the nodes.
+const maior_escala = 3;
+
+export function cria_apresentar({ botao, principal, desenho, raiz = document.documentElement }) {
+  let ativo = false;
+  let tela_cheia = false; // whether this mode asked for the full screen and got it
+
+  const marca = (sim) => {
+    ativo = sim;
+    // Set before the layout changes, which refits the tree.
+    desenho.define_maior_escala(sim ? maior_escala : null);
+    botao.setAttribute('aria-pressed', String(sim));
+    if (sim) {
+      principal.dataset.apresentando = '';
+      document.body.dataset.apresentando = '';
+    } else {
+      delete principal.dataset.apresentando;
+      delete document.body.dataset.apresentando;
+    }
+  };
+
+  async function entra() {
+    if (ativo) return;
+    marca(true);
+    if (!raiz.requestFullscreen || document.fullscreenElement) return;
+    try {
+      await raiz.requestFullscreen({ navigationUI: 'hide' });
+      tela_cheia = document.fullscreenElement !== null;
+    } catch {
+      // Refused (no gesture, a frame without permission): the window it is.
+      tela_cheia = false;
+    }
+  }
+
+  function sai() {
+    if (!ativo) return;
+    marca(false);
+    if (tela_cheia && document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    tela_cheia = false;
+  }
+
+  botao.addEventListener('click', () => (ativo ? sai() : entra()));
+
+  document.addEventListener('fullscreenchange', () => {
+    if (tela_cheia && document.fullscreenElement === null) {
+      tela_cheia = false;
+      sai();
+    }
+  });
+
+  // In the window, Esc leaves; a menu or a list open under the focus takes
+  // the key first.
+  document.addEventListener('keydown', (evento) => {
+    if (!ativo || evento.key !== 'Escape' || evento.defaultPrevented) return;
+    evento.preventDefault();
+    sai();
+  });
+
+  return {
+    entra,
+    sai,
+    ativo: () => ativo,
+  };
+}
