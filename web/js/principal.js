@@ -122,6 +122,9 @@ const praticar = cria_praticar({
     tabela_progresso: el('tabela-progresso'),
     resumo_progresso: el('resumo-progresso'),
     zerar: el('zerar-progresso'),
+    sem_dica: el('sem-dica'),
+    lista_equivocos: el('lista-equivocos'),
+    area_desenho: el('desenho'),
   },
   // The practice steps its own frames: step mode is turned off, and the
   // lesson or session on screen is given up.

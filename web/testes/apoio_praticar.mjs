@@ -83,6 +83,21 @@ const pai_em = (arvore, v) => [...arvore.por_valor.values()].find((n) => n.esq =
 // the narration has "Atualizando fb...".
 const subida = (g) => [...g.caminho].reverse().slice(0, g.examinados);
 
+// A checkpoint of "Construir": the insertion the question is about (the
+// last one named "Ao inserir V", or the one before the question on the new
+// top), its rotation and the node that came up in X's place, from the
+// native program and core.
+function ponto_de_controle(g, texto) {
+  const inserir = /Ao inserir (-?\d+), o nó (-?\d+)/.exec(texto);
+  if (inserir) g.ultimo_ponto = { valor: Number(inserir[1]), x: Number(inserir[2]) };
+  const { valor, x } = g.ultimo_ponto;
+  const ate = g.linhas.slice(0, g.linhas.indexOf(`i ${valor}`) + 1);
+  const giros = (linhas) => [...saida_nativa(linhas.map((l) => `${l}\n`).join('')).matchAll(/Rotacao a (\w+)\.\.\./g)].map((m) => m[1]);
+  const giro = giros(ate)[giros(ate.slice(0, -1)).length];
+  const depois = arvore_do_nucleo(`${ate.join('\n')}\n`);
+  return { giro, topo: depois.raiz === x ? null : pai_em(depois, x) };
+}
+
 // The right answer to the question on screen: { botao } or { no } (a value
 // to pick in the drawing) or { nos } (values to pick, then Confirmar) or
 // { texto }.  `chave` and `texto` are the question's kind and wording; the
@@ -99,10 +114,19 @@ export function resposta_certa(g, chave, texto) {
     }
     case 'sobe': {
       const nos = subida(g);
-      return { botao: nos[nos.length - 1] === no_do_texto() ? 'para' : 'continua' };
+      const n = no_do_texto();
+      if (nos[nos.length - 1] !== n) return { botao: 'continua' };
+      // The last node examined: the climb stops there, unless it is the
+      // root and grew, where it reaches the root without stopping.
+      const fb = g.antes.por_valor.get(n).fb + (g.valor < n ? -1 : 1);
+      return { botao: n === g.antes.raiz && fb !== 0 ? 'chega à raiz sem parar' : 'para' };
     }
-    case 'giro': return { botao: g.giro };
-    case 'nova_raiz': return { no: pai_em(g.depois, subida(g).at(-1)) };
+    case 'giro':
+      if (g.tipo === 'construir') return { botao: ponto_de_controle(g, texto).giro };
+      return { botao: g.giro };
+    case 'nova_raiz':
+      if (g.tipo === 'construir') return { botao: String(ponto_de_controle(g, texto).topo) };
+      return { no: pai_em(g.depois, subida(g).at(-1)) };
     case 'fb_girado': return { botao: opcao_fb(g.depois.por_valor.get(no_do_texto()).fb) };
     case 'substituto': {
       const n = g.antes.por_valor.get(g.valor);
@@ -125,20 +149,25 @@ export function resposta_certa(g, chave, texto) {
   }
 }
 
-// The question on screen, once it is there: { numero, chave, texto }, or
-// null when the exercise has ended.
+// The question on screen, once it is there and differs from `anterior`
+// (the `vez` of the last one answered): { numero, tentativa, vez, chave,
+// texto }, or null when the exercise has ended.
 export async function le_pergunta(pagina, anterior = '') {
   await pagina.waitForFunction(
     (a) => {
       const s = document.querySelector('section#praticar');
-      return s.dataset.fim !== undefined || (s.dataset.pergunta !== undefined && s.dataset.pergunta !== a);
+      return s.dataset.fim !== undefined ||
+        (s.dataset.pergunta !== undefined && `${s.dataset.pergunta}.${s.dataset.tentativa}` !== a);
     },
     anterior, { timeout: espera_longa, polling: 50 },
   );
   const numero = await secao(pagina).getAttribute('data-pergunta');
   if (numero === null) return null;
+  const tentativa = Number(await secao(pagina).getAttribute('data-tentativa'));
   return {
     numero,
+    tentativa,
+    vez: `${numero}.${tentativa}`,
     chave: await grupo_pergunta(pagina).getAttribute('data-chave'),
     texto: await pagina.locator('#texto-pergunta').textContent(),
   };
@@ -171,8 +200,8 @@ export async function responde(pagina, resposta) {
 }
 
 // Answers every question with `escolhe(g, pergunta)` (the right answer
-// unless it says otherwise) and returns the questions asked, with the
-// feedback each got.
+// unless it says otherwise; a wrong first try gets asked again, with
+// `tentativa` 2) and returns the tries made, with the feedback each got.
 export async function faz_exercicio(pagina, g, escolhe = (gab, p) => resposta_certa(gab, p.chave, p.texto)) {
   const feitas = [];
   let anterior = '';
@@ -180,19 +209,19 @@ export async function faz_exercicio(pagina, g, escolhe = (gab, p) => resposta_ce
     const p = await le_pergunta(pagina, anterior);
     if (p === null) return feitas;
     await responde(pagina, escolhe(g, p));
-    // The feedback on this answer is out once the next question, or the
-    // end, is.
+    // The feedback on this answer is out once the next try, the next
+    // question, or the end, is.
     await pagina.waitForFunction(
-      (n) => {
+      (v) => {
         const s = document.querySelector('section#praticar');
-        return s.dataset.fim !== undefined || s.dataset.pergunta !== n;
+        return s.dataset.fim !== undefined || `${s.dataset.pergunta}.${s.dataset.tentativa}` !== v;
       },
-      p.numero, { timeout: espera_longa, polling: 50 },
+      p.vez, { timeout: espera_longa, polling: 50 },
     );
     const retorno = retorno_da(pagina);
     const ligacoes = await retorno.getByRole('link').evaluateAll((as) => as.map((a) => a.getAttribute('href')));
     feitas.push({ ...p, retorno: await retorno.textContent(), guia: ligacoes[0] ?? null });
-    anterior = p.numero;
+    anterior = p.vez;
   }
 }
 

@@ -34,7 +34,7 @@ for (const [nome, viewport] of [['desktop', { width: 1280, height: 800 }], ['cel
       await pagina.waitForTimeout(700);
       await pagina.screenshot({ path: join(docs, `praticar-retorno-${nome}.png`) });
     }
-    anterior = p.numero;
+    anterior = p.vez;
   }
   await pagina.locator('#praticar-detalhes').scrollIntoViewIfNeeded();
   await pagina.getByRole('table', { name: 'Progresso' }).scrollIntoViewIfNeeded();

@@ -120,27 +120,33 @@ const equivocos = [
 
 const ancoras = [...readFileSync(join(caminhos.pagina, 'guia.html'), 'utf8').matchAll(/ id="([^"]+)"/g)].map((m) => m[1]);
 
-describe('a wrong answer gets the reason for the misconception it shows', () => {
-  test('each misconception, in the first exercise of its kind where it can show', em_pagina('sem-rotacao:1', async (pagina) => {
+describe('a wrong answer gets the reason for the misconception it shows, then a second try', () => {
+  test('each misconception, in the first exercise of its kind where it can show, wrong twice', em_pagina('sem-rotacao:1', async (pagina) => {
     for (const e of equivocos) {
       let visto = null;
       for (let semente = 1; semente <= 40 && !visto; semente++) {
         await vai_ao_exercicio(pagina, `${e.tipo}:${semente}`);
         const g = gabarito(await le_exercicio(pagina));
         const feitas = await faz_exercicio(pagina, g, (gab, p) => {
-          if (!visto && p.chave === e.chave && (e.quando?.(gab, p) ?? true)) {
-            visto = { semente, p };
-            return e.errada(gab, p);
-          }
+          if (!visto && p.chave === e.chave && (e.quando?.(gab, p) ?? true)) visto = { semente, p };
+          // The same wrong answer at both tries.
+          if (visto && p.numero === visto.p.numero) return e.errada(gab, p);
           return resposta_certa(gab, p.chave, p.texto);
         });
         if (visto) {
-          const { retorno, guia } = feitas.find((f) => f.numero === visto.p.numero);
+          const tries = feitas.filter((f) => f.numero === visto.p.numero);
           const onde = `${e.tipo}:${semente}, "${visto.p.texto}"`;
-          assert.ok(retorno.includes(e.nome), `${onde}: the feedback names "${e.nome}", got: ${retorno}`);
+          assert.deepEqual(tries.map((f) => f.tentativa), [1, 2], `${onde}: asked twice`);
           const certa = resposta_certa(g, visto.p.chave, visto.p.texto);
-          assert.ok(retorno.includes(`A resposta é ${certa.botao ?? certa.no}`), `${onde}: the right answer is given: ${retorno}`);
-          assert.ok(guia && ancoras.includes(guia.replace('guia.html#', '')), `${onde}: the link ${guia} leads to a section of the guide`);
+          const resposta = `${certa.botao ?? certa.no}`;
+          const [primeira, segunda] = tries;
+          for (const { retorno, guia } of tries) {
+            assert.ok(retorno.includes(e.nome), `${onde}: the feedback names "${e.nome}", got: ${retorno}`);
+            assert.ok(guia && ancoras.includes(guia.replace('guia.html#', '')), `${onde}: the link ${guia} leads to a section of the guide`);
+          }
+          assert.ok(!primeira.retorno.includes('A resposta é') && !primeira.retorno.includes(` ${resposta}.`),
+            `${onde}: the first wrong try does not give the answer ${resposta}: ${primeira.retorno}`);
+          assert.ok(segunda.retorno.includes(`A resposta é ${resposta}`), `${onde}: the second gives it: ${segunda.retorno}`);
         }
       }
       assert.ok(visto, `${e.nome}: no exercise of ${e.tipo} among 40 seeds asks where it shows`);
@@ -210,7 +216,7 @@ describe('the keyboard alone', () => {
         await pagina.keyboard.press(feitas % 2 === 0 ? 'Enter' : 'Space');
       }
       feitas++;
-      anterior = p.numero;
+      anterior = p.vez;
     }
     assert.equal(await secao(pagina).getAttribute('data-acertos'), `${feitas}/${feitas}`);
     assert.ok(feitas >= 6);

@@ -10,86 +10,39 @@
 // The exercise is named in the page's hash as #praticar=<kind>:<seed>; other
 // hashes belong to the links of sessions (ligacao.js).
 
-import { eh_tipo, executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exercicio, tipos, tipos_concretos } from './exercicios.js';
+import { eh_tipo, executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exercicio, tipos } from './exercicios.js';
 import { monta_roteiro, nenhum } from './perguntas.js';
 import { avalia, escreve_retorno, normaliza_lista } from './retorno.js';
 import { vazio } from '../nucleo/sessoes.js';
-import { confere_progresso } from './progresso.js';
+import { cria_painel } from './painel.js';
+import { procura_alvo } from './alvos.js';
+
+export { resume_progresso } from './painel.js';
 
 const codifica = new TextEncoder();
 const prefixo = 'praticar=';
-const chave_progresso = 'avl.progresso';
 const maior_semente = 0xffffffff;
 
 export const e_da_pratica = (hash) => hash.startsWith(prefixo);
 
-// { tipo, semente } from a hash of the practice, or null when it cannot be
-// read.
+// { tipo, semente, fora (the seed asked for, when it was past the largest
+// and the page took it modulo 2^32) } from a hash of the practice, or null
+// when it cannot be read.  A question number may follow ("/5", as Copiar
+// link writes it): the exercise resumes where this browser left it anyway.
 export function le_hash(hash) {
-  const achado = /^praticar=([a-z-]+):([0-9]{1,10})$/.exec(hash);
-  if (!achado || !eh_tipo(achado[1]) || Number(achado[2]) > maior_semente) return null;
-  return { tipo: achado[1], semente: Number(achado[2]) };
+  const achado = /^praticar=([a-z-]+):([0-9]{1,20})(?:\/[0-9]{1,4})?$/.exec(hash);
+  if (!achado || !eh_tipo(achado[1])) return null;
+  const pedida = BigInt(achado[2]);
+  const semente = Number(pedida % BigInt(maior_semente + 1));
+  return pedida > BigInt(maior_semente) ? { tipo: achado[1], semente, fora: achado[2] } : { tipo: achado[1], semente };
 }
 
 const semente_nova = () => crypto.getRandomValues(new Uint32Array(1))[0];
 
-// --- progress, kept in localStorage --------------------------------------------
-
-// What was dropped from the stored progress when the page read it, said
-// under the table while the page is open.
-let aviso_progresso = '';
-
-function le_progresso() {
-  let dados;
-  try {
-    const guardado = localStorage.getItem(chave_progresso);
-    if (guardado === null) return {};
-    try {
-      dados = JSON.parse(guardado);
-    } catch {
-      dados = undefined;
-    }
-  } catch {
-    return {}; // no storage
-  }
-  const { limpo, descartados, ilegivel } = confere_progresso(dados, tipos_concretos);
-  if (ilegivel) {
-    aviso_progresso = 'O progresso guardado não pôde ser lido e foi descartado.';
-    grava_progresso(limpo);
-  } else if (descartados.length > 0) {
-    const nomes = descartados.map((t) => nomes_tipos.get(t) ?? t);
-    aviso_progresso = `Parte do progresso guardado não era válida e foi descartada: ${nomes.join(', ')}.`;
-    grava_progresso(limpo);
-  }
-  return limpo;
-}
-
-function grava_progresso(dados) {
-  try {
-    localStorage.setItem(chave_progresso, JSON.stringify(dados));
-  } catch {
-    // No storage: the progress lasts as long as the page.
-  }
-}
-
-// The kinds that go wrong most: those with a wrong answer, the lowest share
-// of right answers first.
-export function resume_progresso(dados) {
-  const feitos = tipos_concretos.filter((t) => (dados[t]?.feitas ?? 0) > 0);
-  if (feitos.length === 0) return 'Nenhuma pergunta respondida ainda.';
-  const com_erros = feitos
-    .filter((t) => dados[t].certas < dados[t].feitas)
-    .sort((a, b) => dados[a].certas / dados[a].feitas - dados[b].certas / dados[b].feitas);
-  if (com_erros.length === 0) return 'Nenhum tipo com erros até agora: todas as respostas certas na primeira tentativa.';
-  const nomes = com_erros.slice(0, 3).map((t) =>
-    `${nomes_tipos.get(t)} (${Math.round((100 * dados[t].certas) / dados[t].feitas)}% de acertos)`);
-  return `Os tipos que mais dão erro: ${nomes.join('; ')}.`;
-}
-
 export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, entrada, elementos, ao_entrar, ao_sair, abre_aula }) {
   const {
     botao_modo, secao, detalhes, tipo, novo, enunciado, grupo, texto_pergunta, opcoes, retorno, placar, roteiro,
-    abrir_aula, tabela_progresso, resumo_progresso, zerar,
+    abrir_aula, sem_dica, area_desenho,
   } = elementos;
 
   const estreita = window.matchMedia('(max-width: 52rem)');
@@ -107,45 +60,16 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
 
   // --- progress ----------------------------------------------------------------
 
-  function mostra_progresso() {
-    const dados = le_progresso();
-    tabela_progresso.replaceChildren(...tipos_concretos.map((t) => {
-      const linha = document.createElement('tr');
-      const nome = document.createElement('th');
-      nome.scope = 'row';
-      nome.textContent = nomes_tipos.get(t);
-      const valor = document.createElement('td');
-      const p = dados[t];
-      valor.textContent = p && p.feitas > 0 ? `${p.certas} de ${p.feitas}` : '—';
-      linha.append(nome, valor);
-      return linha;
-    }));
-    resumo_progresso.textContent = aviso_progresso === ''
-      ? resume_progresso(dados)
-      : `${resume_progresso(dados)} ${aviso_progresso}`;
-  }
+  const painel = cria_painel(elementos, (chave) => praticar_ponto(chave));
 
-  function registra(tipo_real, certo) {
-    const dados = le_progresso();
-    const p = dados[tipo_real] ?? { certas: 0, feitas: 0 };
-    p.feitas++;
-    if (certo) p.certas++;
-    dados[tipo_real] = p;
-    grava_progresso(dados);
-    mostra_progresso();
+  // An exercise that asks the decision of misconception `chave`, drawn from
+  // a fresh seed: its link names it like any other.
+  async function praticar_ponto(chave) {
+    retorno.textContent = 'Procurando um exercício para esse ponto…';
+    const { tipo: t, semente } = await procura_alvo(chave, semente_nova());
+    secao.scrollIntoView?.({ block: 'start' });
+    await entra(t, semente);
   }
-
-  zerar.addEventListener('click', () => {
-    aviso_progresso = '';
-    grava_progresso({});
-    try {
-      localStorage.removeItem(chave_progresso);
-    } catch {
-      // nothing kept
-    }
-    mostra_progresso();
-  });
-  mostra_progresso();
 
   // --- questions ---------------------------------------------------------------
 
@@ -159,11 +83,24 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     return b;
   };
 
+  // Where Tab from the drawing goes while a node question waits: back to the
+  // question (Confirmar, when several nodes are chosen), not through the
+  // console's controls.
+  let volta_do_desenho = null;
+  area_desenho.addEventListener('keydown', (evento) => {
+    if (evento.key !== 'Tab' || evento.shiftKey || !volta_do_desenho) return;
+    evento.preventDefault();
+    volta_do_desenho.focus();
+  });
+
   // Shows `p` and resolves with the answer, as text comparable to p.certa.
-  function pergunta(p, numero) {
+  // `tentativa` is 1 or 2: a second try keeps the question, and the focus
+  // stays where the learner answers.
+  function pergunta(p, numero, tentativa) {
     return new Promise((resolve) => {
       responde = (resposta) => {
         responde = null;
+        volta_do_desenho = null;
         desenho.define_escolha(null);
         desenho.marca_escolhidos([]);
         resolve(resposta);
@@ -171,6 +108,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       grupo.hidden = false;
       grupo.dataset.chave = p.chave;
       secao.dataset.pergunta = String(numero);
+      secao.dataset.tentativa = String(tentativa);
       texto_pergunta.textContent = p.texto;
       const controles = [];
       for (const o of p.opcoes ?? []) controles.push(cria_botao(o, () => responde?.(o)));
@@ -183,6 +121,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
         const ir = cria_botao('Escolher no desenho', () => desenho.foca());
         ir.setAttribute('aria-describedby', 'dica-escolha');
         controles.push(ir);
+        volta_do_desenho = ir;
         if (p.modo === 'no') {
           desenho.define_escolha((no) => responde?.(String(no.valor)));
         } else {
@@ -199,10 +138,12 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
             else escolhidos.set(no.id, no.valor);
             atualiza();
           });
-          controles.push(cria_botao('Confirmar', () => {
+          const confirmar = cria_botao('Confirmar', () => {
             const valores = [...escolhidos.values()].sort((a, b) => a - b);
             responde?.(valores.length > 0 ? valores.join(', ') : nenhum);
-          }));
+          });
+          controles.push(confirmar);
+          volta_do_desenho = confirmar;
           atualiza();
           controles.push(lista);
         }
@@ -232,7 +173,10 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       // step line under it stand one above the other: the feedback goes to
       // the top, so that they are seen together.
       if (estreita.matches) retorno.scrollIntoView({ block: 'start' });
-      opcoes.querySelector('button, input')?.focus({ preventScroll: true });
+      // A node question starts on "Escolher no desenho", not on an answer
+      // that a habitual Enter would give.
+      const primeiro = p.modo === 'no' || p.modo === 'nos' ? volta_do_desenho : opcoes.querySelector('button, input');
+      primeiro?.focus({ preventScroll: true });
     });
   }
 
@@ -264,8 +208,14 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     }
   }
 
+  // Said once the exercise opens, about how it was opened (a link that
+  // could not be read, a seed out of range).
+  let aviso_abertura = '';
+
   async function abre_exercicio(tipo_pedido, semente, preparado) {
     const pedido = ++pedidos;
+    const aviso = aviso_abertura;
+    aviso_abertura = '';
     const vale = () => ativo && pedido === pedidos;
     minha = null;
     atual = null;
@@ -279,6 +229,9 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     retorno.replaceChildren();
     placar.textContent = '';
     enunciado.textContent = 'Preparando o exercício…';
+    // "Sem dica" is on by default for Misturado only; the learner's choice
+    // stays while the kind does.
+    if (tipo.value !== tipo_pedido) sem_dica.checked = tipo_pedido === 'misturado';
     tipo.value = tipo_pedido;
 
     const ex = await gera_exercicio(tipo_pedido, semente);
@@ -287,10 +240,10 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     const { itens, operacao } = monta_roteiro(ex, execucao);
     const texto_roteiro = roteiro_do_exercicio(ex);
     roteiro.value = texto_roteiro;
-    atual = { ex, bytes: codifica.encode(`${texto_roteiro}\n`), pontos: { certas: 0, feitas: 0 } };
-    history.replaceState(history.state, '', `#${prefixo}${tipo_pedido}:${ex.semente}`);
-    const nome_real = nomes_tipos.get(ex.tipo_real);
-    enunciado.textContent = tipo_pedido === 'misturado' ? `${nome_real} (sorteado): ${operacao}.` : `${nome_real}: ${operacao}.`;
+    const nome = `${tipo_pedido}:${ex.semente}`;
+    atual = { ex, nome, operacao, bytes: codifica.encode(`${texto_roteiro}\n`), pontos: { certas: 0, feitas: 0 }, numero: 0 };
+    history.replaceState(history.state, '', `#${prefixo}${nome}`);
+    escreve_enunciado();
 
     // The page's session: the lesson at once, then the operation when the
     // questions let it go.  The console shows the operation's output only
@@ -343,7 +296,17 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     secao.dataset.tentativas = String(ex.tentativas);
     secao.dataset.msGeracao = ex.ms.toFixed(1);
 
-    const total = itens.filter((i) => i.pergunta).length;
+    // Questions already answered in this browser are not asked again: the
+    // exercise resumes at the first one left, with the score it had.  One
+    // done to the end is asked again whole, but counts no more.
+    const antes = painel.situacao(nome);
+    const revisao = antes.fim;
+    const pula = revisao ? 0 : antes.respondidas;
+    atual.pontos = revisao ? { certas: antes.certas, feitas: antes.respondidas } : { certas: antes.certas, feitas: antes.respondidas };
+    const avisos = [aviso];
+    if (pula > 0) avisos.push(`Exercício retomado na pergunta ${pula + 1}: as respostas anteriores já contaram.`);
+    if (revisao) avisos.push('Exercício já feito neste navegador: as respostas agora não contam.');
+    retorno.textContent = avisos.filter((a) => a !== '').join(' ');
     let numero = 0;
     for (const item of itens) {
       if (!vale()) return;
@@ -360,27 +323,26 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
         reprodutor.recebe([{ ...q, relato, ate }]);
         continue;
       }
+      numero++;
+      atual.numero = numero;
+      if (numero <= pula) continue;
       await espera_desenho();
       if (!vale()) return;
-      numero++;
-      placar.textContent = `Pergunta ${numero} de ${total}. Acertos na primeira tentativa: ${atual.pontos.certas} de ${atual.pontos.feitas}.`;
-      const resposta = await pergunta(item.pergunta, numero);
+      const resultado = await faz_pergunta(item.pergunta, numero, revisao);
       if (!vale()) return;
-      const resultado = avalia(item.pergunta, resposta);
-      atual.pontos.feitas++;
-      if (resultado.certo) atual.pontos.certas++;
-      registra(ex.tipo_real, resultado.certo);
-      escreve_retorno(retorno, resultado);
       if (construir && !resultado.certo) {
         opcoes.replaceChildren(cria_botao('Ver passo a passo como aula', () => abre_aula(atual.bytes, `Exercício: ${enunciado.textContent}`)));
       }
     }
+    if (!revisao) painel.anota_fim(nome);
     solta();
     await espera_desenho();
     if (!vale()) return;
     if (!construir) tela.segura(false);
     const { certas, feitas } = atual.pontos;
-    placar.textContent = `Fim do exercício: ${certas} de ${feitas} perguntas certas na primeira tentativa.` +
+    placar.textContent = (construir
+      ? `Fim do exercício: ${certas} de ${feitas} pontos, um por rotação e por nó que sobe, e um pela pré-ordem.`
+      : `Fim do exercício: ${certas} de ${feitas} perguntas certas na primeira tentativa.`) +
       ' Para outro do mesmo tipo, pressione Novo exercício.';
     secao.dataset.fim = '';
     secao.dataset.acertos = `${certas}/${feitas}`;
@@ -395,6 +357,47 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     }
   }
   let solta_se = null;
+
+  // Asks question `p` (number `numero`) until it is over: right, or wrong
+  // twice.  Only the first try counts, once ever per question of the
+  // exercise; a misconception shown is tallied once per question.  In a
+  // review (`revisao`), nothing counts.  Returns the last result.
+  async function faz_pergunta(p, numero, revisao) {
+    let tallied = false;
+    for (let tentativa = 1; ; tentativa++) {
+      mostra_placar(numero);
+      const resposta = await pergunta(p, numero, tentativa);
+      if (!ativo || !atual) return { certo: false };
+      const resultado = avalia(p, resposta, tentativa);
+      const conta = !revisao && tentativa === 1 && painel.anota(atual.nome, numero - 1, atual.ex.tipo_real, resultado.certo);
+      if (conta) {
+        atual.pontos.feitas++;
+        if (resultado.certo) atual.pontos.certas++;
+      }
+      if (!revisao && resultado.equivoco && !tallied) {
+        tallied = true;
+        painel.anota_equivoco(resultado.equivoco);
+      }
+      escreve_retorno(retorno, resultado);
+      if (resultado.ultima) return resultado;
+    }
+  }
+
+  // How many questions there are is not shown: a double rotation has more
+  // of them, and the count would give it away.
+  function mostra_placar(numero) {
+    const { certas, feitas } = atual.pontos;
+    placar.textContent = `Pergunta ${numero}. Acertos na primeira tentativa: ${certas} de ${feitas}.`;
+  }
+
+  // The statement: the kind's name unless "Sem dica" is on, then only the
+  // operation.
+  function escreve_enunciado() {
+    if (!atual) return;
+    const nome_real = nomes_tipos.get(atual.ex.tipo_real);
+    enunciado.textContent = sem_dica.checked ? `${atual.operacao}.` : `${nome_real}: ${atual.operacao}.`;
+  }
+  sem_dica.addEventListener('change', escreve_enunciado);
 
   // --- the mode ----------------------------------------------------------------
 
@@ -434,6 +437,8 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
 
   botao_modo.addEventListener('click', () => (ativo ? sai() : entra()));
   novo.addEventListener('click', () => entra(tipo.value, semente_nova()));
+  // Choosing a kind starts an exercise of it.
+  tipo.addEventListener('change', () => entra(tipo.value, semente_nova()));
   abrir_aula.addEventListener('click', () => {
     if (atual) abre_aula(atual.bytes, `Exercício: ${enunciado.textContent}`);
   });
@@ -458,11 +463,16 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
 
   function abre_do_hash(hash) {
     const lido = le_hash(hash);
-    if (lido) return entra(lido.tipo, lido.semente);
-    const promessa = entra(tipo.value, semente_nova());
-    retorno.textContent = 'O link do exercício não pôde ser lido (o formato é #praticar=tipo:semente); ' +
+    if (lido) {
+      if (lido.fora) {
+        aviso_abertura = `A semente ${lido.fora} passa da maior (${maior_semente}); a página usou o resto da ` +
+          `divisão por ${maior_semente + 1}, ${lido.semente}, no mesmo tipo.`;
+      }
+      return entra(lido.tipo, lido.semente);
+    }
+    aviso_abertura = 'O link do exercício não pôde ser lido (o formato é #praticar=tipo:semente); ' +
       'a página abriu um exercício novo.';
-    return promessa;
+    return entra(tipo.value, semente_nova());
   }
 
   return {
