@@ -131,7 +131,7 @@ const filhos = (no) => (no.esq ? 1 : 0) + (no.dir ? 1 : 0);
 // How a factor after an update ends the climb: at 0 it stops, at ±1 it
 // goes on, at ±2 the node turns.  Used only to tell whether a stale factor
 // changed what the engine did, against what the real one would have made.
-const desfecho = (fb) => (fb === 0 ? 'para' : Math.abs(fb) === 1 ? 'continua' : 'gira');
+export const desfecho = (fb) => (fb === 0 ? 'para' : Math.abs(fb) === 1 ? 'continua' : 'gira');
 
 // Runs a candidate: `l`, the lesson's commands, then the operation.  Returns
 // the tree before the operation and its reports, with the raw walk (engine

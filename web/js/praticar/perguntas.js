@@ -10,6 +10,7 @@
 // into the operation's output the console may show.
 
 import { procura, quadros_do_comando } from '../nucleo/modelo.js';
+import { desfecho } from './exercicios.js';
 
 export const opcoes_fb = ['-1', '0', '+1', '±2: desbalanceou'];
 // The climb ends one of three ways, as the guide tells them: it stops at a
@@ -131,6 +132,7 @@ export function monta_roteiro(ex, execucao) {
   mostra({ ...quadros[quadros.length - 1], ate_operacao: execucao.fim_desde_operacao });
   return {
     itens,
+    nota_final: ex.tipo_real === 'desatualizado' ? efeito_do_desatualizado() : '',
     operacao: ex.operacao.startsWith('d') ? `Remova ${valor_op}` : `Insira ${valor_op}`,
   };
 
@@ -170,6 +172,25 @@ export function monta_roteiro(ex, execucao) {
         });
       }
     }
+  }
+
+  // One line on what the stale factor caused: the first examined node whose
+  // stored factor, not its real one, set how the climb went on.
+  function efeito_do_desatualizado() {
+    const palavras = { para: 'parar a subida', continua: 'continuar a subida', gira: 'girar' };
+    for (const r of relatos) {
+      if (r.tipo !== 'examinado') continue;
+      const no = por_valor(antes, r.valor);
+      if (!no || no.fb === no.real) continue;
+      const lado = Math.sign(r.fb_depois - r.fb_antes);
+      const feito = desfecho(r.fb_antes + lado);
+      const real = desfecho(no.real + lado);
+      if (feito === real) continue;
+      return `O que o fb desatualizado causou: o ${no.valor} guardava ${mostra_fb(no.fb)}, mas o real era ` +
+        `${mostra_fb(no.real)}; por isso, no ${no.valor}, o programa decidiu ${palavras[feito]}, onde as ` +
+        `alturas reais levariam a ${palavras[real]}.`;
+    }
+    return '';
   }
 
   function perguntas_do_relato(r) {

@@ -237,7 +237,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     const ex = await gera_exercicio(tipo_pedido, semente);
     const execucao = await executa_exercicio(ex);
     if (!vale()) return;
-    const { itens, operacao } = monta_roteiro(ex, execucao);
+    const { itens, operacao, nota_final } = monta_roteiro(ex, execucao);
     const texto_roteiro = roteiro_do_exercicio(ex);
     roteiro.value = texto_roteiro;
     const nome = `${tipo_pedido}:${ex.semente}`;
@@ -335,6 +335,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       }
     }
     if (!revisao) painel.anota_fim(nome);
+    if (nota_final) retorno.append(' ', nota_final);
     solta();
     await espera_desenho();
     if (!vale()) return;
