@@ -226,3 +226,79 @@ export async function faz_exercicio(pagina, g, escolhe = (gab, p) => resposta_ce
 }
 
 export const nao_vazio = (v, rotulo) => assert.ok(v !== null && v !== undefined && v !== '', rotulo);
+
+// Each misconception: the kind of exercise that meets it, the question
+// where it shows, and the wrong answer it makes, from the native answer
+// key; `quando` says whether this question, in this exercise, can show it.
+const no_citado = (texto) => Number(/nó (-?\d+)/.exec(texto)[1]);
+const lado = (g, n) => (g.valor < n ? -1 : 1);
+const desfecho = (fb) => (fb === 0 ? 'para' : Math.abs(fb) === 1 ? 'continua' : 'gira');
+
+export const casos_equivocos = [
+  {
+    chave_equivoco: 'sinal',
+    nome: 'O sinal do fb', tipo: 'sem-rotacao', chave: 'fb',
+    quando: (g, p) => g.antes.por_valor.get(no_citado(p.texto)).fb === 0,
+    errada: (g, p) => ({ botao: opcao_fb(-lado(g, no_citado(p.texto))) }),
+  },
+  {
+    chave_equivoco: 'sobe_apos_zero',
+    nome: 'A subida não continua depois de fb 0', tipo: 'sem-rotacao', chave: 'sobe',
+    quando: (g, p) => {
+      const n = no_citado(p.texto);
+      return g.antes.por_valor.get(n).fb + lado(g, n) === 0;
+    },
+    errada: () => ({ botao: 'continua' }),
+  },
+  {
+    chave_equivoco: 'simples_por_dupla',
+    nome: 'Rotação simples onde é preciso a dupla', tipo: 'esquerda-direita', chave: 'giro',
+    errada: () => ({ botao: 'direita' }),
+  },
+  {
+    chave_equivoco: 'direcao',
+    nome: 'A direção da rotação está invertida', tipo: 'direita', chave: 'giro',
+    errada: () => ({ botao: 'esquerda' }),
+  },
+  {
+    chave_equivoco: 'filho_como_raiz',
+    nome: 'Na rotação dupla, quem sobe é o neto', tipo: 'direita-esquerda', chave: 'nova_raiz',
+    // X is the last node examined, and Y its child on the side that grew.
+    errada: (g) => {
+      const x = g.antes.por_valor.get([...g.caminho].reverse()[g.examinados - 1]);
+      return { no: g.giro === 'direita_esquerda' ? x.dir : x.esq };
+    },
+  },
+  {
+    chave_equivoco: 'remocao_rebalanceia',
+    nome: 'A remoção deste programa não rebalanceia', tipo: 'remocao', chave: 'gira_remocao',
+    errada: () => ({ botao: 'sim' }),
+  },
+  {
+    chave_equivoco: 'sucessor',
+    nome: 'O programa não usa o sucessor', tipo: 'remocao', chave: 'substituto',
+    quando: (g) => {
+      const n = g.antes.por_valor.get(g.valor);
+      return n.esq !== null && n.dir !== null;
+    },
+    errada: (g) => {
+      let v = g.antes.por_valor.get(g.valor).dir;
+      while (g.antes.por_valor.get(v).esq !== null) v = g.antes.por_valor.get(v).esq;
+      return { no: v };
+    },
+  },
+  {
+    chave_equivoco: 'fb_real',
+    nome: 'O programa decide pelo fb guardado, não pelo real', tipo: 'desatualizado', chave: 'fb',
+    quando: (g, p) => {
+      const n = g.antes.por_valor.get(no_citado(p.texto));
+      const l = lado(g, n.valor);
+      return n.fb !== n.real && opcao_fb(n.real + l) !== opcao_fb(n.fb + l) && desfecho(n.fb + l) !== desfecho(n.real + l);
+    },
+    errada: (g, p) => {
+      const n = g.antes.por_valor.get(no_citado(p.texto));
+      return { botao: opcao_fb(n.real + lado(g, n.valor)) };
+    },
+  },
+];
+

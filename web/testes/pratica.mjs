@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  abre_exercicio, botao, caminhos, confere_sem_erros, espera_longa, faz_exercicio, gabarito,
+  abre_exercicio, botao, caminhos, casos_equivocos as equivocos, confere_sem_erros, espera_longa, faz_exercicio, gabarito,
   grupo_pergunta, le_exercicio, le_pergunta, resposta_certa, secao, usa_navegador, vai_ao_exercicio,
 } from './apoio_praticar.mjs';
 
@@ -52,71 +52,6 @@ describe('answering every question right gives full marks', () => {
     assert.match(await pagina.locator('#resumo-progresso').textContent(), /Nenhum tipo com erros/);
   }));
 });
-
-// Each misconception: the kind of exercise that meets it, the question
-// where it shows, and the wrong answer it makes, from the native answer
-// key; `quando` says whether this question, in this exercise, can show it.
-const opcao_fb = (fb) => (Math.abs(fb) >= 2 ? '±2: desbalanceou' : fb > 0 ? `+${fb}` : String(fb));
-const no_do_texto = (texto) => Number(/nó (-?\d+)/.exec(texto)[1]);
-const lado = (g, n) => (g.valor < n ? -1 : 1);
-const desfecho = (fb) => (fb === 0 ? 'para' : Math.abs(fb) === 1 ? 'continua' : 'gira');
-
-const equivocos = [
-  {
-    nome: 'O sinal do fb', tipo: 'sem-rotacao', chave: 'fb',
-    quando: (g, p) => g.antes.por_valor.get(no_do_texto(p.texto)).fb === 0,
-    errada: (g, p) => ({ botao: opcao_fb(-lado(g, no_do_texto(p.texto))) }),
-  },
-  {
-    nome: 'A subida não continua depois de fb 0', tipo: 'sem-rotacao', chave: 'sobe',
-    quando: (g, p) => {
-      const n = no_do_texto(p.texto);
-      return g.antes.por_valor.get(n).fb + lado(g, n) === 0;
-    },
-    errada: () => ({ botao: 'continua' }),
-  },
-  {
-    nome: 'Rotação simples onde é preciso a dupla', tipo: 'esquerda-direita', chave: 'giro',
-    errada: () => ({ botao: 'direita' }),
-  },
-  {
-    nome: 'A direção da rotação está invertida', tipo: 'direita', chave: 'giro',
-    errada: () => ({ botao: 'esquerda' }),
-  },
-  {
-    nome: 'Na rotação dupla, quem sobe é o neto', tipo: 'direita-esquerda', chave: 'nova_raiz',
-    // X is the last node examined, and Y its right child.
-    errada: (g) => ({ no: g.antes.por_valor.get([...g.caminho].reverse()[g.examinados - 1]).dir }),
-  },
-  {
-    nome: 'A remoção deste programa não rebalanceia', tipo: 'remocao', chave: 'gira_remocao',
-    errada: () => ({ botao: 'sim' }),
-  },
-  {
-    nome: 'O programa não usa o sucessor', tipo: 'remocao', chave: 'substituto',
-    quando: (g) => {
-      const n = g.antes.por_valor.get(g.valor);
-      return n.esq !== null && n.dir !== null;
-    },
-    errada: (g) => {
-      let v = g.antes.por_valor.get(g.valor).dir;
-      while (g.antes.por_valor.get(v).esq !== null) v = g.antes.por_valor.get(v).esq;
-      return { no: v };
-    },
-  },
-  {
-    nome: 'O programa decide pelo fb guardado, não pelo real', tipo: 'desatualizado', chave: 'fb',
-    quando: (g, p) => {
-      const n = g.antes.por_valor.get(no_do_texto(p.texto));
-      const l = lado(g, n.valor);
-      return n.fb !== n.real && opcao_fb(n.real + l) !== opcao_fb(n.fb + l) && desfecho(n.fb + l) !== desfecho(n.real + l);
-    },
-    errada: (g, p) => {
-      const n = g.antes.por_valor.get(no_do_texto(p.texto));
-      return { botao: opcao_fb(n.real + lado(g, n.valor)) };
-    },
-  },
-];
 
 const ancoras = [...readFileSync(join(caminhos.pagina, 'guia.html'), 'utf8').matchAll(/ id="([^"]+)"/g)].map((m) => m[1]);
 
