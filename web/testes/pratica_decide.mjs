@@ -247,3 +247,65 @@ describe('axe-core in the new states', () => {
     }, { viewport: { width: largura, height: altura } }));
   }
 });
+
+describe('the smaller faults, mended', () => {
+  test('keyboard: Confirmar is one Tab from the drawing; Reiniciar asks, and Continuar keeps the exercise', em_pagina('remocao:1', async (pagina) => {
+    const g = gabarito(await le_exercicio(pagina));
+    let anterior = '';
+    for (;;) {
+      const p = await le_pergunta(pagina, anterior);
+      assert.ok(p, 'a question on the stale nodes comes');
+      if (p.chave === 'desatualizados') break;
+      await responde(pagina, resposta_certa(g, p.chave, p.texto));
+      anterior = p.vez;
+    }
+    await grupo_pergunta(pagina).getByRole('button', { name: 'Escolher no desenho' }).press('Enter');
+    assert.equal(await pagina.evaluate(() => document.activeElement?.closest('svg') !== null), true, 'in the drawing');
+    await pagina.keyboard.press('Tab');
+    assert.equal(await pagina.evaluate(() => document.activeElement?.textContent), 'Confirmar');
+
+    await botao(pagina, 'Reiniciar').click();
+    await botao(pagina, 'Continuar o exercício').click();
+    assert.equal(await secao(pagina).getAttribute('data-exercicio'), 'remocao:1', 'the exercise stays');
+    assert.equal(await grupo_pergunta(pagina).getAttribute('data-chave'), 'desatualizados');
+    await botao(pagina, 'Reiniciar').click();
+    await botao(pagina, 'Sair do exercício').click();
+    await pagina.waitForFunction(() => document.querySelector('section#praticar').hidden, null, { timeout: espera_longa });
+  }));
+
+  test('Copiar link gives the exercise and the question reached; an out-of-range seed keeps its kind and says so', em_pagina('direita:99999999999', async (pagina) => {
+    const ex = await secao(pagina).getAttribute('data-exercicio');
+    assert.equal(ex, `direita:${99999999999 % 2 ** 32}`);
+    assert.match(await retorno_da(pagina).textContent(), /A semente 99999999999 passa da maior .* usou .* 1215752191, no mesmo tipo\./);
+    const g = gabarito(await le_exercicio(pagina));
+    assert.equal(g.giro, 'direita');
+    const p = await le_pergunta(pagina);
+    await responde(pagina, resposta_certa(g, p.chave, p.texto));
+    await le_pergunta(pagina, p.vez);
+    await botao(pagina, 'Copiar link').click();
+    const aviso = pagina.locator('#aviso-link');
+    await assert.doesNotReject(aviso.getByText(new RegExp(`#praticar=${ex}/2$`)).waitFor({ timeout: espera_longa }));
+  }));
+
+  test('Back from "Abrir como aula" returns to the same exercise, where it was', em_pagina('esquerda:13', async (pagina) => {
+    const g = gabarito(await le_exercicio(pagina));
+    const p = await le_pergunta(pagina);
+    await responde(pagina, resposta_certa(g, p.chave, p.texto));
+    await le_pergunta(pagina, p.vez);
+    await botao(pagina, 'Abrir como aula').click();
+    await pagina.waitForFunction(() => document.querySelector('section#praticar').hidden, null, { timeout: espera_longa });
+    await pagina.goBack();
+    await espera_exercicio(pagina, 'esquerda:13');
+    const retomada = await le_pergunta(pagina);
+    assert.equal(retomada.numero, '2', 'resumed at the question reached');
+  }));
+
+  test('the lesson shows every line; the hints of hidden controls are not shown', em_pagina('desatualizado:1000', async (pagina) => {
+    const roteiro = pagina.getByRole('textbox', { name: 'Roteiro do exercício' });
+    const linhas = (await roteiro.inputValue()).split('\n').length;
+    assert.ok(await roteiro.evaluate((t) => t.scrollHeight <= t.clientHeight + 1), `${linhas} lines, all in view`);
+    for (const dica of ['#dica-entrada', '.painel-arvore > .dica']) {
+      assert.equal(await pagina.locator(dica).isVisible(), false, `${dica} is hidden in Praticar`);
+    }
+  }));
+});

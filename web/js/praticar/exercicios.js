@@ -195,7 +195,15 @@ const geradores = {
       const valores = valores_distintos(proximo, n);
       const linhas = valores.map((v) => `i ${v}`);
       const retirados = sorteia(proximo, 1, 3);
-      for (let k = 0; k < retirados; k++) linhas.push(`d ${valores[sorteia(proximo, 0, valores.length - 1)]}`);
+      // A value drawn twice is removed once: the second removal would
+      // only print "Dado nao esta na arvore!" and teach nothing.
+      const fora = new Set();
+      for (let k = 0; k < retirados; k++) {
+        const v = valores[sorteia(proximo, 0, valores.length - 1)];
+        if (fora.has(v)) continue;
+        fora.add(v);
+        linhas.push(`d ${v}`);
+      }
       const [novo] = valores_distintos(proximo, 1, new Set(valores));
       const operacao = `i ${novo}`;
       const { antes, relatos } = await tenta(b, linhas, operacao);

@@ -6,7 +6,7 @@
 
 import { nomes_tipos, tipos_concretos } from './exercicios.js';
 import { confere_progresso } from './progresso.js';
-import { anota_fim, anota_primeira, confere_equivocos, confere_exercicios, ordena_equivocos, situacao } from './registro.js';
+import { anota_fim, anota_primeira, anota_pulo, confere_equivocos, confere_exercicios, ordena_equivocos, situacao } from './registro.js';
 import { equivocos } from './retorno.js';
 
 const chave_progresso = 'avl.progresso';
@@ -177,6 +177,14 @@ export function cria_painel({ tabela_progresso, resumo_progresso, lista_equivoco
       tally[chave] = (tally[chave] ?? 0) + 1;
       grava_json(chave_equivocos, tally);
       mostra_equivocos();
+    },
+    // Skips to question `indice` (from 0) of exercise `nome`, as a link
+    // asks: the questions before it that were not answered here count
+    // neither way.
+    pula(nome, indice) {
+      const exercicios = le_exercicios();
+      anota_pulo(exercicios, nome, indice);
+      grava_json(chave_exercicios, exercicios);
     },
     anota_fim(nome) {
       const exercicios = le_exercicios();

@@ -25,16 +25,17 @@ const maior_semente = 0xffffffff;
 
 export const e_da_pratica = (hash) => hash.startsWith(prefixo);
 
-// { tipo, semente, fora (the seed asked for, when it was past the largest
-// and the page took it modulo 2^32) } from a hash of the practice, or null
-// when it cannot be read.  A question number may follow ("/5", as Copiar
-// link writes it): the exercise resumes where this browser left it anyway.
+// { tipo, semente, pergunta, fora (the seed asked for, when it was past the
+// largest and the page took it modulo 2^32) } from a hash of the practice,
+// or null when it cannot be read.  A question number may follow ("/5", as
+// Copiar link writes it), 1 when it does not.
 export function le_hash(hash) {
-  const achado = /^praticar=([a-z-]+):([0-9]{1,20})(?:\/[0-9]{1,4})?$/.exec(hash);
+  const achado = /^praticar=([a-z-]+):([0-9]{1,20})(?:\/([0-9]{1,4}))?$/.exec(hash);
   if (!achado || !eh_tipo(achado[1])) return null;
   const pedida = BigInt(achado[2]);
-  const semente = Number(pedida % BigInt(maior_semente + 1));
-  return pedida > BigInt(maior_semente) ? { tipo: achado[1], semente, fora: achado[2] } : { tipo: achado[1], semente };
+  const lido = { tipo: achado[1], semente: Number(pedida % BigInt(maior_semente + 1)), pergunta: Number(achado[3] ?? 1) };
+  if (pedida > BigInt(maior_semente)) lido.fora = achado[2];
+  return lido;
 }
 
 const semente_nova = () => crypto.getRandomValues(new Uint32Array(1))[0];
@@ -42,7 +43,7 @@ const semente_nova = () => crypto.getRandomValues(new Uint32Array(1))[0];
 export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, entrada, elementos, ao_entrar, ao_sair, abre_aula }) {
   const {
     botao_modo, secao, detalhes, tipo, novo, enunciado, grupo, texto_pergunta, opcoes, retorno, placar, roteiro,
-    abrir_aula, sem_dica, area_desenho,
+    abrir_aula, sem_dica, area_desenho, botao_copiar, aviso_link, botao_reiniciar,
   } = elementos;
 
   const estreita = window.matchMedia('(max-width: 52rem)');
@@ -211,11 +212,15 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   // Said once the exercise opens, about how it was opened (a link that
   // could not be read, a seed out of range).
   let aviso_abertura = '';
+  // The question a link asks to start at (1 for the first).
+  let pergunta_abertura = 0;
 
   async function abre_exercicio(tipo_pedido, semente, preparado) {
     const pedido = ++pedidos;
     const aviso = aviso_abertura;
+    const pergunta_pedida = pergunta_abertura;
     aviso_abertura = '';
+    pergunta_abertura = 0;
     const vale = () => ativo && pedido === pedidos;
     minha = null;
     atual = null;
@@ -240,6 +245,8 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     const { itens, operacao, nota_final } = monta_roteiro(ex, execucao);
     const texto_roteiro = roteiro_do_exercicio(ex);
     roteiro.value = texto_roteiro;
+    // Every line in view: a stale lesson runs to 17 of them.
+    roteiro.rows = Math.max(5, texto_roteiro.split('\n').length);
     const nome = `${tipo_pedido}:${ex.semente}`;
     atual = { ex, nome, operacao, bytes: codifica.encode(`${texto_roteiro}\n`), pontos: { certas: 0, feitas: 0 }, numero: 0 };
     history.replaceState(history.state, '', `#${prefixo}${nome}`);
@@ -299,10 +306,14 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     // Questions already answered in this browser are not asked again: the
     // exercise resumes at the first one left, with the score it had.  One
     // done to the end is asked again whole, but counts no more.
+    // A link may ask a later question ("/5"): the ones skipped count
+    // neither way.
+    const total = itens.filter((i) => i.pergunta).length;
+    if (pergunta_pedida > 1 && !painel.situacao(nome).fim) painel.pula(nome, Math.min(pergunta_pedida, total) - 1);
     const antes = painel.situacao(nome);
     const revisao = antes.fim;
     const pula = revisao ? 0 : antes.respondidas;
-    atual.pontos = revisao ? { certas: antes.certas, feitas: antes.respondidas } : { certas: antes.certas, feitas: antes.respondidas };
+    atual.pontos = { certas: antes.certas, feitas: antes.feitas };
     const avisos = [aviso];
     if (pula > 0) avisos.push(`Exercício retomado na pergunta ${pula + 1}: as respostas anteriores já contaram.`);
     if (revisao) avisos.push('Exercício já feito neste navegador: as respostas agora não contam.');
@@ -331,7 +342,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       const resultado = await faz_pergunta(item.pergunta, numero, revisao);
       if (!vale()) return;
       if (construir && !resultado.certo) {
-        opcoes.replaceChildren(cria_botao('Ver passo a passo como aula', () => abre_aula(atual.bytes, `Exercício: ${enunciado.textContent}`)));
+        opcoes.replaceChildren(cria_botao('Ver passo a passo como aula', para_aula));
       }
     }
     if (!revisao) painel.anota_fim(nome);
@@ -419,6 +430,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     if (!ativo) return;
     ativo = false;
     pedidos++;
+    document.querySelector('.confirma-reiniciar')?.remove();
     solta_se?.();
     responde = null;
     minha = null;
@@ -440,9 +452,60 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   novo.addEventListener('click', () => entra(tipo.value, semente_nova()));
   // Choosing a kind starts an exercise of it.
   tipo.addEventListener('change', () => entra(tipo.value, semente_nova()));
-  abrir_aula.addEventListener('click', () => {
-    if (atual) abre_aula(atual.bytes, `Exercício: ${enunciado.textContent}`);
-  });
+  // The lesson gets an entry of its own in the history, so that Back
+  // returns to this exercise, where it was left.
+  const para_aula = () => {
+    if (!atual) return;
+    history.pushState(history.state, '', `#${prefixo}${atual.nome}`);
+    abre_aula(atual.bytes, `Exercício: ${enunciado.textContent}`);
+  };
+  abrir_aula.addEventListener('click', para_aula);
+
+  // Reiniciar, in practice, asks before it ends the exercise: the question
+  // and its two answers stand beside it, and "Continuar o exercício" keeps
+  // everything as it was.
+  let reiniciar_confirmado = false;
+  botao_reiniciar.parentElement.addEventListener('click', (evento) => {
+    if (!ativo || evento.target !== botao_reiniciar) return;
+    if (reiniciar_confirmado) {
+      reiniciar_confirmado = false;
+      return;
+    }
+    evento.stopPropagation();
+    if (botao_reiniciar.parentElement.querySelector('.confirma-reiniciar')) return;
+    const pergunta_sair = document.createElement('p');
+    pergunta_sair.className = 'confirma-reiniciar confirma-zerar';
+    pergunta_sair.setAttribute('role', 'group');
+    pergunta_sair.setAttribute('aria-label', 'Reiniciar?');
+    const fecha = () => pergunta_sair.remove();
+    const sair = cria_botao('Sair do exercício', () => {
+      fecha();
+      reiniciar_confirmado = true;
+      botao_reiniciar.click();
+    });
+    const ficar = cria_botao('Continuar o exercício', () => {
+      fecha();
+      botao_reiniciar.focus();
+    });
+    pergunta_sair.append('Reiniciar encerra o exercício (as respostas dadas já contaram). ', sair, ' ', ficar);
+    botao_reiniciar.parentElement.after(pergunta_sair);
+    ficar.focus();
+  }, true);
+
+  // Copiar link, in practice: the exercise's link and the question reached.
+  // Caught on the way down, before the sessions' own handler, which knows
+  // nothing of exercises.
+  botao_copiar.parentElement.addEventListener('click', async (evento) => {
+    if (!ativo || !atual || evento.target !== botao_copiar) return;
+    evento.stopPropagation();
+    const endereco = `${location.href.split('#')[0]}#${prefixo}${atual.nome}/${Math.max(atual.numero, 1)}`;
+    try {
+      await navigator.clipboard.writeText(endereco);
+      aviso_link.textContent = `Link do exercício copiado, na pergunta ${Math.max(atual.numero, 1)}: ${endereco}`;
+    } catch {
+      aviso_link.textContent = `O navegador não deixou copiar; o link do exercício é ${endereco}`;
+    }
+  }, true);
 
   // Another mode asked for a session of its own (Reiniciar, a lesson, a
   // link), even while an exercise is still being prepared: the later action
@@ -458,7 +521,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   window.addEventListener('hashchange', () => {
     const hash = location.hash.slice(1);
     if (!e_da_pratica(hash)) return;
-    if (secao.dataset.exercicio && hash === `${prefixo}${secao.dataset.exercicio}`) return;
+    if (secao.dataset.exercicio && hash.split('/')[0] === `${prefixo}${secao.dataset.exercicio}`) return;
     abre_do_hash(hash);
   });
 
@@ -469,6 +532,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
         aviso_abertura = `A semente ${lido.fora} passa da maior (${maior_semente}); a página usou o resto da ` +
           `divisão por ${maior_semente + 1}, ${lido.semente}, no mesmo tipo.`;
       }
+      pergunta_abertura = lido.pergunta;
       return entra(lido.tipo, lido.semente);
     }
     aviso_abertura = 'O link do exercício não pôde ser lido (o formato é #praticar=tipo:semente); ' +

@@ -14,23 +14,41 @@ const eh_contagem = (n) => Number.isSafeInteger(n) && n >= 0;
 const eh_objeto = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
 // The first tries of each exercise, by its name "kind:seed": { certas:
-// [true, false, ...] in the order the questions came, fim (all answered) }.
+// [true, false, null, ...] in the order the questions came (null for a
+// question skipped, as a link to a later question does: it counts neither
+// way), fim (all answered) }.
 export function confere_exercicios(dados) {
   const limpo = {};
   if (!eh_objeto(dados)) return limpo;
   for (const [nome, e] of Object.entries(dados)) {
     if (!/^[a-z-]+:[0-9]{1,10}$/.test(nome) || !eh_objeto(e) || !Array.isArray(e.certas)) continue;
-    if (!e.certas.every((c) => typeof c === 'boolean')) continue;
+    if (!e.certas.every((c) => typeof c === 'boolean' || c === null)) continue;
     limpo[nome] = { certas: [...e.certas], fim: e.fim === true };
   }
   return limpo;
 }
 
-// Where exercise `nome` stands: { respondidas, certas, fim }.
+// Where exercise `nome` stands: { respondidas (questions behind, skipped
+// ones too), certas, feitas (first tries counted), fim }.
 export function situacao(exercicios, nome) {
   const e = exercicios[nome];
-  if (!e) return { respondidas: 0, certas: 0, fim: false };
-  return { respondidas: e.certas.length, certas: e.certas.filter(Boolean).length, fim: e.fim };
+  if (!e) return { respondidas: 0, certas: 0, feitas: 0, fim: false };
+  return {
+    respondidas: e.certas.length,
+    certas: e.certas.filter((c) => c === true).length,
+    feitas: e.certas.filter((c) => c !== null).length,
+    fim: e.fim,
+  };
+}
+
+// Skips the questions of exercise `nome` before `indice` not yet answered:
+// they will not count.  Changes `exercicios`.
+export function anota_pulo(exercicios, nome, indice) {
+  const e = exercicios[nome] ?? { certas: [], fim: false };
+  if (e.fim || e.certas.length >= indice) return;
+  while (e.certas.length < indice) e.certas.push(null);
+  delete exercicios[nome];
+  exercicios[nome] = e;
 }
 
 // Records the first try at question `indice` (counted from 0) of exercise

@@ -6,7 +6,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { avalia, equivocos } from '../../js/praticar/retorno.js';
 import {
-  anota_fim, anota_primeira, confere_equivocos, confere_exercicios, maximo_exercicios, ordena_equivocos, situacao,
+  anota_fim, anota_primeira, anota_pulo, confere_equivocos, confere_exercicios, maximo_exercicios, ordena_equivocos, situacao,
 } from '../../js/praticar/registro.js';
 import { alvos, procura_alvo } from '../../js/praticar/alvos.js';
 import { executa_exercicio, gera_exercicio } from '../../js/praticar/exercicios.js';
@@ -101,10 +101,15 @@ describe('first tries counted once', () => {
     assert.equal(anota_primeira(ex, 'direita:2', 0, false), false, 'the same question again');
     assert.equal(anota_primeira(ex, 'direita:2', 2, false), false, 'a question skipped');
     assert.equal(anota_primeira(ex, 'direita:2', 1, false), true);
-    assert.deepEqual(situacao(ex, 'direita:2'), { respondidas: 2, certas: 1, fim: false });
+    assert.deepEqual(situacao(ex, 'direita:2'), { respondidas: 2, certas: 1, feitas: 2, fim: false });
     anota_fim(ex, 'direita:2');
     assert.equal(anota_primeira(ex, 'direita:2', 2, true), false, 'a done exercise counts no more');
-    assert.deepEqual(situacao(ex, 'esquerda:2'), { respondidas: 0, certas: 0, fim: false });
+    assert.deepEqual(situacao(ex, 'esquerda:2'), { respondidas: 0, certas: 0, feitas: 0, fim: false });
+    // A link to question 3: the two before it count neither way.
+    anota_pulo(ex, 'esquerda:2', 2);
+    assert.equal(anota_primeira(ex, 'esquerda:2', 0, true), false);
+    assert.equal(anota_primeira(ex, 'esquerda:2', 2, true), true);
+    assert.deepEqual(situacao(ex, 'esquerda:2'), { respondidas: 3, certas: 1, feitas: 1, fim: false });
   });
   test('the oldest exercise is forgotten past the cap', () => {
     const ex = {};
@@ -139,6 +144,16 @@ describe('"Praticar este ponto"', () => {
       assert.ok(alvos[chave].tipos.includes(ex.tipo_real), chave);
       assert.ok(alvos[chave].forca(itens, execucao), `${chave}: ${achado.tipo}:${achado.semente}`);
       console.log(`# ${chave}: #praticar=${achado.tipo}:${achado.semente}`);
+    }
+  });
+});
+
+describe('the stale kind', () => {
+  test('no value is removed twice', async () => {
+    for (let semente = 1; semente <= 60; semente++) {
+      const ex = await gera_exercicio('desatualizado', semente);
+      const removidos = ex.linhas.filter((l) => l.startsWith('d '));
+      assert.equal(new Set(removidos).size, removidos.length, `desatualizado:${semente}: ${removidos.join(', ')}`);
     }
   });
 });
