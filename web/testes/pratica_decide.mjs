@@ -63,9 +63,14 @@ describe('decide blind', () => {
       const visto = `${await enunciado(pagina)} ${await placar(pagina)} ${p.texto}`;
       for (const nome of nomes_tipos) assert.ok(!visto.includes(nome), `no kind named: ${visto}`);
       assert.match(await placar(pagina), /^Pergunta \d+\. Acertos/, 'no "de N"');
+      // Nor the progress table, whose row would name the kind drawn.
+      const linhas = await pagina.getByRole('table', { name: 'Progresso' }).locator('tbody td').allTextContents();
+      assert.ok(linhas.every((t) => t === '—'), `the table waits for the end: ${linhas}`);
       await responde(pagina, resposta_certa(g, p.chave, p.texto));
       anterior = p.vez;
     }
+    const contadas = await pagina.getByRole('table', { name: 'Progresso' }).locator('tbody td').allTextContents();
+    assert.equal(contadas.filter((t) => t !== '—').length, 1, 'at the end, the kind drawn is counted');
   }));
 
   test('"Sem dica" in a named kind leaves only the operation, at once', em_pagina('esquerda-direita:14', async (pagina) => {

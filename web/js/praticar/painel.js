@@ -8,6 +8,7 @@ import { nomes_tipos, tipos_concretos } from './exercicios.js';
 import { confere_progresso } from './progresso.js';
 import { anota_fim, anota_primeira, anota_pulo, confere_equivocos, confere_exercicios, ordena_equivocos, situacao } from './registro.js';
 import { equivocos } from './retorno.js';
+import { pergunta_em_linha } from './controles.js';
 
 const chave_progresso = 'avl.progresso';
 const chave_exercicios = 'avl.exercicios';
@@ -120,35 +121,27 @@ export function cria_painel({ tabela_progresso, resumo_progresso, lista_equivoco
     }));
   }
 
-  // Zerar asks first, in place: the question and its two answers take the
-  // button's spot, and either answer gives the focus back to it.
+  // Zerar asks first, in place; either answer gives the focus back to it.
   zerar.addEventListener('click', () => {
-    const pergunta = document.createElement('p');
-    pergunta.className = 'confirma-zerar';
-    pergunta.setAttribute('role', 'group');
-    pergunta.setAttribute('aria-label', 'Zerar progresso?');
     const volta = () => {
-      pergunta.remove();
       zerar.hidden = false;
       zerar.focus();
     };
-    const sim = cria_botao('Zerar tudo', () => {
-      aviso = '';
-      for (const chave of [chave_progresso, chave_exercicios, chave_equivocos]) {
-        try {
-          localStorage.removeItem(chave);
-        } catch {
-          // nothing kept
-        }
-      }
-      mostra();
-      volta();
-    });
-    pergunta.append('Zerar o progresso, a contagem de equívocos e os exercícios feitos? ', sim, ' ',
-      cria_botao('Cancelar', volta));
     zerar.hidden = true;
-    zerar.after(pergunta);
-    sim.focus();
+    pergunta_em_linha(zerar, 'Zerar progresso?', 'Zerar o progresso, a contagem de equívocos e os exercícios feitos?',
+      ['Zerar tudo', () => {
+        aviso = '';
+        for (const chave of [chave_progresso, chave_exercicios, chave_equivocos]) {
+          try {
+            localStorage.removeItem(chave);
+          } catch {
+            // nothing kept
+          }
+        }
+        mostra();
+        volta();
+      }],
+      ['Cancelar', volta]);
   });
   mostra();
 
@@ -157,9 +150,11 @@ export function cria_painel({ tabela_progresso, resumo_progresso, lista_equivoco
     // Where exercise `nome` ("kind:seed") stands in this browser.
     situacao: (nome) => situacao(le_exercicios(), nome),
     // The first try at question `indice` of exercise `nome`, of kind
-    // `tipo_real`, with the misconception it showed: counted once, ever.
-    // Returns whether it counted.
-    anota(nome, indice, tipo_real, certo) {
+    // `tipo_real`: counted once, ever.  With `adia`, the table is not
+    // redrawn until `mostra`: its row would name the kind drawn, which a
+    // learner deciding blind must not see before the end.  Returns whether
+    // it counted.
+    anota(nome, indice, tipo_real, certo, adia = false) {
       const exercicios = le_exercicios();
       if (!anota_primeira(exercicios, nome, indice, certo)) return false;
       grava_json(chave_exercicios, exercicios);
@@ -169,7 +164,7 @@ export function cria_painel({ tabela_progresso, resumo_progresso, lista_equivoco
       if (certo) p.certas++;
       dados[tipo_real] = p;
       grava_json(chave_progresso, dados);
-      mostra();
+      if (!adia) mostra();
       return true;
     },
     anota_equivoco(chave) {

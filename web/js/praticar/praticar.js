@@ -16,6 +16,7 @@ import { avalia, escreve_retorno, normaliza_lista } from './retorno.js';
 import { vazio } from '../nucleo/sessoes.js';
 import { cria_painel } from './painel.js';
 import { procura_alvo } from './alvos.js';
+import { liga_controles } from './controles.js';
 
 export { resume_progresso } from './painel.js';
 
@@ -346,6 +347,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       }
     }
     if (!revisao) painel.anota_fim(nome);
+    painel.mostra();
     if (nota_final) retorno.append(' ', nota_final);
     solta();
     await espera_desenho();
@@ -381,7 +383,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       const resposta = await pergunta(p, numero, tentativa);
       if (!ativo || !atual) return { certo: false };
       const resultado = avalia(p, resposta, tentativa);
-      const conta = !revisao && tentativa === 1 && painel.anota(atual.nome, numero - 1, atual.ex.tipo_real, resultado.certo);
+      const conta = !revisao && tentativa === 1 && painel.anota(atual.nome, numero - 1, atual.ex.tipo_real, resultado.certo, sem_dica.checked);
       if (conta) {
         atual.pontos.feitas++;
         if (resultado.certo) atual.pontos.certas++;
@@ -461,51 +463,14 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   };
   abrir_aula.addEventListener('click', para_aula);
 
-  // Reiniciar, in practice, asks before it ends the exercise: the question
-  // and its two answers stand beside it, and "Continuar o exercício" keeps
-  // everything as it was.
-  let reiniciar_confirmado = false;
-  botao_reiniciar.parentElement.addEventListener('click', (evento) => {
-    if (!ativo || evento.target !== botao_reiniciar) return;
-    if (reiniciar_confirmado) {
-      reiniciar_confirmado = false;
-      return;
-    }
-    evento.stopPropagation();
-    if (botao_reiniciar.parentElement.querySelector('.confirma-reiniciar')) return;
-    const pergunta_sair = document.createElement('p');
-    pergunta_sair.className = 'confirma-reiniciar confirma-zerar';
-    pergunta_sair.setAttribute('role', 'group');
-    pergunta_sair.setAttribute('aria-label', 'Reiniciar?');
-    const fecha = () => pergunta_sair.remove();
-    const sair = cria_botao('Sair do exercício', () => {
-      fecha();
-      reiniciar_confirmado = true;
-      botao_reiniciar.click();
-    });
-    const ficar = cria_botao('Continuar o exercício', () => {
-      fecha();
-      botao_reiniciar.focus();
-    });
-    pergunta_sair.append('Reiniciar encerra o exercício (as respostas dadas já contaram). ', sair, ' ', ficar);
-    botao_reiniciar.parentElement.after(pergunta_sair);
-    ficar.focus();
-  }, true);
-
-  // Copiar link, in practice: the exercise's link and the question reached.
-  // Caught on the way down, before the sessions' own handler, which knows
-  // nothing of exercises.
-  botao_copiar.parentElement.addEventListener('click', async (evento) => {
-    if (!ativo || !atual || evento.target !== botao_copiar) return;
-    evento.stopPropagation();
-    const endereco = `${location.href.split('#')[0]}#${prefixo}${atual.nome}/${Math.max(atual.numero, 1)}`;
-    try {
-      await navigator.clipboard.writeText(endereco);
-      aviso_link.textContent = `Link do exercício copiado, na pergunta ${Math.max(atual.numero, 1)}: ${endereco}`;
-    } catch {
-      aviso_link.textContent = `O navegador não deixou copiar; o link do exercício é ${endereco}`;
-    }
-  }, true);
+  liga_controles({
+    botao_reiniciar,
+    botao_copiar,
+    aviso_link,
+    ativo: () => ativo,
+    // The exercise's link with the question reached, while there is one.
+    ligacao: () => (atual ? `${location.href.split('#')[0]}#${prefixo}${atual.nome}/${Math.max(atual.numero, 1)}` : null),
+  });
 
   // Another mode asked for a session of its own (Reiniciar, a lesson, a
   // link), even while an exercise is still being prepared: the later action
