@@ -163,6 +163,15 @@ describe('the tally of misconceptions and "Praticar este ponto"', () => {
   const todos = Object.fromEntries(casos_equivocos.map((e) => [e.chave_equivoco, 1]));
   test('each of the 8 opens an exercise where it shows, and a wrong answer adds to its count', em_pagina('sem-rotacao:1', async (pagina) => {
     await pagina.evaluate((t) => localStorage.setItem('avl.equivocos', JSON.stringify(t)), todos);
+    // Every fresh seed is 1: the exercises aimed at each misconception are
+    // then those procura_alvo(chave, 1) finds (unidade/praticar.test.mjs),
+    // here checked against the native program.
+    await pagina.addInitScript(() => {
+      crypto.getRandomValues = (a) => {
+        a.fill(1);
+        return a;
+      };
+    });
     await pagina.reload();
     await espera_exercicio(pagina, 'sem-rotacao:1');
     const lista = pagina.getByRole('list', { name: 'Equívocos' });
@@ -278,9 +287,10 @@ describe('the smaller faults, mended', () => {
     await pagina.waitForFunction(() => document.querySelector('section#praticar').hidden, null, { timeout: espera_longa });
   }));
 
-  test('Copiar link gives the exercise and the question reached; an out-of-range seed keeps its kind and says so', em_pagina('direita:99999999999', async (pagina) => {
-    const ex = await secao(pagina).getAttribute('data-exercicio');
-    assert.equal(ex, `direita:${99999999999 % 2 ** 32}`);
+  test('Copiar link gives the exercise and the question reached; an out-of-range seed keeps its kind and says so', em_pagina('direita:3', async (pagina) => {
+    const ex = `direita:${99999999999 % 2 ** 32}`;
+    await pagina.evaluate(() => { location.hash = 'praticar=direita:99999999999'; });
+    await espera_exercicio(pagina, ex);
     assert.match(await retorno_da(pagina).textContent(), /A semente 99999999999 passa da maior .* usou .* 1215752191, no mesmo tipo\./);
     const g = gabarito(await le_exercicio(pagina));
     assert.equal(g.giro, 'direita');

@@ -80,6 +80,7 @@ export function monta_roteiro(ex, execucao) {
 
   mostra(inicial);
   const quadros = quadros_do_comando(antes, relatos, depois);
+  const ha_marcas = nos_de(antes).some((no) => no.marcado);
   const valor_op = Number(ex.operacao.slice(2));
 
   if (ex.operacao.startsWith('d')) {
@@ -223,8 +224,10 @@ export function monta_roteiro(ex, execucao) {
         const no = por_valor(antes, r.valor);
         const real_antes = no && no.marcado ? no.real : null;
         // Past a removal the program only believes the side grew: it
-        // cannot tell, since it reads the stored factors alone.
-        const desatualizado = ex.tipo_real === 'desatualizado';
+        // cannot tell, since it reads the stored factors alone.  Said
+        // whenever the drawing shows marked nodes, so that the wording
+        // tells nothing the drawing does not.
+        const desatualizado = ha_marcas;
         const cresceu = `a subárvore da ${lado < 0 ? 'esquerda' : 'direita'} cresceu`;
         pergunta({
           chave: 'fb',

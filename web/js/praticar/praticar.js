@@ -467,7 +467,9 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     botao_reiniciar,
     botao_copiar,
     aviso_link,
-    ativo: () => ativo,
+    // An exercise is open and asking: one still being made has nothing to
+    // lose, and Reiniciar then simply wins.
+    ativo: () => ativo && atual !== null && secao.dataset.exercicio !== undefined,
     // The exercise's link with the question reached, while there is one.
     ligacao: () => (atual ? `${location.href.split('#')[0]}#${prefixo}${atual.nome}/${Math.max(atual.numero, 1)}` : null),
   });
