@@ -233,6 +233,9 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     grupo.hidden = true;
     opcoes.replaceChildren();
     retorno.replaceChildren();
+    // The mark of the last exercise's last answer goes with it.
+    delete retorno.dataset.certo;
+    delete retorno.dataset.equivoco;
     placar.textContent = '';
     enunciado.textContent = 'Preparando o exercício…';
     // "Sem dica" is on by default for Misturado only; the learner's choice
@@ -374,10 +377,10 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
 
   // Asks question `p` (number `numero`) until it is over: right, or wrong
   // twice.  Only the first try counts, once ever per question of the
-  // exercise; a misconception shown is tallied once per question.  In a
-  // review (`revisao`), nothing counts.  Returns the last result.
+  // exercise, and in a review (`revisao`) none does; a misconception shown
+  // is tallied once per question.  Returns the last result.
   async function faz_pergunta(p, numero, revisao) {
-    let tallied = false;
+    let contado = false;
     for (let tentativa = 1; ; tentativa++) {
       mostra_placar(numero);
       const resposta = await pergunta(p, numero, tentativa);
@@ -388,8 +391,10 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
         atual.pontos.feitas++;
         if (resultado.certo) atual.pontos.certas++;
       }
-      if (!revisao && resultado.equivoco && !tallied) {
-        tallied = true;
+      // The tally counts in a review too: it tells what to practise, and
+      // an exercise done again is practice.
+      if (resultado.equivoco && !contado) {
+        contado = true;
         painel.anota_equivoco(resultado.equivoco);
       }
       escreve_retorno(retorno, resultado);
