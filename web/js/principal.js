@@ -6,6 +6,7 @@
 import { cria_console } from './console/console.js';
 import { cria_desenho } from './desenho/desenho.js';
 import { cria_reprodutor, pausas_ms } from './desenho/passos.js';
+import { cria_cursor } from './desenho/cursor.js';
 import { cria_sessoes } from './nucleo/sessoes.js';
 import { cria_interativo } from './console/interativo.js';
 import { cria_licoes } from './aulas/licoes.js';
@@ -22,7 +23,6 @@ const entrada = el('entrada');
 const aviso = el('aviso');
 const aviso_corte = el('aviso-corte');
 const chave_passo = el('passo-a-passo');
-const botao_passo = el('passo');
 
 const tela = cria_console(el('console'), {
   ao_cortar: () => {
@@ -33,19 +33,43 @@ const tela = cria_console(el('console'), {
 });
 
 const desenho = cria_desenho(el('desenho'));
-const reprodutor = cria_reprodutor({ desenho, tela, ao_mudar: () => atualiza_passo() });
+// The practice's frames.
+const reprodutor = cria_reprodutor({ desenho, tela });
 
-const sessoes = cria_sessoes({ principal, tela, reprodutor, desenho, aviso, aviso_corte });
-
-const interativo = cria_interativo({ sessoes, tela, formulario: el('form-entrada'), entrada, aviso });
-
+let sessoes = null;
+let licoes = null;
 let retomada = null;
-
-const licoes = cria_licoes({
-  sessoes,
+// The one position on screen: every view follows it.
+const cursor = cria_cursor({
   tela,
+  desenho,
+  linha: el('passo-atual'),
+  ao_mudar: (posicao) => {
+    // The position, for whoever watches the page (its tests among them).
+    principal.dataset.cursor = `${posicao.k}.${posicao.j}`;
+    licoes?.ao_mover(posicao);
+    sessoes?.aplica_estado();
+    if (!licoes?.estado()) retomada?.guarda();
+  },
+  ao_passagem: () => sessoes?.aplica_estado(),
+});
+
+sessoes = cria_sessoes({ principal, tela, reprodutor, cursor, desenho, aviso, aviso_corte });
+
+const interativo = cria_interativo({
+  sessoes,
+  cursor,
+  formulario: el('form-entrada'),
+  entrada,
+  aviso,
+  ao_desviar: (linha) => licoes.desvia(linha),
+});
+
+licoes = cria_licoes({
+  sessoes,
+  cursor,
+  interativo,
   principal,
-  chave_passo,
   ao_mudar: () => retomada?.guarda(),
   elementos: {
     roteiro: el('roteiro'),
@@ -60,6 +84,7 @@ const licoes = cria_licoes({
     entrada,
     aviso,
     legenda: el('legenda-aula'),
+    voltar: el('voltar-aula'),
   },
 });
 
@@ -183,27 +208,45 @@ cria_apostila({
 
 // --- the drawing's controls -------------------------------------------------
 
-function atualiza_passo() {
-  botao_passo.disabled = !reprodutor.esperando();
-}
-
 chave_passo.addEventListener('click', () => {
   const ligado = chave_passo.getAttribute('aria-checked') !== 'true';
   chave_passo.setAttribute('aria-checked', String(ligado));
   if (ligado) principal.dataset.passoAPasso = '';
   else delete principal.dataset.passoAPasso;
-  reprodutor.define_passo_a_passo(ligado);
-  atualiza_passo();
+  cursor.define_passo_a_passo(ligado);
 });
 
-botao_passo.addEventListener('click', () => reprodutor.passo());
-
-// Alt+P steps from anywhere, Entrada included, where Enter sends a line.
+// Keys step the lesson (or a typed session held in step mode) from anywhere
+// but a text field, so that a presenter's clicker (PageDown, PageUp) drives
+// a class.  Alt+P steps from Entrada as well.
+const campo_de_texto = (alvo) => alvo instanceof HTMLElement &&
+  (alvo.isContentEditable || alvo.closest('input, textarea, select') !== null);
+const teclas = {
+  ArrowRight: () => licoes.passo_seguinte(),
+  PageDown: () => licoes.passo_seguinte(),
+  ' ': () => licoes.passo_seguinte(),
+  ArrowLeft: () => licoes.passo_anterior(),
+  PageUp: () => licoes.passo_anterior(),
+  Home: () => cursor.inicio(),
+  End: () => cursor.fim(),
+};
 document.addEventListener('keydown', (evento) => {
-  if (evento.altKey && !evento.ctrlKey && !evento.metaKey && evento.code === 'KeyP') {
-    evento.preventDefault();
-    reprodutor.passo();
+  if (evento.ctrlKey || evento.metaKey) return;
+  if (evento.altKey) {
+    if (evento.code === 'KeyP') {
+      evento.preventDefault();
+      licoes.passo_seguinte();
+    }
+    return;
   }
+  const acao = teclas[evento.key];
+  if (!acao || evento.defaultPrevented || campo_de_texto(evento.target)) return;
+  // A button takes its own Space; the drawing takes its own arrows.
+  if (evento.key === ' ' && evento.target.closest?.('button, a, summary')) return;
+  if (evento.target.closest?.('#desenho')) return;
+  if (cursor.traco() === null) return;
+  evento.preventDefault();
+  acao();
 });
 
 const velocidade = el('velocidade');
@@ -212,6 +255,7 @@ velocidade.addEventListener('input', () => {
   const i = Number(velocidade.value);
   velocidade.setAttribute('aria-valuetext', nomes_velocidade[i]);
   reprodutor.define_pausa(pausas_ms[i]);
+  cursor.define_pausa(pausas_ms[i]);
 });
 
 el('aproximar').addEventListener('click', () => desenho.amplia(1.25));

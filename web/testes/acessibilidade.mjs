@@ -41,8 +41,9 @@ const estados = [
     await pagina.getByRole('switch', { name: 'Passo a passo' }).click();
     await pagina.getByRole('textbox', { name: 'Entrada', exact: true }).fill('i 15');
     await pagina.getByRole('textbox', { name: 'Entrada', exact: true }).press('Enter');
-    await pagina.waitForFunction(() => !document.getElementById('passo').disabled, null, { timeout: espera_longa });
-    await botao(pagina, 'Passo').click();
+    await pagina.waitForFunction(() => document.getElementById('principal').dataset.estado === 'pausa', null,
+      { timeout: espera_longa });
+    await botao(pagina, 'Próximo').click();
   }],
   ['with a lesson open, one step in', async (pagina) => {
     const licao = 'i 10\ni 20\n\ni 30\nm\nf\n';

@@ -143,6 +143,18 @@ export function executa_nativo(entrada) {
   return r.stdout;
 }
 
+// How many commands the native program runs of `entrada`, as the page's
+// counter ("comando k de n") counts them: one per prompt but the first,
+// and F, which ends the session without one; the end of the input is no
+// command.  F ended it when more input changes nothing.
+export function comandos_nativos(entrada) {
+  const bytes = Buffer.from(entrada);
+  const saida = executa_nativo(bytes);
+  const prompts = saida.toString('latin1').split(prompt).length - 1;
+  const com_mais = executa_nativo(Buffer.concat([bytes, Buffer.from('\ni 1\n')]));
+  return saida.equals(com_mais) ? prompts : prompts - 1;
+}
+
 // Hands the page a lesson file through "Abrir roteiro", as its raw bytes,
 // and waits until the page says it has it.
 export async function abre_roteiro(pagina, nome, bytes) {

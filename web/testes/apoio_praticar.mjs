@@ -98,9 +98,27 @@ function ponto_de_controle(g, texto) {
   return { giro, topo: depois.raiz === x ? null : pai_em(depois, x) };
 }
 
+// The rotation by hand, from the native trees: each single rotation as
+// [node, direction, top of the subtree that changes parent or null].  X is
+// the last node examined, C its child on the heavy side before; the
+// subtree that changes parent is, after the rotation, the inner child of
+// the node that went down.
+export function giros_certos(g) {
+  const x = subida(g).at(-1);
+  const depois = (v) => g.depois.por_valor.get(v);
+  const antes = g.antes.por_valor.get(x);
+  switch (g.giro) {
+    case 'direita': return [[x, 'direita', depois(x).esq]];
+    case 'esquerda': return [[x, 'esquerda', depois(x).dir]];
+    case 'esquerda_direita': return [[antes.esq, 'esquerda', depois(antes.esq).dir], [x, 'direita', depois(x).esq]];
+    case 'direita_esquerda': return [[antes.dir, 'direita', depois(antes.dir).esq], [x, 'esquerda', depois(x).dir]];
+    default: throw new Error(`no rotation in ${g.narracao}`);
+  }
+}
+
 // The right answer to the question on screen: { botao } or { no } (a value
 // to pick in the drawing) or { nos } (values to pick, then Confirmar) or
-// { texto }.  `chave` and `texto` are the question's kind and wording; the
+// { giros } (the rotation by hand, as giros_certos gives it) or { texto }.  `chave` and `texto` are the question's kind and wording; the
 // node a question is about is named in its text.
 export function resposta_certa(g, chave, texto) {
   const no_do_texto = () => Number(/nó (-?\d+)/.exec(texto)[1]);
@@ -124,6 +142,7 @@ export function resposta_certa(g, chave, texto) {
     case 'giro':
       if (g.tipo === 'construir') return { botao: ponto_de_controle(g, texto).giro };
       return { botao: g.giro };
+    case 'rotacao_mao': return { giros: giros_certos(g) };
     case 'nova_raiz':
       if (g.tipo === 'construir') return { botao: String(ponto_de_controle(g, texto).topo) };
       return { no: pai_em(g.depois, subida(g).at(-1)) };
@@ -185,9 +204,101 @@ export async function escolhe_no(pagina, valor) {
   await no_desenhado(pagina, valor).locator('text.valor').click();
 }
 
+// Waits until the rotation by hand stands at `estado` ('giro', 'desfazer',
+// 'subarvore'), at its half `passo` (1 or 2).
+export async function espera_mao(pagina, estado, passo) {
+  await pagina.waitForFunction(
+    ([e, p]) => {
+      const s = document.querySelector('section#praticar');
+      return s.dataset.mao === e && s.dataset.maoPasso === String(p) && document.activeElement?.closest('#opcoes-pergunta');
+    },
+    [estado, passo], { timeout: espera_longa, polling: 50 },
+  );
+}
+
+// Makes the rotation by hand with the pointer: `giros` as giros_certos
+// gives them; `erradas`, moves [node, direction, half (1 unless said)]
+// made, and undone, before the right one of that half.
+export async function gira_com_ponteiro(pagina, giros, erradas = []) {
+  const grupo = grupo_pergunta(pagina);
+  for (let i = 0; i < giros.length; i++) {
+    const [no, direcao, sub] = giros[i];
+    for (const [n, d] of erradas.filter((e) => (e[2] ?? 1) === i + 1)) {
+      await espera_mao(pagina, 'giro', i + 1);
+      await escolhe_no(pagina, n);
+      await grupo.getByRole('button', { name: `Girar à ${d}`, exact: true }).click();
+      const desfazer = grupo.getByRole('button', { name: 'Desfazer o giro', exact: true });
+      // A node with no child on that side cannot turn: nothing to undo.
+      const estado = await pagina.waitForFunction(() => {
+        const s = document.querySelector('section#praticar');
+        return (s.dataset.mao === 'desfazer' || document.querySelector('#retorno').textContent.includes('não é possível')) && s.dataset.mao;
+      }, null, { timeout: espera_longa, polling: 50 });
+      if ((await estado.jsonValue()) === 'desfazer') await desfazer.click();
+    }
+    await espera_mao(pagina, 'giro', i + 1);
+    await escolhe_no(pagina, no);
+    await grupo.getByRole('button', { name: `Girar à ${direcao}`, exact: true }).click();
+    await espera_mao(pagina, 'subarvore', i + 1);
+    if (sub === null) await grupo.getByRole('button', { name: 'nenhuma: era vazia', exact: true }).click();
+    else await escolhe_no(pagina, sub);
+  }
+}
+
+const foco = (pagina) => pagina.evaluate(() => document.activeElement?.dataset?.valor ?? document.activeElement?.textContent);
+
+// Chooses the node that holds `valor` with the keyboard alone, from the
+// focused button that leads into the drawing: Enter, Home, then down by the
+// search order, which every tree drawn keeps, and Enter.
+async function escolhe_com_teclado(pagina, valor) {
+  await pagina.keyboard.press('Enter');
+  await pagina.keyboard.press('Home');
+  for (let passos = 0; ; passos++) {
+    const v = Number(await foco(pagina));
+    if (v === valor) break;
+    assert.ok(passos < 100 && Number.isFinite(v), `the arrows reach ${valor}`);
+    await pagina.keyboard.press(valor < v ? 'ArrowLeft' : 'ArrowRight');
+  }
+  await pagina.keyboard.press('Enter');
+}
+
+// Makes the rotation by hand with the keyboard alone, checking where the
+// focus goes; `erradas` as for gira_com_ponteiro, undone with Enter.
+export async function gira_com_teclado(pagina, giros, erradas = []) {
+  const move = async (no, direcao, metade) => {
+    await espera_mao(pagina, 'giro', metade);
+    assert.equal(await foco(pagina), 'Escolher o nó no desenho', 'the focus waits on the way into the drawing');
+    await escolhe_com_teclado(pagina, no);
+    assert.equal(await foco(pagina), 'Girar à esquerda', 'a node chosen, the focus goes to the directions');
+    if (direcao === 'direita') await pagina.keyboard.press('Tab');
+    assert.equal(await foco(pagina), `Girar à ${direcao}`);
+    await pagina.keyboard.press('Enter');
+  };
+  for (let i = 0; i < giros.length; i++) {
+    const [no, direcao, sub] = giros[i];
+    for (const [n, d] of erradas.filter((e) => (e[2] ?? 1) === i + 1)) {
+      await move(n, d, i + 1);
+      await espera_mao(pagina, 'desfazer', i + 1);
+      assert.equal(await foco(pagina), 'Desfazer o giro', 'a wrong move puts the focus on undoing it');
+      await pagina.keyboard.press('Enter');
+    }
+    await move(no, direcao, i + 1);
+    await espera_mao(pagina, 'subarvore', i + 1);
+    assert.equal(await foco(pagina), 'Escolher no desenho');
+    if (sub === null) {
+      await pagina.keyboard.press('Tab');
+      assert.equal(await foco(pagina), 'nenhuma: era vazia');
+      await pagina.keyboard.press('Space');
+    } else {
+      await escolhe_com_teclado(pagina, sub);
+    }
+  }
+}
+
 // Gives `resposta` with the pointer, as a person does.
 export async function responde(pagina, resposta) {
   const grupo = grupo_pergunta(pagina);
+  if (resposta.faz !== undefined) return resposta.faz();
+  if (resposta.giros !== undefined) return gira_com_ponteiro(pagina, resposta.giros, resposta.erradas);
   if (resposta.botao !== undefined) return grupo.getByRole('button', { name: resposta.botao, exact: true }).click();
   if (resposta.no !== undefined) return escolhe_no(pagina, resposta.no);
   if (resposta.nos !== undefined) {
@@ -250,23 +361,33 @@ export const casos_equivocos = [
     },
     errada: () => ({ botao: 'continua' }),
   },
+  // The rotation is made by hand: the wrong move, made and undone, before
+  // the right ones.
   {
     chave_equivoco: 'simples_por_dupla',
-    nome: 'Rotação simples onde é preciso a dupla', tipo: 'esquerda-direita', chave: 'giro',
-    errada: () => ({ botao: 'direita' }),
+    nome: 'Rotação simples onde é preciso a dupla', tipo: 'esquerda-direita', chave: 'rotacao_mao',
+    // At the first half, X turned the way the whole rotation goes.
+    errada: (g) => {
+      const giros = giros_certos(g);
+      return { giros, erradas: [[giros[1][0], giros[1][1], 1]] };
+    },
   },
   {
     chave_equivoco: 'direcao',
-    nome: 'A direção da rotação está invertida', tipo: 'direita', chave: 'giro',
-    errada: () => ({ botao: 'esquerda' }),
+    nome: 'A direção da rotação está invertida', tipo: 'direita', chave: 'rotacao_mao',
+    errada: (g) => {
+      const giros = giros_certos(g);
+      const [x, d] = giros[0];
+      return { giros, erradas: [[x, d === 'direita' ? 'esquerda' : 'direita', 1]] };
+    },
   },
   {
     chave_equivoco: 'filho_como_raiz',
-    nome: 'Na rotação dupla, quem sobe é o neto', tipo: 'direita-esquerda', chave: 'nova_raiz',
-    // X is the last node examined, and Y its child on the side that grew.
+    nome: 'Na rotação dupla, quem sobe é o neto', tipo: 'direita-esquerda', chave: 'rotacao_mao',
+    // At the second half, the child that turned first turns again.
     errada: (g) => {
-      const x = g.antes.por_valor.get([...g.caminho].reverse()[g.examinados - 1]);
-      return { no: g.giro === 'direita_esquerda' ? x.dir : x.esq };
+      const giros = giros_certos(g);
+      return { giros, erradas: [[giros[0][0], giros[1][1], 2]] };
     },
   },
   {

@@ -10,7 +10,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import {
-  abre_pagina, abre_roteiro, banner, botao, caminhos, confere_fim, confere_sem_erros, espera_console, espera_longa,
+  abre_pagina, abre_roteiro, banner, botao, caminhos, comandos_nativos, confere_fim, confere_sem_erros, espera_console, espera_longa,
   executa_nativo, fins_de_prompt, pagina_do_grupo, prompt, roteiro_da, usa_navegador,
 } from './apoio.mjs';
 
@@ -72,8 +72,8 @@ describe('the library Lições', () => {
       await espera_console(pagina, banner + prompt, { estado: 'pausa', rotulo: `${titulo}: opened` });
       const licao = await roteiro_da(pagina).inputValue();
       const esperado = saida_sem_legendas(licao);
-      const passos = fins_de_prompt(esperado.toString('utf8')).length;
-      await contador(pagina).filter({ hasText: `passo 0 de ${passos}.` }).waitFor({ timeout: espera_longa });
+      const passos = comandos_nativos(licao.split('\n').filter((l) => !l.startsWith('#')).join('\n'));
+      await contador(pagina).filter({ hasText: `comando 0 de ${passos} ·` }).waitFor({ timeout: espera_longa });
       await botao(pagina, 'Executar').click();
       await confere_fim(pagina, esperado, titulo);
     }
@@ -143,7 +143,9 @@ describe('captions', () => {
     try {
       await roteiro_da(pagina).fill('i 1\ni 2\nm\n');
       await botao(pagina, 'Próximo').click();
-      await contador(pagina).filter({ hasText: 'passo 1 de' }).waitFor({ timeout: espera_longa });
+      await contador(pagina).filter({ hasText: 'comando 0 de' }).waitFor({ timeout: espera_longa });
+      await botao(pagina, 'Próximo').click();
+      await contador(pagina).filter({ hasText: 'comando 1 de' }).waitFor({ timeout: espera_longa });
       assert.ok(await pagina.locator('#legenda-aula').isHidden(), 'no caption');
       confere_sem_erros(erros);
     } finally {

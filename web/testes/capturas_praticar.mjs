@@ -1,12 +1,18 @@
-// Screenshots of "Praticar" for the docs: a question with "Sem dica", the
-// reason given at a wrong first try, the answer at the second, the progress
-// with the tally of misconceptions, and a checkpoint of Construir, at
-// desktop and phone widths.  Run by hand; it tests nothing:
+// Screenshots of "Praticar" for the docs: a question with "Sem dica"; the
+// rotation done by hand (a node picked; then a wrong move, a single
+// rotation where the double one is needed, on screen before it is undone);
+// a factor after the rotation wrong twice, the reason at the first try and
+// the answer at the second; the progress with the tally of misconceptions;
+// and a checkpoint of Construir, at desktop and phone widths.  Run by hand;
+// it tests nothing:
 //
 //   node web/testes/capturas_praticar.mjs [page folder] [arvore_nativa] [avl]
 
 import { join, resolve } from 'node:path';
-import { abre_pagina, gabarito, le_exercicio, le_pergunta, resposta_certa, responde, vai_ao_exercicio } from './apoio_praticar.mjs';
+import {
+  abre_pagina, escolhe_no, espera_mao, gabarito, giros_certos, grupo_pergunta, le_exercicio, le_pergunta, resposta_certa,
+  responde, vai_ao_exercicio,
+} from './apoio_praticar.mjs';
 import { abre_navegador } from './comum.mjs';
 import { define_velocidade } from './desenho/apoio_desenho.mjs';
 
@@ -20,6 +26,7 @@ for (const [nome, viewport] of [['desktop', { width: 1280, height: 800 }], ['cel
   const g = gabarito(await le_exercicio(pagina));
   let anterior = '';
   let fotografada = false;
+  let girados = 0;
   for (;;) {
     const p = await le_pergunta(pagina, anterior);
     if (p === null) break;
@@ -29,19 +36,39 @@ for (const [nome, viewport] of [['desktop', { width: 1280, height: 800 }], ['cel
       await pagina.waitForTimeout(700); // the slide, for the picture only
       await pagina.screenshot({ path: join(docs, `praticar-pergunta-${nome}.png`) });
     }
-    // Wrong twice: a single rotation where the double one is needed.
-    await responde(pagina, p.chave === 'giro' ? { botao: 'direita' } : certa);
-    if (p.chave === 'giro') {
+    if (p.chave === 'rotacao_mao') {
+      const giros = giros_certos(g);
+      const x = giros[1][0];
+      await espera_mao(pagina, 'giro', 1);
+      await escolhe_no(pagina, x);
+      await pagina.waitForTimeout(300); // the focus ring, for the picture only
+      await pagina.screenshot({ path: join(docs, `praticar-rotacao-${nome}.png`) });
+      // One wrong move: a single rotation where the double one is needed.
+      await grupo_pergunta(pagina).getByRole('button', { name: `Girar à ${giros[1][1]}`, exact: true }).click();
+      await espera_mao(pagina, 'desfazer', 1);
+      await pagina.waitForTimeout(700); // the slide, for the picture only
+      if (nome === 'celular') await pagina.locator('#retorno').scrollIntoViewIfNeeded();
+      await pagina.screenshot({ path: join(docs, `praticar-retorno-${nome}.png`) });
+      await grupo_pergunta(pagina).getByRole('button', { name: 'Desfazer o giro', exact: true }).click();
+    }
+    // Wrong twice: the factor of X after the double rotation, the second
+    // node asked, which follows from the grandchild's old factor.
+    if (p.chave === 'fb_girado' && ++girados === 2) {
+      const errada = { botao: certa.botao === '0' ? '+1' : '0' };
+      await responde(pagina, errada);
       await le_pergunta(pagina, p.vez);
       await pagina.waitForTimeout(700);
+      if (nome === 'celular') await pagina.locator('#retorno').scrollIntoViewIfNeeded();
       await pagina.screenshot({ path: join(docs, `praticar-segunda-tentativa-${nome}.png`) });
-      await responde(pagina, { botao: 'direita' });
+      await responde(pagina, errada);
       await le_pergunta(pagina, `${p.numero}.2`);
       await pagina.waitForTimeout(700);
-      await pagina.screenshot({ path: join(docs, `praticar-retorno-${nome}.png`) });
+      if (nome === 'celular') await pagina.locator('#retorno').scrollIntoViewIfNeeded();
+      await pagina.screenshot({ path: join(docs, `praticar-resposta-${nome}.png`) });
       anterior = `${p.numero}.2`;
       continue;
     }
+    await responde(pagina, certa);
     anterior = p.vez;
   }
   await pagina.locator('#praticar-detalhes').scrollIntoViewIfNeeded();

@@ -23,6 +23,11 @@ export const chromium_debian = '/usr/bin/chromium';
 export const fator_espera = Math.max(1, Number(process.env.AVL_FATOR_ESPERA) ||
   loadavg()[0] / Math.max(1, cpus().length));
 export const espera = (ms) => Math.round(ms * fator_espera);
+// A limit on how long one of the page's tasks may run is checked once the
+// task has run, against the load it ran under: the load when the script
+// started, or the load now if it has grown since (other tests, other jobs).
+export const limite_tarefa = (ms) =>
+  Math.round(ms * Math.max(fator_espera, loadavg()[0] / Math.max(1, cpus().length)));
 export const prompt = '[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: ';
 export const banner = 'Arvore Binaria - Balanceamento AVL\n';
 

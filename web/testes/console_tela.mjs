@@ -226,13 +226,13 @@ describe('stepping on a small screen', () => {
         await digita(pagina, 'i 10 i 20');
         await pagina.getByRole('switch', { name: 'Passo a passo' }).click();
         await digita(pagina, 'i 15');
-        // Passo until a console line is lit (the first steps may still be
-        // those of the commands before).
-        const passo = botao(pagina, 'Passo');
+        // Próximo until a console line is lit.
+        const proximo = botao(pagina, 'Próximo');
         const marca = pagina.locator('#console mark[data-destaque]');
         for (let k = 0; k < 12 && (await marca.count()) === 0; k++) {
-          await pagina.waitForFunction(() => !document.getElementById('passo').disabled, null, { timeout: espera_longa });
-          await passo.click();
+          await pagina.waitForFunction(() => document.getElementById('principal').dataset.estado === 'pausa', null,
+            { timeout: espera_longa });
+          await proximo.click();
         }
         await marca.waitFor();
         await pagina.locator('svg.arvore').evaluate((e) => e.scrollIntoView({ block: 'end' }));

@@ -118,20 +118,21 @@ describe('typing with Passo a passo on', () => {
   // line before the drawing has reached it (the rotation's name would give
   // the answer away), its text is always a prefix of what the program
   // wrote, and once the steps end it is all of it.
-  test('the console grows step by step, always a prefix of the output', async () => {
+  test('the console grows step by step with Próximo, always a prefix of the output', async () => {
     const { contexto, pagina, erros } = await abre_pagina(navegador());
     try {
       await pagina.getByRole('switch', { name: 'Passo a passo' }).click();
       // 15 makes a double rotation at 10.
       const linhas = ['i 10', 'i 20', 'i 15', 'd 10', 'm'];
       const telas = telas_esperadas(linhas);
-      const passo = botao(pagina, 'Passo');
+      const proximo = botao(pagina, 'Próximo');
+      const estado = () => pagina.locator('main#principal').getAttribute('data-estado');
       for (const [k, linha] of linhas.entries()) {
         await digita(pagina, linha);
         const vistas = [];
         for (;;) {
-          // Either a step waits for Passo, or the command is all shown.
-          await pagina.waitForFunction((t) => !document.getElementById('passo').disabled ||
+          // Either a step waits for Próximo, or the command is all shown.
+          await pagina.waitForFunction((t) => document.querySelector('main#principal').dataset.estado === 'pausa' ||
             (document.querySelector('[role="log"]').textContent === t &&
               document.querySelector('main#principal').dataset.estado === 'aguardando'), telas[k], { polling: 50 });
           const texto = await le_console(pagina);
@@ -140,8 +141,11 @@ describe('typing with Passo a passo on', () => {
           if (vistas.length > 0)
             assert.ok(texto.startsWith(vistas.at(-1)), 'a step only adds to the console');
           vistas.push(texto);
-          if (await passo.isDisabled()) break;
-          await passo.click();
+          if ((await estado()) !== 'pausa') break;
+          const antes = await pagina.locator('main#principal').getAttribute('data-cursor');
+          await proximo.click();
+          await pagina.waitForFunction((c) => document.querySelector('main#principal').dataset.cursor !== c, antes,
+            { polling: 50 });
         }
         if (linha === 'i 15') {
           const antes = vistas.filter((v) => !v.endsWith('Rotacao a direita_esquerda...\n'));

@@ -17,12 +17,11 @@ import {
   abre_pagina, abre_roteiro, botao, caminhos, confere_sem_erros, digita, espera_longa, executa_nativo, prompt,
   usa_navegador,
 } from './apoio.mjs';
-import { espera, espera_estado } from './comum.mjs';
+import { espera_estado, limite_tarefa } from './comum.mjs';
 
 const navegador = usa_navegador();
 
 // The longest a task of the page may take, on an idle machine.
-const tarefa_maxima_ms = espera(200);
 
 const observa_tarefas = () => {
   window.__tarefas_longas = [];
@@ -39,7 +38,7 @@ const hash_aula = (bytes, passo) => `aula=${deflateRawSync(bytes).toString('base
 const endereco_base = pathToFileURL(join(caminhos.pagina, 'index.html')).href;
 
 const contador = (pagina, passo) => pagina.waitForFunction(
-  (p) => document.getElementById('progresso-aula')?.textContent.startsWith(`Aula: passo ${p} de`) &&
+  (p) => document.getElementById('progresso-aula')?.textContent.startsWith(`Aula: comando ${p} de`) &&
     document.querySelector('main#principal')?.dataset.estado === 'pausa',
   passo, { timeout: espera_longa, polling: 100 });
 
@@ -141,6 +140,7 @@ describe('output with no line end for megabytes never holds the page', () => {
         const maior = await maior_tarefa(pagina);
         console.log(`# ${caso.nome}: longest task ${maior.toFixed(0)} ms, ${((Date.now() - t0) / 1000).toFixed(1)} s in all`);
         await caso.confere(pagina);
+        const tarefa_maxima_ms = limite_tarefa(200);
         assert.ok(maior <= tarefa_maxima_ms, `a task ran ${maior.toFixed(0)} ms (at most ${tarefa_maxima_ms} ms)`);
         confere_sem_erros(erros);
       } finally {

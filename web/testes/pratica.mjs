@@ -11,7 +11,8 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   abre_exercicio, botao, caminhos, casos_equivocos as equivocos, confere_sem_erros, espera_longa, faz_exercicio, gabarito,
-  grupo_pergunta, le_exercicio, le_pergunta, resposta_certa, secao, usa_navegador, vai_ao_exercicio,
+  gira_com_teclado, giros_certos, grupo_pergunta, le_exercicio, le_pergunta, resposta_certa, secao, usa_navegador,
+  vai_ao_exercicio,
 } from './apoio_praticar.mjs';
 
 const navegador = usa_navegador();
@@ -71,14 +72,23 @@ describe('a wrong answer gets the reason for the misconception it shows, then a 
         if (visto) {
           const tries = feitas.filter((f) => f.numero === visto.p.numero);
           const onde = `${e.tipo}:${semente}, "${visto.p.texto}"`;
-          assert.deepEqual(tries.map((f) => f.tentativa), [1, 2], `${onde}: asked twice`);
           const certa = resposta_certa(g, visto.p.chave, visto.p.texto);
-          const resposta = `${certa.botao ?? certa.no}`;
-          const [primeira, segunda] = tries;
           for (const { retorno, guia } of tries) {
             assert.ok(retorno.includes(e.nome), `${onde}: the feedback names "${e.nome}", got: ${retorno}`);
             assert.ok(guia && ancoras.includes(guia.replace('guia.html#', '')), `${onde}: the link ${guia} leads to a section of the guide`);
           }
+          if (certa.giros) {
+            // The rotation by hand gives its second try move by move
+            // (rotacao_mao.mjs): to the score it is one question, whose
+            // outcome names the misconception and the program's moves.
+            assert.deepEqual(tries.map((f) => f.tentativa), [1], `${onde}: one question`);
+            const dada = `o programa gira ${certa.giros.map(([n, d]) => `à ${d} no ${n}`).join(', depois ')}`;
+            assert.ok(tries[0].retorno.includes(dada), `${onde}: the program's moves are given: ${tries[0].retorno}`);
+            continue;
+          }
+          assert.deepEqual(tries.map((f) => f.tentativa), [1, 2], `${onde}: asked twice`);
+          const resposta = `${certa.botao ?? certa.no}`;
+          const [primeira, segunda] = tries;
           assert.ok(!primeira.retorno.includes('A resposta é') && !primeira.retorno.includes(` ${resposta}.`),
             `${onde}: the first wrong try does not give the answer ${resposta}: ${primeira.retorno}`);
           assert.ok(segunda.retorno.includes(`A resposta é ${resposta}`), `${onde}: the second gives it: ${segunda.retorno}`);
@@ -141,7 +151,9 @@ describe('the keyboard alone', () => {
       const p = await le_pergunta(pagina, anterior);
       if (p === null) break;
       const r = resposta_certa(g, p.chave, p.texto);
-      if (r.no !== undefined) {
+      if (r.giros !== undefined) {
+        await gira_com_teclado(pagina, r.giros);
+      } else if (r.no !== undefined) {
         await escolhe_no(r.no);
       } else {
         // The focus starts on the first option: Tab to the right one.

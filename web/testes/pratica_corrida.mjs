@@ -39,17 +39,17 @@ const vencedores = {
   aula: {
     pronto: () => !document.getElementById('principal').hasAttribute('data-preparando') &&
       document.getElementById('principal').dataset.estado === 'pausa' &&
-      /^Aula: passo 1 de/.test(document.getElementById('progresso-aula').textContent) &&
+      /^Aula: comando 0 de/.test(document.getElementById('progresso-aula').textContent) &&
       !document.getElementById('progresso-aula').hidden,
     confere: (t) => {
       assert.equal(t.praticar, false, 'Praticar is off');
       assert.equal(t.painel, false, 'the practice panel is hidden');
       assert.equal(t.hash, '', 'no link of an exercise');
-      // The total comes once the lesson's steps are counted.
-      assert.match(t.contador, /^Aula: passo 1 de (\d+|…)\.$/);
-      assert.equal(t.anterior, true, 'Anterior goes back');
-      assert.equal(t.entrada, false);
-      assert.equal(t.console, executa_nativo(licao.split('\n')[0] + '\n').toString());
+      // The lesson opens at command 0; the total comes once it is traced.
+      assert.match(t.contador, /^Aula: comando 0 de (\d+|…) · etapa 1 de 1\.$/);
+      assert.equal(t.anterior, false, 'nothing before command 0');
+      assert.equal(t.entrada, true, 'a line typed would start a detour');
+      assert.equal(t.console, banner + prompt);
     },
   },
   roteiro: {

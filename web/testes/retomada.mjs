@@ -13,7 +13,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { createDeflateRaw, deflateRawSync, inflateRawSync } from 'node:zlib';
 import {
-  abre_pagina, abre_roteiro, banner, botao, caminhos, confere_sem_erros, digita, digita_e_confere, entrada_da,
+  abre_pagina, abre_roteiro, banner, botao, caminhos, comandos_nativos, confere_sem_erros, digita, digita_e_confere, entrada_da,
   espera_console, espera_longa, executa_nativo, gerador, le_console, prompt, roteiro_da, telas_esperadas, usa_navegador,
 } from './apoio.mjs';
 import { espera } from './comum.mjs';
@@ -86,10 +86,16 @@ const lista_licoes = (pagina) => pagina.getByRole('combobox', { name: 'Lições'
 const espera_contador = (pagina, texto) =>
   pagina.locator('#progresso-aula').filter({ hasText: texto }).waitFor({ timeout: espera_longa });
 
+// Steps a lesson to command `passos`; one in Roteiro not yet opened is
+// opened first, at command 0.
 async function anda(pagina, passos) {
+  if (await pagina.locator('#progresso-aula').isHidden()) {
+    await botao(pagina, 'Próximo').click();
+    await espera_contador(pagina, /comando 0 de/);
+  }
   for (let k = 1; k <= passos; k++) {
     await botao(pagina, 'Próximo').click();
-    await espera_contador(pagina, new RegExp(`passo ${k} de \\d+`));
+    await espera_contador(pagina, new RegExp(`comando ${k} de \\d+`));
     await pagina.waitForFunction(() => ['pausa', 'encerrada'].includes(document.querySelector('main').dataset.estado),
       null, { timeout: espera_longa });
   }
@@ -117,7 +123,7 @@ describe('a lesson link opens the lesson at its step', () => {
   const casos = [
     ['a library lesson with captions, at step 6', async (pagina) => {
       await lista_licoes(pagina).selectOption({ label: 'Rotação dupla esquerda-direita, h = 1: 50, 20, 70, 10, 30 e depois 25' });
-      await espera_contador(pagina, /passo 0 de \d+/);
+      await espera_contador(pagina, /comando 0 de \d+/);
       await anda(pagina, 6);
     }],
     ['the guide\'s longest session, stepped to its end', async (pagina) => {
@@ -130,12 +136,12 @@ describe('a lesson link opens the lesson at its step', () => {
         if (!maior || texto.length > maior.tamanho) maior = { valor, tamanho: texto.length, texto };
       }
       await lista_licoes(pagina).selectOption(maior.valor);
-      // The number of steps comes from the native program, so that the wait
-      // cannot be met by the counter of a lesson opened before: one step for
-      // each prompt.
+      // The number of commands comes from the native program, so that the
+      // wait cannot be met by the counter of a lesson opened before: one for
+      // each prompt but the last, unless F ended the session.
       const sem_legendas = maior.texto.split('\n').filter((l) => !l.startsWith('#')).join('\n');
-      const n = executa_nativo(sem_legendas).toString('latin1').split(prompt).length - 1;
-      await espera_contador(pagina, new RegExp(`passo 0 de ${n}\\b`));
+      const n = comandos_nativos(sem_legendas);
+      await espera_contador(pagina, new RegExp(`comando 0 de ${n}\\b`));
       await anda(pagina, n);
       await espera_contador(pagina, 'fim do roteiro');
       return 'the guide\'s longest session, at its end';
@@ -144,7 +150,7 @@ describe('a lesson link opens the lesson at its step', () => {
       await roteiro_da(pagina).fill('# marcas\ni 20\ni 10\ni 30\ni 5\nd 30\ni 1\nm\n');
       await anda(pagina, 6);
       await botao(pagina, 'Anterior').click();
-      await espera_contador(pagina, /passo 5 de/);
+      await espera_contador(pagina, /comando 5 de/);
     }],
     ['a lesson run whole with Executar', async (pagina) => {
       await roteiro_da(pagina).fill('i 4 i 5 i 7 i 2 i 1 i 3 i 6\nd 4\nm\n');
@@ -155,7 +161,7 @@ describe('a lesson link opens the lesson at its step', () => {
     ['a file with CR and bytes that are not UTF-8, at step 2', async (pagina) => {
       const bytes = Buffer.concat([Buffer.from('i 3\r\n'), Buffer.from([0xff, 0xfe]), Buffer.from('i 1\r\ni 2\r\nm\r\n')]);
       await abre_roteiro(pagina, 'bruto.txt', bytes);
-      await espera_contador(pagina, /passo 0 de/);
+      await espera_contador(pagina, /comando 0 de/);
       await anda(pagina, 2);
     }],
   ];
@@ -168,7 +174,7 @@ describe('a lesson link opens the lesson at its step', () => {
         const figura = await prepara(original.pagina);
         const esperado = await na_tela(original.pagina);
         const endereco = await copia_link(original.pagina);
-        assert.match(new URL(endereco).hash, /^#aula=[A-Za-z0-9_-]+&passo=(\d+|fim)$/);
+        assert.match(new URL(endereco).hash, /^#aula=[A-Za-z0-9_-]+&passo=(\d+|fim)(&etapa=\d+)?$/);
         if (figura) console.log(`# link to ${figura}: ${endereco.length - endereco_base.length} characters after the page's address`);
         copia = await abre_endereco(endereco);
         await espera_igual(copia.pagina, esperado, nome);
@@ -253,7 +259,7 @@ describe('a reload or a return rebuilds the session', () => {
     }],
     ['a lesson at step 3', async (pagina) => {
       await lista_licoes(pagina).selectOption({ label: 'Remoção de um nó com dois filhos' });
-      await espera_contador(pagina, /passo 0 de \d+/);
+      await espera_contador(pagina, /comando 0 de \d+/);
       await anda(pagina, 3);
     }],
     ['typed lines after a link was copied: the newer session', async (pagina) => {
@@ -351,7 +357,7 @@ describe('a link that cannot be read gives a fresh session and says so', () => {
     const licao = '# <img src=x onerror="window.invadida=1">\ni 1 <script>window.invadida=1</script>\nm\n';
     const { contexto, pagina, erros } = await abre_endereco(`${endereco_base}#${hash_de(licao)}&passo=2`);
     try {
-      await espera_contador(pagina, /passo 2 de/);
+      await espera_contador(pagina, /comando 2 de/);
       assert.equal(await roteiro_da(pagina).inputValue(), licao);
       assert.equal(await pagina.locator('#legenda-aula').textContent(), '<img src=x onerror="window.invadida=1">');
       assert.equal(await pagina.locator('main img, main script').count(), 0);

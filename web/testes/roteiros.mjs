@@ -6,7 +6,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  abre_pagina, abre_roteiro, banner, botao, confere_fim, confere_sem_erros, digita_e_confere, entrada_da,
+  abre_pagina, abre_roteiro, banner, botao, comandos_nativos, confere_fim, confere_sem_erros, digita_e_confere, entrada_da,
   espera_console, espera_longa, executa_nativo, fins_de_prompt, gerador, le_console, pagina_do_grupo,
   principal, prompt, roteiro_corrente, roteiro_da, usa_navegador,
 } from './apoio.mjs';
@@ -91,19 +91,15 @@ describe('Executar, whatever the page is doing', () => {
     ['while a step is held', async (pagina) => {
       await roteiro_da(pagina).fill('i 1\ni 2\n');
       await botao(pagina, 'Próximo').click();
+      await espera_console(pagina, `${banner}${prompt}`, { estado: 'pausa' });
+      await botao(pagina, 'Próximo').click();
       await espera_console(pagina, `${banner}${prompt}Valor: ${prompt}`, { estado: 'pausa' });
     }],
     ['while the typed session waits for a value', async (pagina) => {
       await digita_e_confere(pagina, ['i 1', { texto: 'd', pede_valor: true }]);
     }],
-    // The console shows each line with its step: once the switch is off,
-    // all of them.
-    ['with Passo a passo on, the drawing waiting for Passo', async (pagina) => {
-      await pagina.getByRole('switch', { name: 'Passo a passo' }).click();
-    }, undefined, async (pagina) => {
-      await botao(pagina, 'Passo').waitFor({ state: 'visible' });
-      await pagina.waitForFunction(() => !document.getElementById('passo').disabled, null, { timeout: espera_longa });
-      assert.ok(executa_nativo(licao).toString('utf8').startsWith(await le_console(pagina)), 'a prefix while stepping');
+    // Step mode is for Próximo: Executar still runs the lesson whole.
+    ['with Passo a passo on', async (pagina) => {
       await pagina.getByRole('switch', { name: 'Passo a passo' }).click();
     }],
   ];
@@ -127,9 +123,12 @@ describe('Executar, whatever the page is doing', () => {
 });
 
 describe('stepping with Próximo and Anterior', () => {
-  // A lesson typed into Roteiro opens at the first Próximo, which also runs
-  // its first command; each step runs until the next prompt, and the step
-  // after the last prompt runs to the end.
+  // A lesson typed into Roteiro opens at the first Próximo, at command 0:
+  // the banner and the first prompt.  Each Próximo then shows one more
+  // command, up to and including the prompt after it; the last command's
+  // position holds the whole output.  n, in "comando k de n", is the
+  // number of commands: F ends the lesson as one, the end of the input is
+  // none.
   const licoes = [
     ['ending with f', 'i 10\ni 20\ni 30\nm\nd 20\nf\n'],
     ['ending with the input, no last line end', 'i 3\ni 1\nd 3\nm'],
@@ -144,72 +143,68 @@ describe('stepping with Próximo and Anterior', () => {
     const completa = executa_nativo(Buffer.from(licao)).toString('utf8');
     const fins = fins_de_prompt(completa);
     await roteiro_da(aberta.pagina).fill(licao);
+    const n = comandos_nativos(licao);
     return {
       ...aberta,
       completa,
-      passos: fins.length,
-      passo: (k) => completa.slice(0, fins[k]),
+      passos: n,
+      passo: (k) => (k < n ? completa.slice(0, fins[k]) : completa),
       proximo: botao(aberta.pagina, 'Próximo'),
       anterior: botao(aberta.pagina, 'Anterior'),
     };
   }
 
-  // Waits for the counter to say `passo k de n`.
+  // Waits for the counter to say `comando k de n`.
   const espera_contador = (pagina, k, n) => pagina.getByRole('status')
-    .filter({ hasText: new RegExp(`passo ${k} de ${n}\\b`) })
+    .filter({ hasText: new RegExp(`comando ${k} de ${n}\\b`) })
     .waitFor({ timeout: espera_longa });
+  const estado_em = (k, n) => (k < n ? 'pausa' : 'encerrada');
 
   for (const [nome, licao] of licoes) {
-    test(`${nome}: each Próximo runs one command, to the end`, async () => {
+    test(`${nome}: each Próximo shows one more command, to the end`, async () => {
       const { contexto, pagina, erros, completa, passos, passo, proximo, anterior } = await prepara(licao);
       try {
-        for (let k = 1; k < passos; k++) {
+        for (let k = 0; k <= passos; k++) {
           await proximo.click();
-          await espera_console(pagina, passo(k), { estado: 'pausa', rotulo: `after Próximo number ${k}` });
+          await espera_console(pagina, passo(k), { estado: estado_em(k, passos), rotulo: `after Próximo number ${k + 1}` });
           await espera_contador(pagina, k, passos);
-          assert.ok(await entrada_da(pagina).isDisabled(), `Entrada is disabled at step ${k}`);
+          // A line typed there would start a detour from the lesson's tree.
+          assert.ok(await entrada_da(pagina).isEnabled(), `Entrada takes a line at command ${k}`);
+          if (k === passos) break;
         }
-        // The step after the last prompt runs to the end of the lesson.
-        await proximo.click();
-        await espera_console(pagina, completa, { estado: 'encerrada', rotulo: 'after the last Próximo' });
-        await espera_contador(pagina, passos, passos);
-        assert.ok(await entrada_da(pagina).isDisabled());
         // Past the end nothing runs (the button may also be disabled).
         if (await proximo.isEnabled()) await proximo.click();
         await espera_console(pagina, completa, { estado: 'encerrada', rotulo: 'after Próximo past the end' });
-        if (passos > 1) assert.ok(await anterior.isEnabled(), 'Anterior goes back from the end');
+        if (passos > 0) assert.ok(await anterior.isEnabled(), 'Anterior goes back from the end');
         confere_sem_erros(erros);
       } finally {
         await contexto.close();
       }
     });
 
-    test(`${nome}: Anterior goes back one step, from every step and from the end`, async () => {
+    test(`${nome}: Anterior goes back one command, from every command and from the end`, async () => {
       const { contexto, pagina, erros, completa, passos, passo, proximo, anterior } = await prepara(licao);
       try {
         await proximo.click();
-        const primeiro = passos > 1 ? passo(1) : completa;
-        await espera_console(pagina, primeiro, { estado: passos > 1 ? 'pausa' : 'encerrada', rotulo: 'after the first Próximo' });
-        for (let k = 2; k < passos; k++) {
+        await espera_console(pagina, passo(0), { estado: estado_em(0, passos), rotulo: 'opened' });
+        for (let k = 1; k <= passos; k++) {
           await proximo.click();
-          await espera_console(pagina, passo(k), { estado: 'pausa', rotulo: `forward to step ${k}` });
+          await espera_console(pagina, passo(k), { estado: estado_em(k, passos), rotulo: `forward to command ${k}` });
           await anterior.click();
-          await espera_console(pagina, passo(k - 1), { estado: 'pausa', rotulo: `Anterior from step ${k}` });
+          await espera_console(pagina, passo(k - 1), { estado: 'pausa', rotulo: `Anterior from command ${k}` });
           await espera_contador(pagina, k - 1, passos);
-          assert.ok(await entrada_da(pagina).isDisabled(), `Entrada is disabled back at step ${k - 1}`);
           await proximo.click();
-          await espera_console(pagina, passo(k), { estado: 'pausa', rotulo: `Próximo after Anterior, to step ${k}` });
+          await espera_console(pagina, passo(k), { estado: estado_em(k, passos), rotulo: `Próximo after Anterior, to ${k}` });
         }
-        if (passos > 1) {
+        assert.equal(await le_console(pagina), completa);
+        if (passos > 0) {
+          // Back from the end, and on to it again.
+          await anterior.click();
+          await espera_console(pagina, passo(passos - 1), { estado: 'pausa', rotulo: 'Anterior from the end' });
+          await espera_contador(pagina, passos - 1, passos);
           await proximo.click();
-          await espera_console(pagina, completa, { estado: 'encerrada', rotulo: 'to the end' });
+          await espera_console(pagina, completa, { estado: 'encerrada', rotulo: 'Próximo to the end again' });
         }
-        // Back from the end: held again after the last prompt.
-        await anterior.click();
-        await espera_console(pagina, passo(passos - 1), { estado: 'pausa', rotulo: 'Anterior from the end' });
-        await espera_contador(pagina, passos - 1, passos);
-        await proximo.click();
-        await espera_console(pagina, completa, { estado: 'encerrada', rotulo: 'Próximo to the end again' });
         confere_sem_erros(erros);
       } finally {
         await contexto.close();
@@ -285,6 +280,8 @@ describe('Reiniciar while a lesson is under way', () => {
       nome: 'held between steps (Próximo)',
       comeca: async (pagina) => {
         await roteiro_da(pagina).fill('i 7\ni 8\ni 9\nm\n');
+        await botao(pagina, 'Próximo').click();
+        await espera_console(pagina, banner + prompt, { estado: 'pausa' });
         await botao(pagina, 'Próximo').click();
         await pagina.waitForFunction(
           (n) => document.querySelector('main#principal')?.dataset.estado === 'pausa' &&

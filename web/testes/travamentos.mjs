@@ -16,12 +16,11 @@ import {
   abre_pagina, abre_roteiro, banner, botao, confere_sem_erros, digita, espera_console, espera_longa, le_console,
   prompt, roteiro_corrente, usa_navegador,
 } from './apoio.mjs';
-import { espera, espera_estado } from './comum.mjs';
+import { espera_estado, limite_tarefa } from './comum.mjs';
 
 const navegador = usa_navegador();
 
 // The longest a task of the page may take, on an idle machine.
-const tarefa_maxima_ms = espera(1000);
 
 // Collects every long task from the start of the page.
 const observa_tarefas = () => {
@@ -99,6 +98,7 @@ describe('no long stall, and Reiniciar acts at once', () => {
         await caso.terminou(pagina);
         const maior = await maior_tarefa(pagina);
         console.log(`# ${caso.nome}: longest task ${maior.toFixed(0)} ms`);
+        const tarefa_maxima_ms = limite_tarefa(1000);
         assert.ok(maior <= tarefa_maxima_ms, `a task ran ${maior.toFixed(0)} ms`);
 
         // Again, and Reiniciar in the middle of it.

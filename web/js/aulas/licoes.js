@@ -1,20 +1,25 @@
 // Lessons: a prepared text of commands, typed into Roteiro, opened from a
 // file or pasted.  Executar runs it whole, as `avl < roteiro` would; a lesson
 // opened starts at once, showing the banner and the first prompt, and then
-// each Próximo runs one command and Anterior goes back one.  Beside it, a
-// counter says which step this is, and the lesson's lines show which comes
-// next.
+// Próximo and Anterior move the page's one cursor (cursor.js) over it.
+// Beside it, a counter says which command and which step this is, and the
+// lesson's lines show which comes next.
 //
-// A step is what the engine makes of the lesson: it runs until the next
-// prompt, or to the end.  How many there are is learnt by running the whole
-// lesson once more, unseen, and counting the prompts: the first is step 0,
-// and the step after the last prompt ends the lesson.
+// A lesson opened is run whole at once, fed to the engine in whole chunks,
+// and kept as a trace of its commands (traco.js): how many commands it has
+// is the trace's length, and every step, back or forth, is a move of the
+// cursor over what the trace holds.
 //
 // Lines that start with "#" are captions (legendas.js): the engine never
 // reads them, and stepping shows the one it has reached above the drawing.
+//
+// During a lesson, a line typed in Entrada starts a detour: a typed session
+// from the lesson's tree as it stands.  "Voltar à aula" brings the lesson
+// back at its step.
 
-import { abre_sessao } from '../nucleo/motor.js';
-import { conta_comandos, cria_respiro, fonte_corrida, vazio } from '../nucleo/sessoes.js';
+import { fonte_corrida } from '../nucleo/sessoes.js';
+import { refaz_janela } from '../nucleo/traco.js';
+import { maximo_desenhado } from '../desenho/desenho.js';
 import { legenda_em, separa_legendas } from './legendas.js';
 
 const codifica = new TextEncoder();
@@ -34,19 +39,18 @@ const linhas_colagem = 4;
 const eh_espaco = (b) => b === 0x20 || (b >= 0x09 && b <= 0x0d);
 
 // `ao_mudar()` is told whenever the lesson on screen or its step changes.
-export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, ao_mudar = () => {} }) {
+export function cria_licoes({ sessoes, cursor, interativo, principal, elementos, ao_mudar = () => {} }) {
   const {
     roteiro, executar, proximo, anterior, arquivo, arquivo_aberto, inicio_colado, progresso, vista, entrada, aviso,
-    legenda,
+    legenda, voltar,
   } = elementos;
 
   let bytes_fonte = null; // a lesson opened from disk or pasted, as its raw bytes
-  // The lesson being stepped: { original, bytes, legendas, origem, passo,
-  // paradas, acabou, total, cursor, alvo }, where `original` is the lesson
-  // as given and `bytes` what the engine reads of it (legendas.js), and
-  // `paradas[k]` is how much of `bytes` had been read when step k ended, so
-  // that a fresh session can be brought back to any step by handing it just
-  // that much at full speed.  Until step `alvo` the session runs unseen.
+  // The lesson stepped: { original, bytes, legendas, origem, sessao, linha,
+  // alvo, desvio }, where `original` is the lesson as given and `bytes` what
+  // the engine reads of it (legendas.js); `sessao` its session, whose trace
+  // the cursor moves over; `alvo` the position it opens at, until the trace
+  // gets there; `desvio` the position left for a detour.
   let licao = null;
   // The lesson last run whole with Executar, as given.
   let executada = null;
@@ -55,41 +59,41 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
   // text area's text in UTF-8.
   const le_roteiro = () => bytes_fonte ?? codifica.encode(roteiro.value);
 
-  const ao_encerrar = () => {
-    entrada.disabled = true;
-    aviso.textContent = 'Fim do roteiro: a sessão foi encerrada. Pressione Reiniciar para voltar ao console, ' +
-      'ou Executar para rodar o roteiro de novo.';
-    atualiza();
-  };
-
   const em_passos = () => {
     const atual = sessoes.atual();
-    return licao !== null && atual !== null && atual.modo === 'passos' && atual.licao === licao;
+    return licao !== null && atual !== null && atual === licao.sessao;
   };
+  const em_desvio = () => licao?.desvio != null && sessoes.atual()?.desvio === true;
 
   // `avisar`: whether the lesson's own state changed, for ao_mudar; a
   // session of another mode taking the screen only changes what is shown.
   function atualiza(avisar = true) {
     const passos = em_passos();
-    anterior.disabled = !passos || licao.passo <= 0;
-    proximo.disabled = passos && licao.acabou;
+    const p = cursor.posicao();
+    anterior.disabled = !(passos ? p.k > 0 || p.j > 0 : cursor.traco() !== null && (p.k > 0 || p.j > 0));
+    proximo.disabled = passos && p.no_fim && p.acabou;
+    voltar.hidden = !em_desvio();
     if (passos) principal.dataset.licao = '';
     else delete principal.dataset.licao;
-    mostra_progresso(passos);
+    mostra_progresso(passos, p);
+    if (passos && p.no_fim && p.acabou) {
+      aviso.textContent = 'Fim do roteiro. Anterior volta um passo; Reiniciar volta ao console; ' +
+        'Executar roda o roteiro de novo.';
+    } else if (passos && aviso.textContent.startsWith('Fim do roteiro')) {
+      aviso.textContent = '';
+    }
     if (avisar) ao_mudar();
   }
 
   // The lesson's panel follows the console: once another mode's session
-  // has the screen, the step counter and Anterior no longer stand.  A
-  // stepped lesson's own session is shown by its opening, once it is
-  // tied to the lesson: hiding the panel meanwhile would only flicker.
+  // has the screen, the counter no longer stands.
   sessoes.ouve((evento, modo) => {
     if (evento === 'aberta' && modo !== 'passos') atualiza(false);
   });
 
   // --- where the lesson stands ---------------------------------------------
 
-  function mostra_progresso(passos = em_passos()) {
+  function mostra_progresso(passos, p) {
     progresso.hidden = !passos;
     vista.hidden = !passos;
     if (!passos) {
@@ -97,35 +101,41 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
       legenda.textContent = '';
       return;
     }
-    const total = licao.total === null ? '…' : String(licao.total);
-    progresso.textContent = `Aula: passo ${licao.passo} de ${total}${licao.acabou ? ', fim do roteiro.' : '.'}`;
-    mostra_linhas();
+    const total = p.acabou ? String(p.tamanho - 1) : '…';
+    const fim = p.acabou && p.no_fim;
+    progresso.textContent = `Aula: comando ${p.k} de ${total} · etapa ${p.j + 1} de ${p.m}${fim ? ', fim do roteiro.' : '.'}`;
+    progresso.dataset.comando = String(p.k);
+    progresso.dataset.etapa = String(p.j + 1);
+    mostra_linhas(p);
   }
 
   // The line (from 1) where byte `alvo` of the lesson as given lies, counted
   // from the last one asked for: steps move a little at a time, and a lesson
   // may be megabytes long.
   function linha_de(alvo) {
-    const { original: bytes, cursor } = licao;
-    let linha = cursor.linha;
-    if (alvo >= cursor.pos) {
-      for (let i = cursor.pos; i < alvo; i++) if (bytes[i] === 0x0a) linha++;
+    const { original: bytes, linha: marca } = licao;
+    let linha = marca.linha;
+    if (alvo >= marca.pos) {
+      for (let i = marca.pos; i < alvo; i++) if (bytes[i] === 0x0a) linha++;
     } else {
-      for (let i = alvo; i < cursor.pos; i++) if (bytes[i] === 0x0a) linha--;
+      for (let i = alvo; i < marca.pos; i++) if (bytes[i] === 0x0a) linha--;
     }
-    licao.cursor = { pos: alvo, linha };
+    licao.linha = { pos: alvo, linha };
     return linha;
   }
 
-  // The lesson's lines around the next command: the line where the engine
-  // will read its next byte that is not blank; and the caption reached.
-  function mostra_linhas() {
+  // The lesson's lines around the command the cursor stands at: once a
+  // command is done, the next one (where the engine reads its next byte
+  // that is not blank); while its steps are shown, that command itself.
+  // The caption is the one reached there.
+  function mostra_linhas(p) {
+    const traco = p.traco;
+    const e = traco.entrada(p.k);
+    if (!e) return;
     const lidos = licao.bytes;
-    const lido = licao.acabou ? lidos.length : licao.paradas[licao.passo];
-    if (lido === undefined) return; // the step is still running
-    let proxima = lido;
+    let proxima = p.assentado ? e.entrada[1] : e.entrada[0];
     while (proxima < lidos.length && eh_espaco(lidos[proxima])) proxima++;
-    const fim = proxima >= lidos.length;
+    const fim = p.assentado && p.no_fim && p.acabou;
     mostra_legenda(legenda_em(licao.legendas, proxima));
 
     // The lines shown are the lesson's own, captions included.
@@ -150,18 +160,18 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
       if (quebra - pos > largura_linha) texto += '…';
       const li = document.createElement('li');
       li.textContent = texto.replace(/\r$/, '');
-      if (n === numero && !fim) {
+      if (n === numero && !fim && proxima < lidos.length) {
         li.setAttribute('aria-current', 'step');
         li.className = 'proxima';
       }
       itens.push(li);
       pos = quebra + 1;
     }
-    if (fim) {
+    if (fim || proxima >= lidos.length) {
       const li = document.createElement('li');
       li.className = 'proxima fim-roteiro';
       li.setAttribute('aria-current', 'step');
-      li.textContent = licao.acabou ? 'fim do roteiro' : 'fim do roteiro: o próximo passo encerra a sessão';
+      li.textContent = 'fim do roteiro';
       itens.push(li);
     }
     vista.start = primeira;
@@ -174,164 +184,71 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
     if (legenda.textContent !== texto) legenda.textContent = texto;
   }
 
-  // Runs the whole lesson once, unseen, to count its steps.
-  async function conta_passos(alvo) {
-    const prompts = conta_comandos();
-    const fonte = fonte_corrida(alvo.bytes);
-    const vigia = { get abandonada() { return licao !== alvo; } };
-    try {
-      const motor = await abre_sessao({
-        fonte: (tamanho) => (licao !== alvo ? Promise.resolve(vazio) : fonte(tamanho, vigia)),
-        saida: () => {},
-        ao_comando: (registro) => prompts.passa(registro),
-      });
-      try {
-        await motor.executa();
-      } finally {
-        motor.libera();
-      }
-    } catch {
-      return;
-    }
-    if (licao !== alvo) return;
-    alvo.total = prompts.total;
-    mostra_progresso();
-  }
-
   // --- stepping --------------------------------------------------------------
 
-  // The engine gets the lesson a byte at a time and is held at the first
-  // read after each new prompt.
-  function fonte_passos(l, inicio = 0) {
-    let pos = inicio;
-    const respiro = cria_respiro();
-    return async (tamanho, atual) => {
-      await respiro();
-      if (atual.abandonada) return vazio;
-      if (atual.prompts.total > atual.prompts_no_passo) {
-        l.paradas[l.passo] = pos;
-        atual.prompts_no_passo = atual.prompts.total;
-        if (l.passo < l.alvo) {
-          // Brought to a later step: on, unseen.
-          l.passo++;
-          if (pos >= l.bytes.length) return vazio;
-          return l.bytes.subarray(pos, ++pos);
-        }
-        l.alvo = 0;
-        if (atual.silencioso) {
-          // Brought back to this step: show the tree as it was.
-          atual.silencioso = false;
-          sessoes.mostra_arvore_agora(atual);
-        }
-        sessoes.muda_estado('pausa');
-        tela.atualiza();
-        await new Promise((segue) => {
-          atual.segue = segue;
-          atualiza();
-          atual.ao_parar?.();
-        });
-        if (atual.abandonada) return vazio;
-        sessoes.muda_estado('executando');
-      }
-      if (pos >= l.bytes.length) return vazio;
-      return l.bytes.subarray(pos, ++pos);
-    };
+  // The cursor moved: the lesson's views follow.
+  function ao_mover(p) {
+    atualiza(p.traco !== null && p.traco === licao?.sessao?.traco);
   }
 
-  const acompanha_fim = (l, atual) => {
-    atual.fim?.then(() => {
-      if (atual.abandonada || licao !== l) return;
-      l.paradas[l.passo] = l.bytes.length;
-      l.acabou = true;
-      l.alvo = 0;
-      if (atual.silencioso) {
-        // Brought past its last prompt: show the tree as it ended.
-        atual.silencioso = false;
-        sessoes.mostra_arvore_agora(atual);
-      }
-      atualiza();
-    });
-  };
-
-  // Resolves once the session is held between steps, or over.
-  const espera_parada = (atual) => new Promise((pronto) => {
-    if (atual.segue || atual.encerrada || atual.abandonada) {
-      pronto();
-      return;
-    }
-    atual.ao_parar = pronto;
-    atual.fim?.then(pronto);
-  });
-
-  // Opens a lesson: a fresh session, held after the banner and the first
-  // prompt, or brought unseen to step `ate_passo` and held there.
-  async function abre(original, ate_passo = 0) {
+  // Opens a lesson: a fresh session that runs it whole, its trace shown from
+  // the opening, or from position `ate_passo` (and step `etapa`) once the
+  // trace gets there.
+  async function abre(original, ate_passo = 0, etapa = null) {
     const { limpos, legendas, origem } = separa_legendas(original);
     const l = {
-      original, bytes: limpos, legendas, origem,
-      passo: 0, paradas: [], acabou: false, total: null, cursor: { pos: 0, linha: 1 }, alvo: ate_passo,
+      original, bytes: limpos, legendas, origem, sessao: null, linha: { pos: 0, linha: 1 },
+      alvo: ate_passo > 0 || etapa !== null ? { k: ate_passo, j: etapa ?? 'fim' } : null, desvio: null,
     };
     licao = l;
     executada = null;
-    entrada.disabled = true;
-    sessoes.muda_estado('executando');
+    entrada.disabled = false;
+    aviso.textContent = '';
     l.abrindo = sessoes.nova_sessao({
-      modo: 'passos', fonte: fonte_passos(l), silencioso: ate_passo > 0, ao_encerrar,
+      modo: 'passos',
+      fonte: fonte_corrida(limpos),
+      traco: true,
+      licao: true,
+      // The lesson goes on being traced during a detour, to come back to.
+      continua: () => licao === l,
+      refaz: (k, atual) => refaz_janela(atual.traco, limpos, k, maximo_desenhado),
     });
     const atual = await l.abrindo;
+    l.sessao = atual;
     atual.licao = l;
-    acompanha_fim(l, atual);
-    conta_passos(l);
+    if (l.alvo) {
+      const chega = () => {
+        if (licao !== l || l.alvo === null || cursor.traco() !== atual.traco) return;
+        const t = atual.traco;
+        if (t.tamanho > l.alvo.k || t.acabou) {
+          const { k, j } = l.alvo;
+          l.alvo = null;
+          cursor.vai(Math.min(k, t.tamanho - 1), j);
+        }
+      };
+      atual.traco.ouve(chega);
+      chega();
+    }
     atualiza();
     return atual;
   }
 
-  async function passo_seguinte() {
+  // Próximo: the next step.  Outside a lesson it moves a typed session
+  // held in step mode; else the button (`abrir`) opens the lesson in Roteiro.
+  async function passo_seguinte(abrir = false) {
     if (licao?.abrindo) await licao.abrindo;
     if (!em_passos()) {
-      const aberta = await abre(le_roteiro());
-      await espera_parada(aberta);
-      if (!em_passos()) return;
+      if (cursor.traco() !== null && !cursor.posicao().no_fim) cursor.proximo();
+      else if (abrir) await abre(le_roteiro());
+      return;
     }
-    const atual = sessoes.atual();
-    if (licao.acabou || !atual.segue) return; // ended, or still on the step before
-    licao.passo++;
-    const segue = atual.segue;
-    atual.segue = null;
-    atualiza();
-    segue();
+    licao.alvo = null;
+    cursor.proximo();
   }
 
-  async function passo_anterior() {
-    if (!em_passos() || licao.passo <= 0) return;
-    const l = licao;
-    const alvo = l.passo - 1;
-    const ate = l.paradas[alvo];
-    l.passo = alvo;
-    l.acabou = false;
-    const corrida = fonte_corrida(l.bytes, ate);
-    const passos = fonte_passos(l, ate);
-    sessoes.muda_estado('executando');
-    // Up to the step before at full speed, then held as if stepped there.
-    l.abrindo = sessoes.nova_sessao({
-      modo: 'passos',
-      silencioso: true,
-      ao_encerrar,
-      fonte: async (tamanho, s) => {
-        if (!s.chegou) {
-          const pedaco = await corrida(tamanho, s);
-          if (pedaco.length > 0) return pedaco;
-          // Arrived: hold here, as the step before was held.
-          s.chegou = true;
-          s.prompts_no_passo = s.prompts.total - 1;
-        }
-        return passos(tamanho, s);
-      },
-    });
-    const atual = await l.abrindo;
-    atual.licao = l;
-    acompanha_fim(l, atual);
-    atualiza();
+  function passo_anterior() {
+    if (licao) licao.alvo = null;
+    cursor.anterior();
   }
 
   async function executa(original = le_roteiro()) {
@@ -344,17 +261,50 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
     const t0 = performance.now();
     delete principal.dataset.msMotor;
     delete principal.dataset.msTela;
-    // At full speed only the final tree is drawn; with "Passo a passo" every
-    // command's steps are queued for the drawing.
-    const com_passos = chave_passo.getAttribute('aria-checked') === 'true';
     await sessoes.nova_sessao({
       modo: 'roteiro',
-      fonte: fonte_corrida(bytes, bytes.length, com_passos ? 1 : 1 << 16),
-      ouvir: com_passos,
+      fonte: fonte_corrida(bytes, bytes.length, 1 << 16),
+      ouvir: false,
       t0,
-      ao_encerrar,
+      ao_encerrar: () => {
+        entrada.disabled = true;
+        aviso.textContent = 'Fim do roteiro: a sessão foi encerrada. Pressione Reiniciar para voltar ao console, ' +
+          'ou Executar para rodar o roteiro de novo.';
+        atualiza();
+      },
     });
     ao_mudar();
+  }
+
+  // --- the detour ----------------------------------------------------------------
+
+  // A line typed during the lesson: a typed session from the tree the
+  // lesson shows, the line typed into it.
+  async function desvia(linha) {
+    const l = licao;
+    if (!l || !em_passos()) return;
+    const p = cursor.posicao();
+    // A command half shown counts as not yet run.
+    const k = p.assentado ? p.k : p.k - 1;
+    const ate = k > 0 ? p.traco.entrada(k).entrada[1] : 0;
+    const prefixo = new Uint8Array(ate + (k > 0 ? 1 : 0));
+    prefixo.set(l.bytes.subarray(0, ate));
+    if (k > 0) prefixo[ate] = 0x0a;
+    l.desvio = { k: p.k, j: p.j };
+    const linhas = k > 0 ? decodifica.decode(prefixo.subarray(0, ate)).split('\n') : [];
+    await interativo.desvia(prefixo, linhas, linha);
+    atualiza();
+  }
+
+  function volta() {
+    const l = licao;
+    if (!l?.desvio || !l.sessao) return;
+    const { k, j } = l.desvio;
+    l.desvio = null;
+    sessoes.retoma(l.sessao);
+    entrada.disabled = false;
+    cursor.vai(k, j);
+    atualiza();
   }
 
   // --- where a lesson comes from --------------------------------------------
@@ -370,7 +320,13 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
     esquece_fonte();
     // The lesson on screen no longer matches the text: the next Próximo
     // opens the new one.
-    licao = null;
+    if (em_passos()) {
+      licao = null;
+      cursor.liga(null);
+      sessoes.aplica_estado();
+    } else {
+      licao = null;
+    }
     atualiza();
   });
 
@@ -411,8 +367,9 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
   });
 
   executar.addEventListener('click', () => executa());
-  proximo.addEventListener('click', passo_seguinte);
+  proximo.addEventListener('click', () => passo_seguinte(true));
   anterior.addEventListener('click', passo_anterior);
+  voltar.addEventListener('click', volta);
 
   // A lesson given whole (the library, Gerar, a link): into Roteiro when it
   // is text the text area keeps as it is, otherwise kept as its bytes, as a
@@ -438,32 +395,42 @@ export function cria_licoes({ sessoes, tela, principal, chave_passo, elementos, 
   }
 
   return {
+    ao_mover,
+    desvia,
+    volta,
+    passo_seguinte,
+    passo_anterior,
     // Forgets the lesson being stepped (Reiniciar).
     fecha() {
       licao = null;
       executada = null;
       atualiza();
     },
-    // Puts a lesson into Roteiro and opens it, at step `passo` (0 unless
-    // told), or with passo 'fim' runs it whole, as Executar does.
-    async carrega(bytes, { descricao = 'Roteiro', passo = 0 } = {}) {
+    // Puts a lesson into Roteiro and opens it, at command `passo` (0 unless
+    // told) and step `etapa`, or with passo 'fim' runs it whole, as
+    // Executar does.
+    async carrega(bytes, { descricao = 'Roteiro', passo = 0, etapa = null } = {}) {
       poe_no_roteiro(bytes, descricao);
       if (passo === 'fim') return executa(bytes);
-      return abre(bytes, passo);
+      return abre(bytes, passo, etapa);
     },
-    // The lesson on screen, as given, and where it stands: { bytes, passo }
-    // while stepping, { bytes, passo: 'fim' } once run whole; or null.
+    // The lesson on screen, as given, and where it stands: { bytes, passo,
+    // etapa } while stepping (etapa only mid-command), { bytes, passo:
+    // 'fim' } once run whole; or null.
     estado() {
-      if (em_passos()) return { bytes: licao.original, passo: licao.passo };
+      if (em_passos()) {
+        const p = cursor.posicao();
+        if (licao.alvo) return { bytes: licao.original, passo: licao.alvo.k, etapa: licao.alvo.j === 'fim' ? null : licao.alvo.j };
+        return { bytes: licao.original, passo: p.k, etapa: p.assentado ? null : p.j };
+      }
       const atual = sessoes.atual();
       if (executada !== null && atual?.modo === 'roteiro') return { bytes: executada, passo: 'fim' };
       return null;
     },
-    // Resolves once the lesson on screen is held at its step, or over.
+    // Resolves once the lesson on screen has its trace up to where it is to
+    // stand.
     espera: async () => {
       if (licao?.abrindo) await licao.abrindo;
-      const atual = sessoes.atual();
-      if (atual) await espera_parada(atual);
     },
   };
 }

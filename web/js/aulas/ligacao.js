@@ -2,7 +2,9 @@
 // holds the input and where it stands, in the page's hash:
 //
 //   #aula=<bytes>&passo=<k>   a lesson as given (captions included), held
-//                             at step k; passo=fim: run whole (Executar)
+//                             after command k; passo=fim: run whole (Executar)
+//   #aula=<bytes>&passo=<k>&etapa=<j>
+//                             held at step j (from 0) of command k
 //   #digitado=<bytes>         the lines typed in Entrada, each ended by LF
 //
 // <bytes> is the input compressed as raw deflate (the browser's own
@@ -127,7 +129,10 @@ export async function descompacta(bytes, limite = limite_descompactado) {
 // { tipo: 'digitado', bytes }.
 export async function escreve_ligacao(estado) {
   const dados = para_base64url(await compacta(estado.bytes));
-  if (estado.tipo === 'aula') return `aula=${dados}&passo=${estado.passo}`;
+  if (estado.tipo === 'aula') {
+    const etapa = estado.etapa !== null && estado.etapa !== undefined && estado.passo !== 'fim' ? `&etapa=${estado.etapa}` : '';
+    return `aula=${dados}&passo=${estado.passo}${etapa}`;
+  }
   return `digitado=${dados}`;
 }
 
@@ -142,7 +147,7 @@ export async function le_ligacao(hash) {
   }
   const nomes = [...campos.keys()].sort().join('&');
   let tipo;
-  if (nomes === 'aula&passo' || nomes === 'aula') tipo = 'aula';
+  if (nomes === 'aula&passo' || nomes === 'aula' || nomes === 'aula&etapa&passo') tipo = 'aula';
   else if (nomes === 'digitado') tipo = 'digitado';
   else throw new ErroLigacao('o link não está no formato do demonstrador');
   const dados = campos.get(tipo);
@@ -154,6 +159,12 @@ export async function le_ligacao(hash) {
     else if (p !== null && /^[0-9]{1,9}$/.test(p)) passo = Number(p);
     else throw new ErroLigacao('o passo do link não é um número');
   }
+  let etapa = null;
+  if (tipo === 'aula' && campos.has('etapa')) {
+    const e = campos.get('etapa');
+    if (e === null || !/^[0-9]{1,6}$/.test(e) || passo === 'fim') throw new ErroLigacao('a etapa do link não é um número');
+    etapa = Number(e);
+  }
   const bytes = await descompacta(de_base64url(dados));
-  return tipo === 'aula' ? { tipo, bytes, passo } : { tipo, bytes };
+  return tipo === 'aula' ? { tipo, bytes, passo, etapa } : { tipo, bytes };
 }

@@ -45,35 +45,16 @@ export function cria_retomada({
 }) {
   // `alheia(hash)`: the hash belongs to another mode of the page, which
   // answers it; it is left alone here.
-  let gravada = null;    // the typed session whose lines are in `digitadas`
-  let digitadas = [];
-  let tamanho_digitado = 0; // characters in `digitadas`, line ends included
   let refazendo = false; // while a session is being replayed, nothing is kept
   let entrada_guardada = null; // what `chave_entrada` holds: { fonte, tamanho }
   let origem = null;     // the hash the session on screen was last written to or opened from
-
-  // The lines typed, as the typed mode takes them (interativo.js takes a
-  // line only in a typed session still running); looked at before it does,
-  // while Entrada still holds the line.
-  formulario.addEventListener('submit', () => {
-    const atual = sessoes.atual();
-    if (entrada.disabled || !atual || atual.modo !== 'interativo' || atual.encerrada) return;
-    if (atual !== gravada) {
-      gravada = atual;
-      digitadas = [];
-      tamanho_digitado = 0;
-    }
-    digitadas.push(entrada.value);
-    tamanho_digitado += entrada.value.length + 1;
-    guarda();
-  }, true);
 
   // What is on screen: { tipo: 'digitado', linhas } or { tipo: 'aula',
   // bytes, passo }, or null.
   function na_tela() {
     const atual = sessoes.atual();
     if (!atual) return null;
-    if (atual.modo === 'interativo') return { tipo: 'digitado', linhas: atual === gravada ? digitadas : [] };
+    if (atual.modo === 'interativo') return { tipo: 'digitado', linhas: atual.linhas ?? [], tamanho: atual.tamanho_linhas ?? 0 };
     const aula = licoes.estado();
     return aula ? { tipo: 'aula', ...aula } : null;
   }
@@ -133,7 +114,7 @@ export function cria_retomada({
       }
       // A line of megabytes typed or pasted into Entrada: neither joined
       // into one more string of megabytes nor offered to the storage.
-      if (estado.tipo === 'digitado' && fonte === digitadas && tamanho_digitado > maior_guardado) {
+      if (estado.tipo === 'digitado' && estado.tamanho > maior_guardado) {
         nao_guardada('as linhas digitadas passam de 1 MiB');
         return;
       }
@@ -146,7 +127,8 @@ export function cria_retomada({
       }
       entrada_guardada = { fonte, tamanho };
     }
-    if (!grava(chave_estado, JSON.stringify({ tipo: estado.tipo, passo: estado.passo ?? null, origem }))) {
+    const registro = { tipo: estado.tipo, passo: estado.passo ?? null, etapa: estado.etapa ?? null, origem };
+    if (!grava(chave_estado, JSON.stringify(registro))) {
       nao_guardada('o armazenamento da aba está cheio ou desligado');
       return;
     }
@@ -158,7 +140,9 @@ export function cria_retomada({
       const estado = JSON.parse(sessionStorage.getItem(chave_estado) ?? 'null');
       const valor = sessionStorage.getItem(chave_entrada);
       if (!estado || valor === null) return null;
-      if (estado.tipo === 'aula') return { tipo: 'aula', bytes: de_binario(valor), passo: estado.passo, origem: estado.origem };
+      if (estado.tipo === 'aula') {
+        return { tipo: 'aula', bytes: de_binario(valor), passo: estado.passo, etapa: estado.etapa ?? null, origem: estado.origem };
+      }
       if (estado.tipo === 'digitado') return { tipo: 'digitado', linhas: linhas_de(valor), origem: estado.origem };
     } catch {
       // unreadable: start afresh
@@ -229,7 +213,7 @@ export function cria_retomada({
       biblioteca.mostra(acha_licao(estado.bytes));
       refazendo = true;
       try {
-        await licoes.carrega(estado.bytes, { descricao: 'Aula do link', passo: estado.passo ?? 0 });
+        await licoes.carrega(estado.bytes, { descricao: 'Aula do link', passo: estado.passo ?? 0, etapa: estado.etapa ?? null });
       } finally {
         refazendo = false;
       }
@@ -326,9 +310,6 @@ export function cria_retomada({
     guarda,
     // Reiniciar: nothing is kept, and the link no longer stands.
     esquece() {
-      gravada = null;
-      digitadas = [];
-      tamanho_digitado = 0;
       origem = null;
       esquece_guardado();
       guardada();

@@ -411,6 +411,56 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       if (bloco) revela(bloco);
       mostra_marca();
     },
+    // Takes the text back to what it was when the program had written `ate`
+    // bytes, before any line echoed there: a step back.  What goes is
+    // forgotten; the caller writes it again to go forward.
+    recua(ate) {
+      if (ate >= do_programa) return;
+      mostra(true);
+      apaga_marca();
+      let salto = 0;
+      for (let i = saltos.length - 1; i >= 0; i--) {
+        if (saltos[i].de < ate) {
+          salto = saltos[i].mais;
+          break;
+        }
+      }
+      saltos = saltos.filter((s) => s.de < ate || s.de === 0);
+      if (saltos.length === 0 || saltos[0].de !== 0) saltos.unshift({ de: 0, mais: 0 });
+      if (ate === 0) saltos = [{ de: 0, mais: 0 }];
+      const alvo = Math.max(0, ate + salto - descartados);
+      if (alvo >= guardados) {
+        aberto = aberto.slice(0, alvo - guardados);
+      } else {
+        while (blocos.length > 0 && guardados - blocos[blocos.length - 1][1] >= alvo) {
+          const [velho, tamanho] = blocos.pop();
+          guardados -= tamanho;
+          tira_bloco(velho);
+        }
+        aberto = '';
+        if (blocos.length > 0 && guardados > alvo) {
+          const ultimo = blocos[blocos.length - 1];
+          const texto = ultimo[0].textContent.slice(0, ultimo[1] - (guardados - alvo));
+          const quebra = texto.lastIndexOf('\n') + 1;
+          aberto = texto.slice(quebra);
+          guardados -= ultimo[1] - quebra;
+          ultimo[1] = quebra;
+          if (quebra === 0) {
+            blocos.pop();
+            tira_bloco(ultimo[0]);
+          } else {
+            ultimo[0].textContent = texto.slice(0, quebra);
+          }
+        }
+      }
+      bloco_aberto = blocos.length > 0 ? blocos[blocos.length - 1][0] : null;
+      tamanho_aberto = blocos.length > 0 ? blocos[blocos.length - 1][1] : 0;
+      linha_aberta.textContent = aberto;
+      do_programa = ate;
+      na_pagina = ate;
+      liberado = ate;
+      vai_ao_fim();
+    },
     // Puts everything written so far, and not held, into the page now.
     atualiza() {
       mostra();

@@ -1,12 +1,16 @@
 // Typed use: the console behaves like the terminal program.  A line typed in
 // Entrada is echoed after the prompt and goes to the engine; ↑ and ↓ bring
-// back the lines typed before.
+// back the lines typed before.  During a lesson, a line typed starts a
+// detour: a typed session from the lesson's tree as it stands (`ao_desviar`
+// asks the lessons for it).
 
 import { cria_respiro, fatia_ms, vazio } from '../nucleo/sessoes.js';
+import { refaz_janela } from '../nucleo/traco.js';
+import { maximo_desenhado } from '../desenho/desenho.js';
 
 const codifica = new TextEncoder();
 
-export function cria_interativo({ sessoes, tela, formulario, entrada, aviso }) {
+export function cria_interativo({ sessoes, cursor, formulario, entrada, aviso, ao_desviar = () => {} }) {
   let linhas = [];        // bytes typed and not yet read
   let ao_digitar = null;  // the read waiting for a line
   const historico = [];
@@ -37,8 +41,16 @@ export function cria_interativo({ sessoes, tela, formulario, entrada, aviso }) {
       await respiro();
       return atual.abandonada ? vazio : serve();
     }
+    if (atual.depois_do_prefixo) {
+      // A detour's lesson is replayed: from here on the session is seen.
+      const segue = atual.depois_do_prefixo;
+      atual.depois_do_prefixo = null;
+      atual.silencioso = false;
+      sessoes.mostra_arvore_agora(atual);
+      segue();
+      if (linhas.length > 0) return serve();
+    }
     sessoes.muda_estado('aguardando');
-    tela.atualiza();
     const principal = document.getElementById('principal');
     if (principal.dataset.msInicio === undefined) principal.dataset.msInicio = performance.now().toFixed(1);
     return new Promise((pronto) => {
@@ -61,20 +73,42 @@ export function cria_interativo({ sessoes, tela, formulario, entrada, aviso }) {
     ao_digitar = null;
     entrada.disabled = false;
     sessoes.muda_estado('executando');
-    await sessoes.nova_sessao({ modo: 'interativo', fonte, ao_encerrar });
+    const atual = await sessoes.nova_sessao({
+      modo: 'interativo',
+      fonte,
+      ao_encerrar,
+      traco: true,
+      // What the engine read is the lines typed, each with its line end.
+      refaz: (k, s) => refaz_janela(s.traco, codifica.encode(s.linhas.map((l) => `${l}\n`).join('')), k, maximo_desenhado),
+    });
+    // The lines typed, as they were: what a link or a reload types again.
+    atual.linhas = [];
+    atual.tamanho_linhas = 0;
+    return atual;
+  }
+
+  // The line goes to the engine, echoed after what the console shows.
+  function digita(atual, linha) {
+    atual.linhas.push(linha);
+    atual.tamanho_linhas += linha.length + 1;
+    atual.traco.eco(linha + '\n');
+    cursor.eco();
+    linhas.push(codifica.encode(linha + '\n'));
+    if (ao_digitar) ao_digitar();
   }
 
   formulario.addEventListener('submit', (evento) => {
     evento.preventDefault();
     const sessao = sessoes.atual();
-    if (entrada.disabled || !sessao || sessao.modo !== 'interativo' || sessao.encerrada) return;
+    if (entrada.disabled || !sessao) return;
+    // A lesson is traced to its end at once: a line typed there is a detour.
+    if (!(sessao.modo === 'interativo' && !sessao.encerrada) && sessao.modo !== 'passos') return;
     const linha = entrada.value;
     entrada.value = '';
     if (linha !== '' && historico[historico.length - 1] !== linha) historico.push(linha);
     pos_historico = historico.length;
-    tela.escreve(linha + '\n', true);
-    linhas.push(codifica.encode(linha + '\n'));
-    if (ao_digitar) ao_digitar();
+    if (sessao.modo === 'passos') ao_desviar(linha);
+    else digita(sessao, linha);
   });
 
   entrada.addEventListener('keydown', (evento) => {
@@ -87,5 +121,26 @@ export function cria_interativo({ sessoes, tela, formulario, entrada, aviso }) {
     entrada.setSelectionRange(entrada.value.length, entrada.value.length);
   });
 
-  return { inicia };
+  // A detour: a fresh typed session fed `prefixo` (the lesson up to where it
+  // stands, as `linhas_prefixo` for a link) unseen, then `linha` typed.
+  async function desvia(prefixo, linhas_prefixo, linha) {
+    const atual = await inicia();
+    if (sessoes.atual() !== atual) return atual;
+    atual.linhas.push(...linhas_prefixo);
+    atual.tamanho_linhas = prefixo.length;
+    atual.desvio = true;
+    if (prefixo.length === 0) {
+      if (linha !== null) digita(atual, linha);
+      return atual;
+    }
+    atual.silencioso = true;
+    linhas.push(prefixo);
+    atual.depois_do_prefixo = () => {
+      if (linha !== null) digita(atual, linha);
+    };
+    if (ao_digitar) ao_digitar();
+    return atual;
+  }
+
+  return { inicia, desvia };
 }

@@ -131,10 +131,15 @@ export async function abre_sessao({ fonte, saida, ouvir = false, ao_comando = nu
       abertas.delete(id);
       m._libera_sessao(id);
     },
+    // Forgets the reports made since the last call, unread.
+    descarta_relatos: () => {
+      if (!liberada) m._descarta_relatos(id);
+    },
     // The reports made since the last call, decoded, then forgotten.
     // `posicao` is where the report's message ends in the output, `texto`
-    // the message itself ('' for a step that prints none).
-    tira_relatos: () => {
+    // the message itself ('' for a step that prints none); without
+    // `textos`, as for a session replayed unseen, `texto` is left out.
+    tira_relatos: ({ textos: com_textos = true } = {}) => {
       if (liberada) return [];
       const quantos = m._relatos_quantos(id);
       const base = m._relatos_dados(id) >> 2;
@@ -156,11 +161,29 @@ export async function abre_sessao({ fonte, saida, ouvir = false, ao_comando = nu
           giro: d.giros[w[k + c.giro]],
           inicio: posicao(w, k + c.inicio_baixo),
           posicao: posicao(w, k + c.fim_baixo),
-          texto: String.fromCharCode(...u8.subarray(texto_inicio, texto_inicio + w[k + c.texto_tamanho])),
+          texto: com_textos
+            ? String.fromCharCode.apply(null, u8.subarray(texto_inicio, texto_inicio + w[k + c.texto_tamanho]))
+            : undefined,
         });
       }
       m._descarta_relatos(id);
       return lista;
+    },
+    // The tree as it stands, as numbers: four per node in pre-order, the
+    // node's address, value, factor and children (1 left, 2 right); null
+    // when empty, or { grande: true, nos, altura } past `maximo` nodes.
+    le_percurso: (maximo = Infinity) => {
+      if (liberada) return null;
+      const limite = Number.isFinite(maximo) ? maximo : 0xffffffff;
+      const quantos = m._percorre(id, limite) >>> 0;
+      if (quantos > limite) return { grande: true, nos: quantos, altura: m._altura(id) >>> 0 };
+      if (quantos === 0) return null;
+      const base = m._percurso_dados(id) >> 2;
+      const campos = d.campos_nodo;
+      if (campos === 4) return m.HEAP32.slice(base, base + 4 * quantos);
+      const numeros = new Int32Array(4 * quantos);
+      for (let i = 0; i < quantos; i++) numeros.set(m.HEAP32.subarray(base + i * campos, base + i * campos + 4), 4 * i);
+      return numeros;
     },
     // The tree as it stands: { no, valor, fb, esq, dir } in pre-order
     // nesting, or null when empty.  A tree of more than `maximo` nodes is

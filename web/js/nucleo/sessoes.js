@@ -1,15 +1,17 @@
 // The sessions on screen.  Every session runs the real engine (motor.js) in
 // a fresh instance; the modes (typed use, lessons) only decide what it reads
-// and what happens when it ends.  Its output goes to the console, and when
-// the drawing listens, each command's reports and the walk of the tree after
-// it go to the drawing as frames.
+// and what happens when it ends.  A typed session or a lesson is kept as a
+// trace of the engine's records (traco.js), and the cursor (cursor.js)
+// shows one moment of it on the console and the drawing.  A lesson run
+// whole, and the practice, write to the console directly, and a listening
+// session sends each command's frames to the frame player (passos.js).
 
 import { abre_sessao, e_fim } from './motor.js';
 import { cria_nomes, nomeia, quadros_do_comando } from './modelo.js';
+import { cria_traco } from './traco.js';
 import { maximo_desenhado } from '../desenho/desenho.js';
 
 export const vazio = new Uint8Array(0);
-const decodifica = new TextDecoder();
 
 // How long the engine may run between two chances for the browser to take a
 // click, and the pause it then gives.
@@ -29,27 +31,14 @@ export function cria_respiro() {
   };
 }
 
-// Counts the commands a session ends, from the engine's own records: the
-// opening (banner and first prompt) and each command that a prompt follows;
-// the end (F, or the end of the input) is not counted.
-export function conta_comandos() {
-  let total = 0;
-  return {
-    passa(registro) {
-      if (!e_fim(registro)) total++;
-    },
-    get total() {
-      return total;
-    },
-  };
-}
-
-// Hands out `bytes` up to `ate` at full speed, in pieces that shrink when
-// the work per byte is heavy, and lets the browser breathe every `fatia_ms`.
+// Hands out `bytes` up to `ate` at full speed, in pieces that start small
+// and grow while the engine gets through them at once, and shrink when the
+// work per byte is heavy (a lesson traced with its trees); and lets the
+// browser breathe every `fatia_ms`.
 // `atual.abandonada` stops it.
 export function fonte_corrida(bytes, ate = bytes.length, maior_pedaco = 1 << 16) {
   let pos = 0;
-  let pedaco = maior_pedaco;
+  let pedaco = Math.min(maior_pedaco, 256);
   let ultima = performance.now();
   let respiro = ultima;
   return async (tamanho, atual) => {
@@ -76,49 +65,81 @@ export function fonte_corrida(bytes, ate = bytes.length, maior_pedaco = 1 << 16)
   };
 }
 
-export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, aviso_corte }) {
+export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, aviso, aviso_corte }) {
   let sessao = null;       // the session on screen
+  let estado_motor = 'executando';
   let pedidos = 0;
   const ouvintes = [];     // told of every session asked for and opened
   const avisa = (evento, modo) => {
     for (const ouvinte of ouvintes) ouvinte(evento, modo);
   };
 
+  // The page's state: the engine's, unless the cursor is behind the end of
+  // the session on screen ('pausa') or passing to a new position
+  // ('executando').  A lesson's engine runs ahead unseen: its state is the
+  // cursor's alone.
+  function aplica_estado() {
+    let estado = estado_motor;
+    if (sessao?.traco && !sessao.silencioso && cursor.traco() === sessao.traco) {
+      const p = cursor.posicao();
+      if (p.passagem) estado = 'executando';
+      else if (!p.no_fim) estado = 'pausa';
+      else if (sessao.modo === 'passos') estado = p.acabou ? 'encerrada' : 'executando';
+    }
+    // A state at rest is set once the console shows what it stands for.
+    if (estado !== 'executando') tela.atualiza();
+    if (principal.dataset.estado !== estado) principal.dataset.estado = estado;
+  }
+
   const muda_estado = (estado) => {
-    principal.dataset.estado = estado;
+    estado_motor = estado;
+    aplica_estado();
   };
 
   // A command has ended (a new prompt is out, or the session is over): its
   // reports and the walk of the tree go to the drawing.  Nodes are named in
   // the order the engine reported them, so that names follow reused storage.
   function fecha_lote(atual) {
-    const relatos = atual.motor.tira_relatos();
+    const relatos = atual.motor.tira_relatos({ textos: !atual.silencioso });
     for (const r of relatos) {
       if (r.tipo === 'criado') r.id = atual.nomes.criado(r.no);
       else if (r.tipo === 'limpeza') atual.nomes.limpeza();
       else if (r.no !== 0) r.id = atual.nomes.nome(r.no);
       if (r.tipo === 'removido') atual.nomes.removido(r.no);
     }
-    const depois = nomeia(atual.motor.le_arvore(maximo_desenhado), atual.nomes);
-    if (!atual.silencioso) {
-      // How much of the output each frame stands for: up to its report's
-      // message, and for the last, up to the prompt that ended the command.
-      const escritos = tela.escritos();
-      const quadros = quadros_do_comando(atual.arvore, relatos, depois);
-      for (const q of quadros) q.ate = q.relato ? q.relato.posicao : escritos;
-      reprodutor.recebe(quadros);
+    // Unseen, only the names need to follow the reports: the tree is
+    // walked once, when it is shown again (`mostra_arvore_agora`).
+    if (atual.silencioso) {
+      atual.arvore_atrasada = true;
+      return;
     }
+    const depois = nomeia(atual.motor.le_arvore(maximo_desenhado), atual.nomes);
+    // How much of the output each frame stands for: up to its report's
+    // message, and for the last, up to the prompt that ended the command.
+    const escritos = tela.escritos();
+    const quadros = quadros_do_comando(atual.arvore, relatos, depois);
+    for (const q of quadros) q.ate = q.relato ? q.relato.posicao : escritos;
+    reprodutor.recebe(quadros);
     atual.arvore = depois;
   }
 
-  // Shows the tree as it stands, at once.
+  // Shows the tree as it stands, at once.  A session that was unseen is
+  // shown again this way before its next command is drawn.
   function mostra_arvore_agora(atual) {
-    if (!atual.ouvir) atual.arvore = nomeia(atual.motor.le_arvore(maximo_desenhado), atual.nomes);
+    if (atual.traco) {
+      cursor.mostra_fim();
+      return;
+    }
+    if (!atual.ouvir || atual.arvore_atrasada) {
+      atual.arvore = nomeia(atual.motor.le_arvore(maximo_desenhado), atual.nomes);
+      atual.arvore_atrasada = false;
+    }
     reprodutor.salta({ arvore: atual.arvore, destaque: null, fb: new Map(), final: true });
   }
 
   function encerra(atual) {
     atual.encerrada = true;
+    atual.traco?.encerra();
     if (atual.abandonada) return;
     // Figures for the benchmark: the engine's time, then the time until its
     // output is on screen.
@@ -134,7 +155,9 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
       });
     }
     tela.atualiza();
-    if (atual.ouvir) {
+    if (atual.traco) {
+      // The cursor shows the end once it gets there.
+    } else if (atual.ouvir) {
       fecha_lote(atual);
     } else {
       // The console first: the final tree is drawn once the output is on
@@ -150,6 +173,7 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
 
   function falha(atual, erro) {
     atual.encerrada = true;
+    atual.traco?.encerra();
     if (atual.abandonada) return;
     tela.atualiza();
     muda_estado('encerrada');
@@ -163,8 +187,15 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
   // and whatever it still writes is dropped.  `modo` names the mode that
   // runs it; `ao_encerrar(atual)` is told when it ends; `silencioso` sends
   // no frames to the drawing until cleared; without `ouvir`, no reports are
-  // made and the output is only handed on.
-  async function nova_sessao({ fonte, modo, ouvir = true, silencioso = false, t0, ao_encerrar }) {
+  // made and the output is only handed on.  With `traco`, the session is
+  // kept as a trace that the cursor shows (`licao`: a lesson, where the
+  // cursor stays where it is put); `continua()` says whether it goes on
+  // reading once it has left the screen (a lesson during a detour);
+  // `refaz(k, atual)` brings back a position the trace does not hold.
+  async function nova_sessao({
+    fonte, modo, ouvir = true, silencioso = false, t0, ao_encerrar, traco = false, licao = false, continua = null,
+    refaz = null,
+  }) {
     avisa('pedida', modo);
     if (sessao) abandona(sessao);
     const pedido = ++pedidos;
@@ -172,39 +203,49 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
       modo,
       abandonada: false,
       encerrada: false,
-      prompts: conta_comandos(),
-      prompts_no_passo: 0,
       ouvir,
       silencioso,
       t0,
       ao_encerrar,
       nomes: cria_nomes(),
       arvore: null,
+      arvore_atrasada: false,
+      traco: traco ? cria_traco() : null,
+      continua,
     };
     sessao = atual;
     avisa('aberta', modo);
+    cursor.liga(null);
     reprodutor.salta({ arvore: null, destaque: null, fb: new Map(), final: true });
     tela.limpa();
+    if (atual.traco) {
+      atual.refaz = refaz;
+      cursor.liga(atual.traco, { licao, silencioso: () => atual.silencioso, refaz: (k) => atual.refaz?.(k, atual) });
+    }
     tela.define_intervalo(ouvir ? 0 : 500);
     aviso_corte.hidden = true;
     aviso.textContent = '';
     const motor = await abre_sessao({
       ouvir,
       fonte: async (tamanho) => {
-        if (atual.abandonada) return vazio;
+        if (atual.abandonada && !atual.continua?.()) return vazio;
         return fonte(tamanho, atual);
       },
       // Each command's output comes first, then its record: with the
-      // drawing listening, its reports and the tree after it become frames.
+      // drawing listening, its reports and the tree after it become frames,
+      // or the trace's next entry.
       ao_comando: (registro) => {
+        if (atual.traco) {
+          atual.traco.anota(registro, atual.motor, maximo_desenhado);
+          return;
+        }
         if (atual.abandonada) return;
-        atual.prompts.passa(registro);
         if (atual.ouvir && !e_fim(registro)) fecha_lote(atual);
       },
-      saida: ouvir
-        ? (bytes) => {
-          if (!atual.abandonada) tela.escreve(decodifica.decode(bytes));
-        }
+      // Bytes, decoded in the console a batch at a time: a decoder call per
+      // command would cost more than the command.
+      saida: atual.traco
+        ? (bytes) => atual.traco.escreve(bytes)
         : (bytes) => {
           if (!atual.abandonada) tela.escreve_bytes(bytes);
         },
@@ -224,13 +265,38 @@ export function cria_sessoes({ principal, tela, reprodutor, desenho, aviso, avis
   // has stopped.
   function abandona(atual) {
     atual.abandonada = true;
+    if (atual.continua?.()) {
+      // Still read for its trace; its memory goes back once it ends.
+      const libera = () => atual.motor?.libera();
+      atual.fim?.then(libera, libera);
+      return;
+    }
     const libera = () => atual.motor?.libera();
     if (atual.fim) atual.fim.then(libera, libera);
     else libera();
   }
 
+  // A lesson's session brought back to the screen as it stands: its trace
+  // holds all there is to show, and nothing runs again.
+  function retoma(atual) {
+    avisa('pedida', atual.modo);
+    if (sessao && sessao !== atual) abandona(sessao);
+    pedidos++;
+    sessao = atual;
+    atual.abandonada = false;
+    avisa('aberta', atual.modo);
+    reprodutor.salta({ arvore: null, destaque: null, fb: new Map(), final: true });
+    tela.limpa();
+    tela.define_intervalo(0);
+    aviso_corte.hidden = true;
+    aviso.textContent = '';
+    cursor.liga(atual.traco, { licao: true, silencioso: () => atual.silencioso, refaz: (k) => atual.refaz?.(k, atual) });
+  }
+
   return {
     nova_sessao,
+    retoma,
+    aplica_estado,
     mostra_arvore_agora,
     muda_estado,
     atual: () => sessao,

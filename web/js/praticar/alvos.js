@@ -11,14 +11,21 @@ import { gerador } from '../aulas/gerar.js';
 
 const perguntas_de = (itens) => itens.filter((i) => i.pergunta).map((i) => i.pergunta);
 const tem = (chave, condicao = () => true) => (itens) => perguntas_de(itens).some((p) => p.chave === chave && condicao(p));
+const ou = (...testes) => (itens, execucao) => testes.some((t) => t(itens, execucao));
 
 // For each misconception: the kinds, in turn, and the test of the script.
 export const alvos = {
   sinal: { tipos: ['sem-rotacao'], forca: tem('fb', (p) => p.contexto.fb_antes === 0) },
   sobe_apos_zero: { tipos: ['sem-rotacao'], forca: tem('sobe', (p) => p.certa === 'para' && p.contexto.fb_depois === 0) },
-  simples_por_dupla: { tipos: ['esquerda-direita', 'direita-esquerda'], forca: tem('giro') },
-  direcao: { tipos: ['direita', 'esquerda'], forca: tem('giro') },
-  filho_como_raiz: { tipos: ['esquerda-direita', 'direita-esquerda'], forca: tem('nova_raiz', (p) => p.contexto.dupla) },
+  // The rotation is made by hand (rotacao_mao.js), whose moves can show
+  // these three; a choice among buttons where the engine's frames do not
+  // tell the halves.
+  simples_por_dupla: { tipos: ['esquerda-direita', 'direita-esquerda'], forca: ou(tem('rotacao_mao'), tem('giro')) },
+  direcao: { tipos: ['direita', 'esquerda'], forca: ou(tem('rotacao_mao'), tem('giro')) },
+  filho_como_raiz: {
+    tipos: ['esquerda-direita', 'direita-esquerda'],
+    forca: ou(tem('rotacao_mao', (p) => p.passos.length === 2), tem('nova_raiz', (p) => p.contexto.dupla)),
+  },
   // A removal that leaves a node at ±2 in truth: where a textbook AVL
   // would turn, and this program does not.
   remocao_rebalanceia: { tipos: ['remocao'], forca: (itens, execucao) => tem('gira_remocao')(itens) && desequilibrada(execucao.depois) },

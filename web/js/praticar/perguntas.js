@@ -11,6 +11,7 @@
 
 import { procura, quadros_do_comando } from '../nucleo/modelo.js';
 import { desfecho } from './exercicios.js';
+import { passos_da_rotacao } from './rotacao_passos.js';
 
 export const opcoes_fb = ['-1', '0', '+1', '±2: desbalanceou'];
 // The climb ends one of three ways, as the guide tells them: it stops at a
@@ -58,6 +59,7 @@ export function monta_roteiro(ex, execucao) {
   // The tree as it stands, with one node lit, while a question waits.
   const acende = (id) => mostra({ ...ultimo, destaque: id, relato: null, final: false });
   const pergunta = (p) => itens.push({ pergunta: p });
+  const feita_a_mao = new Set(); // the rotations the learner makes by hand
 
   if (ex.tipo_real === 'construir') {
     const valores = ex.sequencia.map((l) => Number(l.slice(2)));
@@ -127,6 +129,7 @@ export function monta_roteiro(ex, execucao) {
         visto.add(r.indice);
         perguntas_do_relato(r);
       }
+      if (q.relato.parte === 1 && feita_a_mao.has(r.indice)) continue; // the learner made it
       mostra({ ...q, ate_operacao: r.desde_operacao });
     }
   }
@@ -258,14 +261,29 @@ export function monta_roteiro(ex, execucao) {
         // The factors as the climb left them, before the rotation.
         const fb_x = ultimo.fb.get(x.id) ?? x.fb;
         const fb_y = y ? ultimo.fb.get(y.id) ?? y.fb : null;
-        pergunta({
+        // Done by hand, one single rotation at a time, against the engine's
+        // frames of it (rotacao_passos.js); a choice among the rotations'
+        // names only where the frames do not tell the halves.
+        const passos = passos_da_rotacao(ultimo, r, quadros.filter((q) => q.relato?.indice === r.indice));
+        if (passos) {
+          feita_a_mao.add(r.indice);
+          pergunta({
+            chave: 'rotacao_mao',
+            modo: 'rotacao',
+            texto: `O nó ${x.valor} desbalanceou. Faça a rotação no desenho.`,
+            certa: r.giro,
+            contexto: { valor: x.valor, fb: fb_x, fb_filho: fb_y, filho: y?.valor ?? null },
+            passos,
+          });
+        }
+        if (!passos) pergunta({
           chave: 'giro',
           opcoes: opcoes_giro,
           texto: `O nó ${x.valor} ficou com fb ${fb_x > 0 ? '+' : ''}${fb_x}. Qual rotação o programa faz?`,
           certa: r.giro,
           contexto: { valor: x.valor, fb: fb_x, fb_filho: fb_y, filho: y?.valor ?? null },
         });
-        pergunta({
+        if (!passos) pergunta({
           chave: 'nova_raiz',
           modo: 'no',
           texto: 'Qual nó passa a ser a raiz desta subárvore depois da rotação? Escolha-o no desenho.',

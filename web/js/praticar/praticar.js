@@ -17,6 +17,7 @@ import { vazio } from '../nucleo/sessoes.js';
 import { cria_painel } from './painel.js';
 import { procura_alvo } from './alvos.js';
 import { liga_controles } from './controles.js';
+import { cria_rotacao_mao } from './rotacao_mao.js';
 
 export { resume_progresso } from './painel.js';
 
@@ -76,6 +77,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   // --- questions ---------------------------------------------------------------
 
   let responde = null; // answers the question on screen
+  const mao = cria_rotacao_mao({ desenho, reprodutor, elementos: { secao, grupo, texto_pergunta, opcoes, retorno } });
 
   const cria_botao = (texto, ao_clicar) => {
     const b = document.createElement('button');
@@ -226,6 +228,8 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     minha = null;
     atual = null;
     responde = null;
+    mao.para();
+    volta_do_desenho = null;
     desenho.define_escolha(null);
     delete secao.dataset.exercicio;
     delete secao.dataset.fim;
@@ -344,7 +348,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       await espera_desenho();
       if (!vale()) return;
       const resultado = await faz_pergunta(item.pergunta, numero, revisao);
-      if (!vale()) return;
+      if (!vale() || !resultado) return;
       if (construir && !resultado.certo) {
         opcoes.replaceChildren(cria_botao('Ver passo a passo como aula', para_aula));
       }
@@ -378,14 +382,16 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   // Asks question `p` (number `numero`) until it is over: right, or wrong
   // twice.  Only the first try counts, once ever per question of the
   // exercise, and in a review (`revisao`) none does; a misconception shown
-  // is tallied once per question.  Returns the last result.
+  // is tallied once per question.  Returns the last result, or null
+  // when the exercise was left.
   async function faz_pergunta(p, numero, revisao) {
     let contado = false;
     for (let tentativa = 1; ; tentativa++) {
       mostra_placar(numero);
-      const resposta = await pergunta(p, numero, tentativa);
-      if (!ativo || !atual) return { certo: false };
-      const resultado = avalia(p, resposta, tentativa);
+      const resultado = p.modo === 'rotacao'
+        ? await faz_rotacao(p, numero)
+        : avalia(p, await pergunta(p, numero, tentativa), tentativa);
+      if (!ativo || !atual || !resultado) return null;
       const conta = !revisao && tentativa === 1 && painel.anota(atual.nome, numero - 1, atual.ex.tipo_real, resultado.certo, sem_dica.checked);
       if (conta) {
         atual.pontos.feitas++;
@@ -400,6 +406,21 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       escreve_retorno(retorno, resultado);
       if (resultado.ultima) return resultado;
     }
+  }
+
+  // The rotation by hand (rotacao_mao.js) gives its own second try at each
+  // move and each subtree named: the reason at the first miss, the move at
+  // the second.  To the score it is one question, asked once, whose first
+  // try is right when no move and no answer in it went wrong.  Resolves
+  // with null when the exercise was left.
+  // Tab from the drawing comes back to its controls, as for the other
+  // questions.
+  async function faz_rotacao(p, numero) {
+    secao.dataset.tentativa = '1';
+    volta_do_desenho = { focus: () => opcoes.querySelector('button')?.focus() };
+    const resultado = await mao.conduz(p, numero);
+    volta_do_desenho = null;
+    return resultado && { ...resultado, ultima: true };
   }
 
   // How many questions there are is not shown: a double rotation has more
@@ -440,6 +461,8 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     document.querySelector('.confirma-reiniciar')?.remove();
     solta_se?.();
     responde = null;
+    mao.para();
+    volta_do_desenho = null;
     minha = null;
     desenho.define_escolha(null);
     desenho.marca_escolhidos([]);

@@ -20,7 +20,8 @@ import {
 } from '../comum.mjs';
 
 export {
-  abre_navegador, banner, botao, confere_sem_erros, entrada_da, espera_estado, le_console, prompt, roteiro_da,
+  abre_navegador, banner, botao, confere_sem_erros, entrada_da, espera_estado, le_console, limite_tarefa, prompt,
+  roteiro_da,
 } from '../comum.mjs';
 
 const raiz_projeto = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');

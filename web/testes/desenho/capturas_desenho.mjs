@@ -45,7 +45,7 @@ async function fotografa(pagina, caminho) {
   await pagina.screenshot({ path: caminho });
 }
 
-const espera_passo = (pagina) => pagina.waitForFunction(() => !document.getElementById('passo').disabled);
+const espera_passo = (pagina) => pagina.waitForFunction(() => document.getElementById('principal').dataset.estado === 'pausa');
 
 const navegador = await abre_navegador();
 try {
@@ -88,7 +88,7 @@ try {
       // New leaf, 40, 30, then 50 whose fb goes to -2.
       for (let k = 0; k < 3; k++) {
         await espera_passo(pagina);
-        await botao(pagina, 'Passo').click();
+        await botao(pagina, 'Próximo').click();
       }
       await pagina.waitForFunction(() => document.querySelector('g[data-destaque]')?.dataset.valor === '50');
       await espera_desenho_parado(pagina, 6);
@@ -96,7 +96,7 @@ try {
       console.log(arquivo('passo'));
       // Then the first half of the double rotation, at 30.
       await espera_passo(pagina);
-      await botao(pagina, 'Passo').click();
+      await botao(pagina, 'Próximo').click();
       await pagina.waitForFunction(() => /parte 1 de 2/.test(document.getElementById('passo-atual').textContent));
       await espera_desenho_parado(pagina, 6);
       await fotografa(pagina, arquivo('meio'));

@@ -1,6 +1,6 @@
-// "Passo a passo": each step of an insertion waits for "Passo" (or Alt+P,
-// also from inside Entrada), whether the command was typed or came from a
-// lesson run with Executar.  At each step the node lit in the drawing is the
+// "Passo a passo": each step of an insertion waits for "Próximo" (or Alt+P,
+// also from inside Entrada, or PageDown from the page), whether the command
+// was typed or came from a lesson stepped with Próximo.  At each step the node lit in the drawing is the
 // node the step is about, the console line lit is that step's own narration
 // line (the right one of several alike), the console shows the program's
 // output only so far, never changed by the lighting, and the factor shown on
@@ -12,6 +12,7 @@
 
 import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { principal } from '../comum.mjs';
 import {
   arvore_desenhada, arvore_do_nucleo, botao, confere_sem_erros, console_esperado, define_velocidade,
   desatualizados, digita_comando, entrada_da, espera_curta, espera_desenho_parado, espera_estado, le_console, le_desenho,
@@ -86,15 +87,18 @@ const casos = [
     ],
   },
   {
-    // A lesson run with Executar while the switch is on: every command's
-    // steps wait, the leaves' making included; three alike lines are lit in
-    // turn.
-    nome: 'a lesson run with Executar: 30, 10, 20',
+    // A lesson stepped while the switch is on: every command's steps wait,
+    // the leaves' making included, and so does each command's end (`fim`,
+    // nothing lit, the output up to the next prompt); three alike lines are
+    // lit in turn.
+    nome: 'a lesson stepped with Próximo: 30, 10, 20',
     roteiro: 'i 30\ni 10\ni 20\n',
     passos: [
       { no: 30, linha: null },
+      { fim: true, linha: null },
       { no: 10, linha: null },
       { no: 30, linha: atualizando, fb: ['0', '\u22121'] },
+      { fim: true, linha: null },
       { no: 20, linha: null },
       { no: 10, linha: atualizando, fb: ['0', '+1'] },
       { no: 30, linha: atualizando, fb: ['\u22121', '\u22122'] },
@@ -107,7 +111,8 @@ const casos = [
 
 // What a person sees at one step: the lit node(s), the lit console
 // stretch(es) with where each starts in the console's text, the console's
-// text, the factor label of each node, the status line and the Passo button.
+// text, the factor label of each node, the status line and whether the
+// page is held at a step.
 async function le_passo(pagina) {
   const desenho = await le_desenho(pagina);
   const marcas = await pagina.getByRole('log', { name: 'Console' }).evaluate((console_) =>
@@ -123,7 +128,8 @@ async function le_passo(pagina) {
     console: await le_console(pagina),
     etiquetas: new Map(desenho.nos.map((n) => [n.valor, n.etiqueta_fb])),
     explicacao: await pagina.locator('#passo-atual').textContent(),
-    passo_ativo: await botao(pagina, 'Passo').isEnabled(),
+    passo_ativo: (await principal(pagina).getAttribute('data-estado')) === 'pausa',
+    cursor: await principal(pagina).getAttribute('data-cursor'),
   };
 }
 
@@ -132,7 +138,8 @@ const forma_de = (desenho) =>
   percurso_desenhado(arvore_desenhada(desenho)).map((l) => l.split(' ').filter((_, i) => i !== 1).join(' '));
 
 const espera_passo_ativo = (pagina) =>
-  pagina.waitForFunction(() => !document.getElementById('passo').disabled, null, { timeout: espera_curta });
+  pagina.waitForFunction(() => document.querySelector('main#principal').dataset.estado === 'pausa', null,
+    { timeout: espera_curta });
 
 describe('Passo a passo', () => {
   for (const caso of casos) {
@@ -157,13 +164,23 @@ describe('Passo a passo', () => {
           await entrada_da(pagina).press('Enter');
         } else {
           await roteiro_da(pagina).fill(caso.roteiro);
-          await botao(pagina, 'Executar').click();
-          await espera_estado(pagina, 'encerrada', espera_curta);
+          await botao(pagina, 'Próximo').click();
+          await espera_passo_ativo(pagina);
+          await botao(pagina, 'Próximo').click();
+          await pagina.waitForFunction(() => document.querySelector('main#principal').dataset.cursor === '1.0', null,
+            { timeout: espera_curta });
         }
         vistos.push({ etiquetas: new Map(anteriores.nos.map((n) => [n.valor, n.etiqueta_fb])) });
-        // Alt+P works from anywhere: from inside Entrada while it takes
-        // lines, from the focused button during a lesson.
-        const atalho = () => (digitado ? entrada_da(pagina).press('Alt+p') : pagina.keyboard.press('Alt+p'));
+        // Alt+P works from anywhere, from inside Entrada too; PageDown from
+        // the page's body, as a presenter's clicker sends it.
+        const atalho = async () => {
+          if (digitado) {
+            await entrada_da(pagina).press('Alt+p');
+            return;
+          }
+          await pagina.evaluate(() => document.activeElement?.blur());
+          await pagina.keyboard.press('PageDown');
+        };
         // One press per step; every other one with Alt+P typed in Entrada.
         for (let k = 0; k < caso.passos.length; k++) {
           await espera_passo_ativo(pagina);
@@ -171,18 +188,17 @@ describe('Passo a passo', () => {
           if (forma) await espera_desenho_parado(pagina, forma.length);
           vistos.push(await le_passo(pagina));
           if (forma) vistos.at(-1).forma = forma_de(await le_desenho(pagina));
-          if (k % 2 === 0) await botao(pagina, 'Passo').click();
+          if (k % 2 === 0) await botao(pagina, 'Próximo').click();
           else await atalho();
-          if (k + 1 < caso.passos.length) {
-            await pagina.waitForFunction(
-              (texto) => document.getElementById('passo-atual').textContent !== texto,
-              vistos.at(-1).explicacao,
-              { timeout: espera_curta },
-            );
-          }
+          await pagina.waitForFunction(
+            (antes) => document.querySelector('main#principal').dataset.cursor !== antes,
+            vistos.at(-1).cursor,
+            { timeout: espera_curta },
+          );
         }
         await pagina.waitForFunction(
-          () => document.getElementById('passo').disabled && !document.querySelector('g[data-destaque]'),
+          () => ['aguardando', 'encerrada'].includes(document.querySelector('main#principal').dataset.estado) &&
+            !document.querySelector('g[data-destaque]'),
           null,
           { timeout: espera_curta },
         );
@@ -192,8 +208,12 @@ describe('Passo a passo', () => {
       test('each step lights the node it is about, and the status line names it', () => {
         const passos = vistos.slice(1, -1);
         for (const [k, esperado] of caso.passos.entries()) {
+          assert.ok(passos[k].passo_ativo, `step ${k + 1}: the page waits for Próximo`);
+          if (esperado.fim) {
+            assert.deepEqual(passos[k].acesos, [], `step ${k + 1}: a command's end lights nothing`);
+            continue;
+          }
           assert.deepEqual(passos[k].acesos, [esperado.no], `step ${k + 1}: the node lit`);
-          assert.ok(passos[k].passo_ativo, `step ${k + 1}: Passo waits for a press`);
           assert.match(passos[k].explicacao, new RegExp(`\\b${esperado.no}\\b`), `step ${k + 1}: the status line names ${esperado.no}`);
         }
       });
@@ -249,7 +269,7 @@ describe('Passo a passo', () => {
         const fim = vistos.at(-1);
         assert.deepEqual(fim.acesos, []);
         assert.deepEqual(fim.marcas, []);
-        assert.equal(fim.passo_ativo, false, 'Passo has nothing to wait for');
+        assert.equal(fim.passo_ativo, false, 'Próximo has nothing to wait for');
         const nucleo = arvore_do_nucleo(entrada_toda);
         await espera_desenho_parado(pagina, nucleo.linhas.length);
         const desenho = await le_desenho(pagina);

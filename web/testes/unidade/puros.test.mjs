@@ -81,8 +81,9 @@ test('the layout keeps each level in order, apart, and one step below the last',
 
 test('a link gives back the lesson and the step it was made with', async () => {
   const casos = [
-    { tipo: 'aula', bytes: new TextEncoder().encode('# legenda\ni 10\ni 20\n'), passo: 2 },
-    { tipo: 'aula', bytes: new Uint8Array([0, 255, 10, 105, 32, 55]), passo: 'fim' },
+    { tipo: 'aula', bytes: new TextEncoder().encode('# legenda\ni 10\ni 20\n'), passo: 2, etapa: null },
+    { tipo: 'aula', bytes: new TextEncoder().encode('i 30\ni 10\ni 20\n'), passo: 3, etapa: 4 },
+    { tipo: 'aula', bytes: new Uint8Array([0, 255, 10, 105, 32, 55]), passo: 'fim', etapa: null },
     { tipo: 'digitado', bytes: new TextEncoder().encode('i 5\nm\n') },
   ];
   for (const estado of casos) assert.deepEqual(await le_ligacao(await escreve_ligacao(estado)), estado);
@@ -94,6 +95,7 @@ test('a damaged or hostile link is refused with a reason', async () => {
   const bomba = para_base64url(await compacta(new Uint8Array(17 * 1024 * 1024)));
   const ruins = [
     `digitado=${dados}&digitado=${dados}`, `aula=${dados}&passo=-1`, `aula=${dados}&passo=x`,
+    `aula=${dados}&passo=2&etapa=x`, `aula=${dados}&passo=fim&etapa=1`, `aula=${dados}&etapa=1`,
     `outro=${dados}`, 'digitado=%%%', `digitado=${dados.slice(0, -3)}`, `digitado=${bomba}`,
   ];
   for (const hash of ruins) await assert.rejects(le_ligacao(hash), ErroLigacao, hash.slice(0, 40));

@@ -1,0 +1,301 @@
+// One moment on screen.  The session on screen is a trace of the engine's
+// records (traco.js), and the page keeps one position in it: command k and
+// its step j.  The console's text, the lit line, the drawing, the step line
+// and whatever the modes show beside them (the counter, the caption, the
+// lesson's marked line, the link) are all drawn from that position and
+// nothing later.
+//
+// A position is (k, j): k counts the commands run (0 is the opening, the
+// banner and first prompt), j indexes the frames of command k (modelo.js),
+// the last of which is the command done, with its output up to the next
+// prompt.  A position is "settled" on that last frame.
+//
+// Moving is instant.  An animation is only the passage from one position
+// to the next: without step mode, going to the next command plays its
+// frames at the chosen pace, every view following the frame shown; and any
+// new move finishes the running passage at once, before it moves.
+
+import { timeout } from 'd3-timer';
+import { mensagem_de } from '../nucleo/modelo.js';
+import { explica, pausas_ms } from './passos.js';
+
+export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_passagem = () => {} }) {
+  let traco = null;
+  let opcoes = {};
+  let k = 0;
+  let j = 0;
+  let fila = [];          // positions the passage still has to show
+  let relogio = null;     // the pause before the next of them
+  let passo_a_passo = false;
+  let pausa = pausas_ms[2];
+  let mostrado = { ate: 0, ecos: 0 }; // what the console shows: output bytes, typed lines
+  let seguir_agendado = false;
+  const ouvidos = new WeakSet(); // the traces listened to
+  const movimento = window.matchMedia('(prefers-reduced-motion: reduce)');
+
+  // A passage starts or ends: the drawing says it is busy meanwhile.
+  const passagem = (sim) => {
+    desenho.ocupado(sim);
+    ao_passagem(sim);
+  };
+  const duracao = () => (movimento.matches ? 0 : Math.min(600, Math.max(150, pausa)));
+  const ultimo = () => traco.tamanho - 1;
+  const quadros = (kk) => traco.quadros(kk);
+  const final_de = (kk) => (quadros(kk)?.length ?? 1) - 1;
+  const no_fim = () => k === ultimo() && j === final_de(k);
+
+  // --- the views ---------------------------------------------------------------
+
+  // The console: the output up to byte `ate`, with the typed lines within,
+  // and, at the live end of a typed session, the line typed after it.
+  function mostra_console(ate, eco_fim) {
+    if (ate < mostrado.ate || (ate === mostrado.ate && !eco_fim && mostrado.ecos > traco.ecos_antes(ate))) {
+      tela.recua(ate);
+      mostrado = { ate, ecos: traco.ecos_antes(ate) };
+    }
+    const { pedacos, ecos } = traco.trecho(mostrado.ate, ate, mostrado.ecos, eco_fim);
+    for (const p of pedacos) {
+      if (p.eco !== undefined) tela.escreve(p.eco, true);
+      else tela.escreve_bytes(p.bytes);
+    }
+    mostrado = { ate: Math.max(ate, mostrado.ate), ecos };
+  }
+
+  // A position the trace does not hold (a long lesson past what it keeps)
+  // is shown once `refaz` has brought it back; the move it ends stands.
+  let pedido = null;
+  function pede_janela(jj = j) {
+    if (!opcoes.refaz || pedido?.k === k) return;
+    const esperado = { k, j: jj, traco };
+    pedido = esperado;
+    passagem(true);
+    const fim = () => {
+      if (pedido !== esperado) return;
+      pedido = null;
+      passagem(false);
+      if (traco !== esperado.traco || k !== esperado.k || !quadros(k)) return;
+      j = esperado.j === 'fim' ? final_de(k) : Math.min(esperado.j, final_de(k));
+      mostra(true);
+    };
+    opcoes.refaz(k).then(fim, fim);
+  }
+
+  function mostra(instantaneo) {
+    const lista = quadros(k);
+    if (!lista) {
+      pede_janela();
+      return;
+    }
+    const q = lista[j];
+    const assentado = j === lista.length - 1;
+    // At the live end of a typed session the console shows all there is:
+    // a prompt for a value, and the lines typed after the last command.
+    const vivo = assentado && k === ultimo() && !opcoes.licao;
+    mostra_console(vivo ? traco.fim_saida : q.ate, !assentado || vivo);
+    desenho.mostra(q, instantaneo ? 0 : duracao());
+    const r = q.relato;
+    const mensagem = r ? mensagem_de(r) : null;
+    tela.destaca(mensagem ? r.posicao - 1 : null, mensagem ? mensagem.length : 0);
+    // A command done tells its last step, if it had one.
+    const contado = r ?? (assentado ? lista.findLast((x) => x.relato)?.relato : null);
+    linha.textContent = contado ? explica(contado) : '';
+    ao_mudar(posicao());
+  }
+
+  function posicao() {
+    const m = traco ? quadros(k)?.length ?? 1 : 1;
+    return {
+      k, j, m,
+      assentado: j === m - 1,
+      tamanho: traco?.tamanho ?? 0,
+      acabou: traco?.acabou ?? false,
+      no_fim: traco ? no_fim() : true,
+      passagem: fila.length > 0 || seguir_agendado || pedido !== null,
+      traco,
+    };
+  }
+
+  // --- the passage -------------------------------------------------------------
+
+  const para_relogio = () => {
+    relogio?.stop();
+    relogio = null;
+  };
+
+  // Finishes the running passage at once: its last position is shown.
+  function termina() {
+    if (fila.length === 0) return;
+    para_relogio();
+    [k, j] = fila[fila.length - 1];
+    fila = [];
+    mostra(true);
+    passagem(false);
+  }
+
+  function anda() {
+    relogio = null;
+    [k, j] = fila.shift();
+    mostra(false);
+    if (fila.length === 0) {
+      passagem(false);
+      return;
+    }
+    relogio = timeout(anda, pausa);
+  }
+
+  // Plays the frames of command `kk`, from its first to its last.
+  function toca(kk) {
+    const n = quadros(kk)?.length ?? 1;
+    if (pausa === 0 || n === 1) {
+      k = kk;
+      j = n - 1;
+      mostra(false);
+      return;
+    }
+    fila = [];
+    for (let i = 0; i < n; i++) fila.push([kk, i]);
+    passagem(true);
+    anda();
+  }
+
+  // --- moves ---------------------------------------------------------------------
+
+  function vai(kk, jj, instantaneo = true) {
+    termina();
+    if (!traco || kk < 0 || kk > ultimo()) return;
+    k = kk;
+    j = jj === 'fim' ? final_de(kk) : Math.max(0, Math.min(jj, final_de(kk)));
+    if (!quadros(kk)) {
+      // Brought back first: the step asked for is found then.
+      j = 0;
+      pede_janela(jj);
+      return;
+    }
+    mostra(instantaneo);
+  }
+
+  function proximo() {
+    termina();
+    if (!traco) return;
+    if (passo_a_passo && j < final_de(k)) {
+      j++;
+      mostra(false);
+    } else if (k < ultimo()) {
+      if (passo_a_passo) {
+        k++;
+        j = 0;
+        mostra(false);
+      } else {
+        toca(k + 1);
+      }
+    }
+  }
+
+  function anterior() {
+    termina();
+    if (!traco) return;
+    if (passo_a_passo && j > 0) vai(k, j - 1);
+    else if (k > 0) vai(k - 1, passo_a_passo && j === 0 ? 'fim' : 'fim');
+  }
+
+  // A typed session's new commands: the cursor, at the end before they came,
+  // goes to the newest, showing its steps (or, in step mode, its first).
+  function segue() {
+    seguir_agendado = false;
+    if (!traco || opcoes.licao || opcoes.silencioso?.()) {
+      passagem(false);
+      return;
+    }
+    const alvo = ultimo();
+    if (alvo <= k && fila.length === 0) {
+      // No command ended, but the engine wrote (a prompt for a value).
+      if (no_fim()) mostra_console(traco.fim_saida, true);
+      passagem(false);
+      return;
+    }
+    termina();
+    if (alvo <= k) return;
+    if (passo_a_passo) {
+      // Step mode stops at the first step not yet shown.
+      if (j < final_de(k)) return;
+      k++;
+      j = 0;
+      mostra(false);
+      return;
+    }
+    if (alvo - 1 > k) vai(alvo - 1, 'fim');
+    toca(alvo);
+  }
+
+  return {
+    // Shows the trace `novo` from position 0 (or none, with null).  With
+    // `licao`, the cursor stays where it is put as the trace grows;
+    // otherwise it follows a typed session's end.  `refaz(k)` gives the
+    // frames of a position the trace does not hold; `silencioso()` stops
+    // the following for a while (a session being rebuilt).
+    liga(novo, novas_opcoes = {}) {
+      para_relogio();
+      if (fila.length > 0) passagem(false);
+      fila = [];
+      traco = novo;
+      opcoes = novas_opcoes;
+      pedido = null;
+      k = 0;
+      j = 0;
+      mostrado = { ate: 0, ecos: 0 };
+      seguir_agendado = false;
+      if (!traco) return;
+      if (!ouvidos.has(novo)) {
+        ouvidos.add(novo);
+        novo.ouve(() => {
+          if (traco !== novo) return;
+          if (novo.tamanho === 1 && k === 0 && fila.length === 0) {
+            vai(0, 'fim');
+            return;
+          }
+          // A lesson's trace grows unseen: only its end changes the counter.
+          if (opcoes.licao) {
+            if (novo.acabou) ao_mudar(posicao());
+            return;
+          }
+          if (!seguir_agendado) {
+            seguir_agendado = true;
+            queueMicrotask(segue);
+          }
+        });
+      }
+      if (traco.tamanho > 0) vai(0, 'fim');
+    },
+    traco: () => traco,
+    posicao,
+    proximo,
+    anterior,
+    vai,
+    inicio: () => vai(0, passo_a_passo ? 0 : 'fim'),
+    fim: () => vai(ultimo(), 'fim'),
+    termina,
+    // A line typed: what was shown so far goes to the end, and the line
+    // after it.
+    eco() {
+      if (!traco || opcoes.silencioso?.()) return;
+      vai(ultimo(), 'fim');
+    },
+    // Shows the end at once (a session rebuilt).
+    mostra_fim() {
+      if (traco && traco.tamanho > 0) vai(ultimo(), 'fim');
+    },
+    define_passo_a_passo(ligado) {
+      passo_a_passo = ligado;
+      if (!ligado) {
+        termina();
+        // Off, a typed session goes on to its end.
+        if (traco && !opcoes.licao && !no_fim()) vai(ultimo(), 'fim');
+        else if (traco && j !== final_de(k)) vai(k, 'fim');
+      }
+    },
+    passo_a_passo: () => passo_a_passo,
+    define_pausa(ms) {
+      pausa = ms;
+    },
+  };
+}

@@ -1,0 +1,294 @@
+// The trace of a session: what the engine said of each command, kept in
+// order, so that any moment of the session can be shown again without
+// running anything.  One entry per position: the opening (banner and first
+// prompt) is position 0, and each command after it one more.  An entry
+// holds the command's input span and output span, its step reports (each
+// with the span of its message), and the engine's walk of the tree after
+// it, with the page's lasting names for the nodes (modelo.js).
+//
+// The output itself is kept too, with the lines the learner typed and
+// where they came, so that the console can be brought to any position.
+//
+// A long lesson may hold more trees than is worth keeping: past
+// `orcamento` numbers held, the entries keep their spans only, and
+// `quadros(k)` answers null for them (the page then asks the engine again).
+//
+// Nothing here touches the page: it is tested in Node.
+
+import { abre_sessao } from './motor.js';
+import { cria_nomes, quadros_do_comando } from './modelo.js';
+
+// About 32 MiB of trees and reports in one trace.
+export const orcamento_padrao = 8 * 1024 * 1024;
+// The output kept for bringing the console back; the console itself shows
+// no more than 16 MiB.
+const maior_saida = 32 * 1024 * 1024;
+const fim_da_entrada = -1;
+
+// A named tree as pre-order numbers: id, value, factor, children (1 left,
+// 2 right), four per node.  A tree too large to walk stays as it is.
+export function compacta(arvore) {
+  if (arvore === null || arvore.grande) return arvore;
+  const numeros = [];
+  const pilha = [arvore];
+  while (pilha.length > 0) {
+    const no = pilha.pop();
+    numeros.push(no.id, no.valor, no.fb, (no.esq ? 1 : 0) | (no.dir ? 2 : 0));
+    if (no.dir) pilha.push(no.dir);
+    if (no.esq) pilha.push(no.esq);
+  }
+  return Int32Array.from(numeros);
+}
+
+export function descompacta(guardada) {
+  if (!(guardada instanceof Int32Array)) return guardada;
+  let i = 0;
+  const le_um = () => {
+    const no = { id: guardada[i], valor: guardada[i + 1], fb: guardada[i + 2], filhos: guardada[i + 3], esq: null, dir: null };
+    i += 4;
+    return no;
+  };
+  const raiz = le_um();
+  const pilha = [raiz];
+  while (pilha.length > 0) {
+    const topo = pilha[pilha.length - 1];
+    if (topo.filhos & 1 && topo.esq === null) pilha.push((topo.esq = le_um()));
+    else if (topo.filhos & 2 && topo.dir === null) pilha.push((topo.dir = le_um()));
+    else {
+      delete pilha.pop().filhos;
+    }
+  }
+  return raiz;
+}
+
+// Gives each report the page's name for its node (modelo.js), in the order
+// the engine made them.
+function nomeia_relatos(relatos, nomes) {
+  for (const r of relatos) {
+    if (r.tipo === 'criado') r.id = nomes.criado(r.no);
+    else if (r.tipo === 'limpeza') nomes.limpeza();
+    else if (r.no !== 0) r.id = nomes.nome(r.no);
+    if (r.tipo === 'removido') nomes.removido(r.no);
+  }
+}
+
+// How many positions a window brought back holds, and the pieces the input
+// is fed in.
+const largura_janela = 64;
+const pedaco_janela = 16 * 1024;
+
+// Brings back the reports and trees of the positions around `k` that
+// `traco` does not hold, by running `bytes` (the input the trace was made
+// from) unseen in a fresh session, in one piece, up to the window's end.
+// The nodes are named afresh: within the window, names agree.
+export async function refaz_janela(traco, bytes, k, maximo_arvore = Infinity) {
+  const inicio = Math.max(0, k - 1);
+  const fim = Math.min(traco.tamanho - 1, inicio + largura_janela);
+  const ultima = fim === traco.tamanho - 1;
+  const ate = ultima ? bytes.length : Math.min(bytes.length, traco.entrada(fim).entrada[1] + 1);
+  const nomes = cria_nomes();
+  const janela = [];
+  let posicao = 0;
+  let sessao = null;
+  sessao = await abre_sessao({
+    ouvir: true,
+    fonte: async () => new Uint8Array(0),
+    saida: () => {},
+    ao_comando: (registro) => {
+      if (registro.letra === fim_da_entrada) return;
+      const aqui = posicao++;
+      if (aqui < inicio || aqui > fim) {
+        sessao.descarta_relatos();
+        return;
+      }
+      const relatos = sessao.tira_relatos();
+      nomeia_relatos(relatos, nomes);
+      janela.push({ relatos, arvore: nomeia_percurso(sessao.le_percurso(maximo_arvore), nomes) });
+    },
+  });
+  // In pieces, with a breath between them now and then, so that a long
+  // lesson brought back never holds the page.
+  try {
+    sessao.alimenta(new Uint8Array(0));
+    let desde = performance.now();
+    for (let pos = 0; pos < ate; pos += pedaco_janela) {
+      sessao.alimenta(bytes.subarray(pos, Math.min(ate, pos + pedaco_janela)));
+      if (performance.now() - desde > 40) {
+        await new Promise((pronto) => setTimeout(pronto, 0));
+        desde = performance.now();
+      }
+    }
+    if (ultima) sessao.encerra();
+  } finally {
+    sessao.libera();
+  }
+  traco.poe_janela(inicio, janela);
+}
+
+// The engine's walk (motor.js `le_percurso`), already in the compact
+// layout, with each address replaced by the page's name for the node.
+function nomeia_percurso(numeros, nomes) {
+  if (!(numeros instanceof Int32Array)) return numeros;
+  for (let i = 0; i < numeros.length; i += 4) numeros[i] = nomes.nome(numeros[i] >>> 0);
+  return numeros;
+}
+
+// `le_percurso(maximo)` and `tira_relatos()` are the session's (motor.js).
+export function cria_traco({ orcamento = orcamento_padrao } = {}) {
+  const entradas = [];
+  const nomes = cria_nomes();
+  let guardados = 0;
+  let acabou = false;
+  let fim_saida = 0;        // bytes of output so far
+  let partes = [];          // the output kept: [{ de, bytes }]
+  let descartado = 0;       // output bytes no longer kept, from the start
+  let tamanho_partes = 0;
+  const ecos = [];          // { pos, texto }: a typed line, after `pos` output bytes
+  const ouvintes = [];
+  let memo = { k: -1, quadros: null };
+  let janela = new Map(); // position -> { relatos, arvore } brought back
+
+  const avisa = () => {
+    for (const ouvinte of ouvintes) ouvinte();
+  };
+
+  return {
+    // The engine's output, as it comes (copied).
+    escreve(bytes) {
+      if (bytes.length === 0) return;
+      partes.push({ de: fim_saida, bytes: bytes.slice() });
+      fim_saida += bytes.length;
+      tamanho_partes += bytes.length;
+      while (tamanho_partes - partes[0].bytes.length > maior_saida) {
+        tamanho_partes -= partes[0].bytes.length;
+        descartado = partes[1].de;
+        partes.shift();
+      }
+      avisa();
+    },
+    // A line the learner typed, echoed after the output so far.
+    eco(texto) {
+      ecos.push({ pos: fim_saida, texto });
+    },
+    // One command's record (motor.js), with its reports and the tree after
+    // it, from the session `sessao`.
+    anota(registro, sessao, maximo_arvore) {
+      const relatos = sessao.tira_relatos();
+      if (registro.letra === fim_da_entrada) {
+        // The end of the input: its output, if any, is the last position's.
+        if (entradas.length > 0) entradas[entradas.length - 1].saida[1] = registro.fim_saida;
+        acabou = true;
+        avisa();
+        return;
+      }
+      nomeia_relatos(relatos, nomes);
+      const entrada = {
+        letra: registro.letra,
+        entrada: [registro.inicio_entrada, registro.fim_entrada],
+        saida: [registro.inicio_saida, registro.fim_saida],
+      };
+      if (guardados < orcamento) {
+        const arvore = nomeia_percurso(sessao.le_percurso(maximo_arvore), nomes);
+        entrada.relatos = relatos;
+        entrada.arvore = arvore;
+        guardados += 8 + relatos.length * 12 + (arvore instanceof Int32Array ? arvore.length : 4);
+      }
+      entradas.push(entrada);
+      if (registro.letra === 0x46 || registro.letra === 0x66) acabou = true;
+      avisa();
+    },
+    // The session is over (or given up): nothing more comes.
+    encerra() {
+      acabou = true;
+      avisa();
+    },
+    ouve: (ouvinte) => ouvintes.push(ouvinte),
+    get acabou() {
+      return acabou;
+    },
+    // Positions held: the opening and each command since.
+    get tamanho() {
+      return entradas.length;
+    },
+    get fim_saida() {
+      return fim_saida;
+    },
+    entrada: (k) => entradas[k],
+    // Whether position k's trees and reports are held.
+    guardada: (k) => entradas[k]?.arvore !== undefined,
+    // The reports and trees of positions `inicio` on, brought back
+    // (refaz_janela); they replace the last ones brought.
+    poe_janela(inicio, lista) {
+      janela = new Map(lista.map((d, i) => [inicio + i, d]));
+      memo = { k: -1, quadros: null };
+    },
+    // The tree after position k, named; null when empty.
+    arvore: (k) => (k < 0 ? null : descompacta(entradas[k].arvore)),
+    // The frames from position k-1 to k (modelo.js), each with `ate`: how
+    // much output it stands for.  The last is the command's end, with all
+    // its output, up to the next prompt.  Null when not held.  Both
+    // positions come from the trace or both from the window, so that the
+    // names agree.
+    quadros(k) {
+      if (memo.k === k && memo.n === entradas.length) return memo.quadros;
+      const e = entradas[k];
+      if (!e) return null;
+      let antes;
+      let agora;
+      if (e.arvore !== undefined && (k === 0 || entradas[k - 1].arvore !== undefined)) {
+        agora = e;
+        antes = entradas[k - 1];
+      } else if (janela.has(k) && (k === 0 || janela.has(k - 1))) {
+        agora = janela.get(k);
+        antes = janela.get(k - 1);
+      } else {
+        return null;
+      }
+      const quadros = k === 0
+        ? [{ arvore: null, destaque: null, fb: new Map(), relato: null, final: true, comando: {} }]
+        : quadros_do_comando(descompacta(antes.arvore), agora.relatos, descompacta(agora.arvore));
+      for (const q of quadros) q.ate = q.relato ? q.relato.posicao : e.saida[1];
+      memo = { k, n: entradas.length, quadros };
+      return quadros;
+    },
+    // The output from byte `de` to `ate`, with the typed lines that came in
+    // between, from the `desde_eco`-th on: { pedacos: [{ bytes } | { eco }]
+    // in order, ecos: how many typed lines are then shown }.  The lines typed
+    // at `ate` itself come only with `eco_fim`.  Output no longer kept
+    // starts later.
+    trecho(de, ate, desde_eco, eco_fim = false) {
+      const pedacos = [];
+      let pos = Math.max(de, descartado);
+      const poe_bytes = (ate_aqui) => {
+        if (ate_aqui <= pos) return;
+        const junto = new Uint8Array(ate_aqui - pos);
+        for (const p of partes) {
+          const fim = p.de + p.bytes.length;
+          if (fim <= pos || p.de >= ate_aqui) continue;
+          const desde = Math.max(pos, p.de);
+          junto.set(p.bytes.subarray(desde - p.de, Math.min(fim, ate_aqui) - p.de), desde - pos);
+        }
+        pedacos.push({ bytes: junto });
+        pos = ate_aqui;
+      };
+      let i = desde_eco;
+      for (; i < ecos.length && (ecos[i].pos < ate || (eco_fim && ecos[i].pos === ate)); i++) {
+        poe_bytes(ecos[i].pos);
+        pedacos.push({ eco: ecos[i].texto });
+      }
+      poe_bytes(ate);
+      return { pedacos, ecos: i };
+    },
+    // How many typed lines came before output byte `pos`.
+    ecos_antes(pos) {
+      let baixo = 0;
+      let alto = ecos.length;
+      while (baixo < alto) {
+        const meio = (baixo + alto) >> 1;
+        if (ecos[meio].pos < pos) baixo = meio + 1;
+        else alto = meio;
+      }
+      return baixo;
+    },
+  };
+}

@@ -1,0 +1,107 @@
+// The controls of the rotation done by hand (rotacao_mao.js), in the
+// question's group: each state of it shown, and a promise of the learner's
+// answer to it.  The section's data-mao says which state is on screen:
+// 'giro' (choosing the node and the direction), 'desfazer' (a wrong move
+// on screen), 'subarvore' (naming the subtree that changed parent).
+
+const rotulos = {
+  esquerda: 'Girar à esquerda',
+  direita: 'Girar à direita',
+  escolher: 'Escolher o nó no desenho',
+  desfazer: 'Desfazer o giro',
+  nenhuma: 'nenhuma: era vazia',
+};
+
+const botao = (texto, ao_clicar) => {
+  const b = document.createElement('button');
+  b.type = 'button';
+  b.textContent = texto;
+  b.addEventListener('click', ao_clicar);
+  return b;
+};
+
+export function cria_controles_giro({ desenho, secao, texto_pergunta, opcoes, retorno }) {
+  // On a narrow screen the feedback, the question and the drawing stand one
+  // above the other: each state brings the feedback to the top, so that the
+  // three are seen together, as the other questions do.
+  const estreita = window.matchMedia('(max-width: 52rem)');
+  const enquadra = () => {
+    if (estreita.matches) retorno.scrollIntoView({ block: 'start' });
+  };
+
+  // Waits for the learner's move: resolves with { no, direcao }.
+  function espera_giro(texto) {
+    return new Promise((resolve) => {
+      secao.dataset.mao = 'giro';
+      texto_pergunta.textContent = texto;
+      let escolhido = null;
+      const estado = document.createElement('p');
+      estado.className = 'escolhidos';
+      estado.setAttribute('aria-live', 'polite');
+      estado.textContent = 'Nó do giro: nenhum escolhido.';
+      const dica = document.createElement('p');
+      dica.className = 'dica';
+      dica.id = 'dica-giro';
+      dica.textContent = 'No desenho, as setas andam de nó em nó; Enter ou Espaço escolhe o nó (ou clique nele). ' +
+        'Depois, a direção.';
+      const ir = botao(rotulos.escolher, () => desenho.foca());
+      ir.setAttribute('aria-describedby', 'dica-giro');
+      const direcoes = ['esquerda', 'direita'].map((d) => botao(rotulos[d], () => {
+        if (!escolhido) {
+          estado.textContent = 'Escolha antes, no desenho, o nó onde o giro acontece.';
+          return;
+        }
+        desenho.define_escolha(null);
+        desenho.marca_escolhidos([]);
+        resolve({ no: escolhido.id, direcao: d });
+      }));
+      desenho.define_escolha((no) => {
+        escolhido = no;
+        desenho.marca_escolhidos([no.id]);
+        estado.textContent = `Nó do giro: ${no.valor}. Agora a direção.`;
+        direcoes[0].focus({ preventScroll: true });
+      });
+      opcoes.replaceChildren(ir, ...direcoes, estado, dica);
+      enquadra();
+      ir.focus({ preventScroll: true });
+    });
+  }
+
+  // Waits for the learner to undo the wrong move on screen.
+  function espera_desfazer() {
+    return new Promise((resolve) => {
+      secao.dataset.mao = 'desfazer';
+      texto_pergunta.textContent = 'O giro no desenho não é o do programa. Desfaça-o para tentar de novo.';
+      const b = botao(rotulos.desfazer, () => resolve());
+      opcoes.replaceChildren(b);
+      enquadra();
+      b.focus({ preventScroll: true });
+    });
+  }
+
+  // Waits for the subtree the learner names: resolves with an id or null.
+  function espera_subarvore() {
+    return new Promise((resolve) => {
+      secao.dataset.mao = 'subarvore';
+      texto_pergunta.textContent = 'Que subárvore mudou de pai nesse giro? Escolha no desenho o nó no topo dela, ' +
+        `ou “${rotulos.nenhuma}”.`;
+      const fim = (id) => {
+        desenho.define_escolha(null);
+        resolve(id);
+      };
+      const dica = document.createElement('p');
+      dica.className = 'dica';
+      dica.id = 'dica-subarvore';
+      dica.textContent = 'No desenho, as setas andam de nó em nó; Enter ou Espaço escolhe o nó (ou clique nele).';
+      const ir = botao('Escolher no desenho', () => desenho.foca());
+      ir.setAttribute('aria-describedby', 'dica-subarvore');
+      desenho.define_escolha((no) => fim(no.id));
+      const nenhuma = botao(rotulos.nenhuma, () => fim(null));
+      opcoes.replaceChildren(ir, nenhuma, dica);
+      enquadra();
+      ir.focus({ preventScroll: true });
+    });
+  }
+
+  return { espera_giro, espera_desfazer, espera_subarvore };
+}

@@ -1,0 +1,178 @@
+// The rotation done by hand.  When the engine is about to rotate, the
+// learner makes the rotation on the drawing, one single rotation at a time:
+// chooses the node where it turns (arrows and Enter, or a click) and the
+// direction, then says which subtree changed parent.  Each move is checked
+// against the halves of the engine's own rotation (rotacao_passos.js); a
+// wrong move is made by the engine in a throwaway session (giro_livre.js),
+// shown, and undone.  The outcome counts as one question of the exercise,
+// right when no move and no answer went wrong.
+//
+// The controls of each of its states are in rotacao_controles.js.
+
+import { gira_no_motor } from './giro_livre.js';
+import { procura } from '../nucleo/modelo.js';
+import { pais_de } from './rotacao_passos.js';
+import { equivocos } from './retorno.js';
+import { cria_controles_giro } from './rotacao_controles.js';
+
+const nome_direcao = { direita: 'à direita', esquerda: 'à esquerda' };
+const valor_de = (arvore, id) => procura(arvore, id)?.valor;
+
+// Why a move is not the program's, without giving the move away; the
+// misconception it shows, if one.
+function motivo(passo, passos, jogada, atual) {
+  const x = passos.at(-1);
+  const valor_x = valor_de(atual, x.no);
+  if (jogada.no === passo.no && jogada.direcao !== passo.direcao) {
+    return { texto: 'A rotação leva para cima o lado mais alto, não o mais baixo.', equivoco: 'direcao' };
+  }
+  if (passos.length === 2 && passo === passos[1] && jogada.no === passos[0].no) {
+    return {
+      texto: `Na rotação dupla, quem sobe para o lugar do ${valor_x} é o neto, que agora é filho dele; ` +
+        `o filho de antes, o ${valor_de(atual, passos[0].no)}, fica embaixo.`,
+      equivoco: 'filho_como_raiz',
+    };
+  }
+  if (passos.length === 2 && passo === passos[0] && jogada.no === x.no && jogada.direcao === x.direcao) {
+    return {
+      texto: `O filho do ${valor_x} pende para o lado contrário ao dele: um giro só no ${valor_x} ` +
+        'passaria o desequilíbrio para o outro lado.',
+      equivoco: 'simples_por_dupla',
+    };
+  }
+  return { texto: `O giro acontece no ${valor_x}, que desbalanceou, ou num filho dele.`, equivoco: null };
+}
+
+export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
+  const { secao, grupo, retorno } = elementos;
+  const { espera_giro, espera_desfazer, espera_subarvore } = cria_controles_giro({ desenho, ...elementos });
+  let vigente = 0; // each rotation started; a stale one stops at its next step
+  // The drawing slides to the frame while the learner reads on: nothing
+  // here waits for it, and the frames keep their order in its queue.
+  const mostra = (quadro) => reprodutor.recebe([quadro]);
+  // Feedback on one move or answer: right (true), wrong (false), or neither.
+  const diz = (texto, certo = null) => {
+    if (certo === null) delete retorno.dataset.certo;
+    else retorno.dataset.certo = String(certo);
+    delete retorno.dataset.equivoco;
+    retorno.textContent = texto;
+  };
+
+  // One half of the rotation: resolves with the number of wrong moves and
+  // the first misconception shown.
+  async function faz_passo(passo, passos, indice, meu) {
+    let erros = 0;
+    let equivoco = null;
+    const valor_x = valor_de(passo.antes, passos.at(-1).no);
+    const texto = indice === 0
+      ? `O nó ${valor_x} desbalanceou. Faça no desenho a rotação que o programa faz: escolha o nó onde ela gira ` +
+        'e a direção.'
+      : `A subárvore do ${valor_x} ainda não está balanceada: falta um giro. Escolha o nó e a direção.`;
+    for (;;) {
+      const jogada = await espera_giro(texto);
+      if (meu !== vigente) return null;
+      const nome = `Girar ${nome_direcao[jogada.direcao]} no ${valor_de(passo.antes, jogada.no)}`;
+      if (jogada.no === passo.no && jogada.direcao === passo.direcao) {
+        mostra(passo.quadro);
+        diz(`Certo: ${nome.toLowerCase()} é o que o programa faz; o ${valor_de(passo.depois, passo.subiu)} sobe ` +
+          `para o lugar do ${valor_de(passo.depois, passo.no)}.`, true);
+        return { erros, equivoco };
+      }
+      erros++;
+      const porque = motivo(passo, passos, jogada, passo.antes);
+      equivoco ??= porque.equivoco;
+      // Named as a wrong answer's misconception is (retorno.js).
+      const razao = `${porque.equivoco ? `${equivocos[porque.equivoco]}. ` : ''}${porque.texto}`;
+      const resposta = erros >= 2
+        ? ` O programa gira ${nome_direcao[passo.direcao]} no ${valor_de(passo.antes, passo.no)}.`
+        : '';
+      const feito = await gira_no_motor(passo.antes, jogada.no, jogada.direcao);
+      if (meu !== vigente) return null;
+      if (feito?.sem_filho) {
+        diz(`${nome} não é possível: o nó não tem filho ${jogada.direcao === 'direita' ? 'à esquerda' : 'à direita'} ` +
+          `para subir. ${razao}${resposta}`, false);
+        continue;
+      }
+      if (feito) {
+        mostra({ arvore: feito.arvore, destaque: jogada.no, fb: passo.quadro_antes.fb, relato: null, final: false });
+        const subiria = valor_de(feito.arvore, pais_de(feito.arvore).get(jogada.no));
+        diz(`${nome} faria o que está no desenho, feito pelo programa: o ${subiria} subiria para o lugar do ` +
+          `${valor_de(feito.arvore, jogada.no)}. Não é o giro que o programa faz aqui. ${razao}${resposta}`, false);
+      } else {
+        diz(`${nome} não é o giro do programa. ${razao}${resposta}`, false);
+      }
+      await espera_desfazer();
+      if (meu !== vigente) return null;
+      mostra(passo.quadro_antes);
+      diz(`Desfeito: a árvore voltou a como estava.${resposta}`);
+    }
+  }
+
+  // The question about the subtree that changed parent: resolves with the
+  // number of wrong answers (at most 2, then the answer is told).
+  async function pergunta_subarvore(passo, meu) {
+    const certa = passo.subarvore;
+    const subiu = valor_de(passo.depois, passo.subiu);
+    const desceu = valor_de(passo.depois, passo.no);
+    const porque = certa === null
+      ? `“nenhuma”: o ${subiu}, que subiu, não tinha filho do lado de dentro, e nada passou para debaixo do ${desceu}`
+      : `a do ${valor_de(passo.depois, certa)}: saiu de debaixo do ${subiu}, que subiu, e passou para debaixo do ` +
+        `${desceu}, que desceu`;
+    for (let erros = 0; ; erros++) {
+      const id = await espera_subarvore();
+      if (meu !== vigente) return null;
+      if (id === certa) {
+        diz(`Certo: ${porque}.`, true);
+        return erros;
+      }
+      if (erros >= 1) {
+        diz(`Não. A resposta é ${porque}.`, false);
+        return erros + 1;
+      }
+      diz('Não. Procure o filho do nó que subiu que, depois do giro, ficou pendurado no nó que desceu.', false);
+    }
+  }
+
+  return {
+    // Runs the rotation by hand of question `p` (perguntas.js): resolves
+    // with a result as retorno.js makes them, or null when stopped.
+    async conduz(p, numero) {
+      const meu = ++vigente;
+      grupo.hidden = false;
+      grupo.dataset.chave = p.chave;
+      secao.dataset.pergunta = String(numero);
+      let erros = 0;
+      let equivoco = null;
+      for (let i = 0; i < p.passos.length; i++) {
+        secao.dataset.maoPasso = String(i + 1);
+        const feito = await faz_passo(p.passos[i], p.passos, i, meu);
+        if (feito === null) return null;
+        erros += feito.erros;
+        equivoco ??= feito.equivoco;
+        const errou = await pergunta_subarvore(p.passos[i], meu);
+        if (errou === null) return null;
+        erros += errou;
+      }
+      delete secao.dataset.mao;
+      delete secao.dataset.maoPasso;
+      const giros = p.passos.map((s) => `${nome_direcao[s.direcao]} no ${valor_de(s.antes, s.no)}`).join(', depois ');
+      const certo = erros === 0;
+      return {
+        certo,
+        texto: `${certo ? 'Certo' : `${equivoco ? `${equivocos[equivoco]}. ` : ''}` +
+          `Rotação feita, com ${erros} ${erros === 1 ? 'erro' : 'erros'}`}: o programa ` +
+          `gira ${giros}. Agora, os fatores dos nós que giraram.`,
+        equivoco: certo ? null : equivoco,
+        secao: p.passos.length === 2 ? 'duas_vezes' : 'rotacoes',
+      };
+    },
+    // Stops the rotation under way (the exercise was left).
+    para() {
+      vigente++;
+      delete secao.dataset.mao;
+      delete secao.dataset.maoPasso;
+      desenho.define_escolha(null);
+      desenho.marca_escolhidos([]);
+    },
+  };
+}

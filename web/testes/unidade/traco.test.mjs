@@ -1,0 +1,136 @@
+// The trace of a session (traco.js), built from the engine under Node.js:
+// its positions, the output it keeps, and the frames it gives each step,
+// against the native program and the engine's own walks.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { abre_sessao } from '../../js/nucleo/motor.js';
+import { compacta, cria_traco, descompacta, refaz_janela } from '../../js/nucleo/traco.js';
+import { executa_nativo, gerador, sessao_aleatoria } from './apoio.mjs';
+
+// Runs `entrada` whole in one session, fed in one piece, into a trace.
+async function traca(entrada, opcoes) {
+  const traco = cria_traco(opcoes);
+  let sessao = null;
+  const arvores = [];
+  sessao = await abre_sessao({
+    ouvir: true,
+    fonte: async () => new Uint8Array(0),
+    saida: (bytes) => traco.escreve(bytes),
+    ao_comando: (registro) => {
+      traco.anota(registro, sessao, Infinity);
+      if (registro.letra !== -1) arvores.push(sessao.le_arvore());
+    },
+  });
+  sessao.alimenta(new Uint8Array(0));
+  sessao.alimenta(entrada);
+  sessao.encerra();
+  sessao.libera();
+  return { traco, arvores };
+}
+
+const sem_nomes = (arvore) => (arvore === null ? null : {
+  valor: arvore.valor, fb: arvore.fb, esq: sem_nomes(arvore.esq), dir: sem_nomes(arvore.dir),
+});
+const junta = (pedacos) => Buffer.concat(pedacos.map((p) => (p.eco !== undefined ? Buffer.from(p.eco) : p.bytes)));
+
+test('a trace has one position per command, and each position\'s frames end in the engine\'s tree', async () => {
+  const proximo = gerador(20261216);
+  for (let n = 0; n < 60; n++) {
+    const entrada = sessao_aleatoria(proximo, 1 + (n % 50), 1 + (n % 20));
+    const esperado = executa_nativo(entrada);
+    const { traco, arvores } = await traca(entrada);
+    const onde = `session ${n}: ${JSON.stringify(entrada.toString('latin1'))}`;
+    assert.ok(traco.acabou, onde);
+    assert.equal(traco.tamanho, arvores.length, onde);
+    assert.ok(junta(traco.trecho(0, traco.fim_saida, 0).pedacos).equals(esperado), `${onde}: the output kept`);
+    let antes = 0;
+    for (let k = 0; k < traco.tamanho; k++) {
+      const quadros = traco.quadros(k);
+      const final = quadros[quadros.length - 1];
+      assert.ok(final.final, onde);
+      assert.deepEqual(sem_nomes(final.arvore), sem_nomes(arvores[k]), `${onde}: the tree after position ${k}`);
+      // The frames stand for growing prefixes of the output, the last up to
+      // the position's end.
+      for (const q of quadros) {
+        assert.ok(q.ate >= antes && q.ate <= traco.entrada(k).saida[1], `${onde}: position ${k}`);
+        antes = q.ate;
+      }
+      assert.equal(final.ate, traco.entrada(k).saida[1], onde);
+    }
+    assert.equal(traco.entrada(traco.tamanho - 1).saida[1], esperado.length, `${onde}: the last position ends the output`);
+  }
+});
+
+test('past its budget a trace keeps spans only, and brings a window back from the engine', async () => {
+  const linhas = [];
+  for (let i = 0; i < 400; i++) linhas.push(i % 5 === 4 ? `d ${i - 2}\n` : `i ${(i * 37) % 400}\n`);
+  const entrada = Buffer.from(linhas.join(''));
+  const { traco, arvores } = await traca(entrada, { orcamento: 4000 });
+  const { traco: inteiro } = await traca(entrada);
+  assert.equal(traco.tamanho, 401);
+  assert.ok(traco.guardada(1));
+  assert.ok(!traco.guardada(400));
+  assert.equal(traco.quadros(400), null);
+  assert.ok(traco.entrada(400).saida[1] > traco.entrada(399).saida[1]);
+  for (const k of [400, 250, 333]) {
+    await refaz_janela(traco, entrada, k);
+    for (let kk = k; kk <= Math.min(k + 5, 400); kk++) {
+      const quadros = traco.quadros(kk);
+      assert.ok(quadros, `position ${kk} brought back`);
+      assert.deepEqual(sem_nomes(quadros.at(-1).arvore), sem_nomes(arvores[kk]), `the tree after position ${kk}`);
+      // The same steps, lighting the same output, as a trace that kept it all.
+      const todos = inteiro.quadros(kk);
+      assert.deepEqual(quadros.map((q) => [q.ate, q.relato?.tipo, q.relato?.valor]),
+        todos.map((q) => [q.ate, q.relato?.tipo, q.relato?.valor]), `the frames of position ${kk}`);
+    }
+  }
+});
+
+test('typed lines come back where they were typed, and only up to the point asked for', () => {
+  const traco = cria_traco();
+  traco.escreve(Buffer.from('abc: '));
+  traco.eco('i 1\n');
+  traco.escreve(Buffer.from('def: '));
+  traco.eco('x\n');
+  traco.eco('m\n');
+  const texto = (de, ate, desde, eco_fim) => {
+    const { pedacos, ecos } = traco.trecho(de, ate, desde, eco_fim);
+    return [junta(pedacos).toString(), ecos];
+  };
+  const casos = [
+    [0, 10, 0, true, ['abc: i 1\ndef: x\nm\n', 3]],
+    [0, 10, 0, false, ['abc: i 1\ndef: ', 1]],
+    [0, 5, 0, false, ['abc: ', 0]],
+    [0, 5, 0, true, ['abc: i 1\n', 1]],
+    [5, 10, 1, true, ['def: x\nm\n', 3]],
+    [10, 10, 1, true, ['x\nm\n', 3]],
+    [2, 7, 0, false, ['c: i 1\nde', 1]],
+  ];
+  for (const [de, ate, desde, eco_fim, esperado] of casos)
+    assert.deepEqual(texto(de, ate, desde, eco_fim), esperado, `${de}..${ate} from echo ${desde}`);
+  assert.equal(traco.ecos_antes(5), 0);
+  assert.equal(traco.ecos_antes(6), 1);
+  assert.equal(traco.ecos_antes(11), 3);
+});
+
+test('a tree kept compact comes back whole, deep chains included', () => {
+  let cadeia = null;
+  for (let i = 0; i < 50_000; i++) cadeia = { id: i + 1, valor: i, fb: -1, esq: cadeia, dir: null };
+  const arvores = [
+    null,
+    { id: 1, valor: 5, fb: 1, esq: null, dir: { id: 2, valor: 7, fb: 0, esq: null, dir: null } },
+    { id: 3, valor: 2, fb: 0, esq: { id: 1, valor: 1, fb: 0, esq: null, dir: null }, dir: { id: 2, valor: 3, fb: -2, esq: null, dir: null } },
+    { grande: true, nos: 5000, altura: 20 },
+  ];
+  for (const a of arvores) assert.deepEqual(descompacta(compacta(a)), a);
+  const volta = descompacta(compacta(cadeia));
+  let a = cadeia;
+  let b = volta;
+  while (a) {
+    assert.equal(b.valor, a.valor);
+    a = a.esq;
+    b = b.esq;
+  }
+  assert.equal(b, null);
+});
