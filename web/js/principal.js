@@ -156,6 +156,12 @@ const praticar = cria_praticar({
     tabela_progresso: el('tabela-progresso'),
     resumo_progresso: el('resumo-progresso'),
     zerar: el('zerar-progresso'),
+    sem_dica: el('sem-dica'),
+    lista_equivocos: el('lista-equivocos'),
+    area_desenho: el('desenho'),
+    botao_copiar: el('copiar-link'),
+    aviso_link: el('aviso-link'),
+    botao_reiniciar: el('reiniciar'),
   },
   // The practice steps its own frames: step mode is turned off, and the
   // lesson or session on screen is given up.

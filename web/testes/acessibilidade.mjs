@@ -59,9 +59,25 @@ const estados = [
   ['in practice mode, after a wrong answer, with nodes chosen', async (pagina) => {
     await pagina.evaluate(() => { location.hash = 'praticar=remocao:7'; });
     const grupo = pagina.getByRole('group', { name: 'Pergunta', exact: true });
-    await grupo.getByRole('button', { name: 'nenhum', exact: true }).click();
-    await pagina.locator('section#praticar[data-pergunta="2"]').waitFor({ timeout: espera_longa });
-    await grupo.getByRole('button', { name: 'sim', exact: true }).click();
+    // The same answer at each try, until the question is over: a wrong
+    // first try gets a second.
+    const insiste = async (nome, numero) => {
+      await pagina.locator(`section#praticar[data-pergunta="${numero}"]`).waitFor({ timeout: espera_longa });
+      for (let tentativa = 1; tentativa <= 2; tentativa++) {
+        const vez = await pagina.evaluate(() => {
+          const s = document.querySelector('section#praticar');
+          return `${s.dataset.pergunta}.${s.dataset.tentativa}`;
+        });
+        if (!vez.startsWith(`${numero}.`)) return;
+        await grupo.getByRole('button', { name: nome, exact: true }).click();
+        await pagina.waitForFunction((v) => {
+          const s = document.querySelector('section#praticar');
+          return `${s.dataset.pergunta}.${s.dataset.tentativa}` !== v;
+        }, vez, { timeout: espera_longa });
+      }
+    };
+    await insiste('nenhum', 1);
+    await insiste('sim', 2);
     await pagina.locator('section#praticar[data-pergunta="3"]').waitFor({ timeout: espera_longa });
     await pagina.locator('svg g.no[role="img"] text.valor').first().click();
     await pagina.locator('svg g.no[data-escolhido]').waitFor({ timeout: espera_longa });

@@ -83,6 +83,21 @@ const pai_em = (arvore, v) => [...arvore.por_valor.values()].find((n) => n.esq =
 // the narration has "Atualizando fb...".
 const subida = (g) => [...g.caminho].reverse().slice(0, g.examinados);
 
+// A checkpoint of "Construir": the insertion the question is about (the
+// last one named "Ao inserir V", or the one before the question on the new
+// top), its rotation and the node that came up in X's place, from the
+// native program and core.
+function ponto_de_controle(g, texto) {
+  const inserir = /Ao inserir (-?\d+), o nó (-?\d+)/.exec(texto);
+  if (inserir) g.ultimo_ponto = { valor: Number(inserir[1]), x: Number(inserir[2]) };
+  const { valor, x } = g.ultimo_ponto;
+  const ate = g.linhas.slice(0, g.linhas.indexOf(`i ${valor}`) + 1);
+  const giros = (linhas) => [...saida_nativa(linhas.map((l) => `${l}\n`).join('')).matchAll(/Rotacao a (\w+)\.\.\./g)].map((m) => m[1]);
+  const giro = giros(ate)[giros(ate.slice(0, -1)).length];
+  const depois = arvore_do_nucleo(`${ate.join('\n')}\n`);
+  return { giro, topo: depois.raiz === x ? null : pai_em(depois, x) };
+}
+
 // The rotation by hand, from the native trees: each single rotation as
 // [node, direction, top of the subtree that changes parent or null].  X is
 // the last node examined, C its child on the heavy side before; the
@@ -103,7 +118,7 @@ export function giros_certos(g) {
 
 // The right answer to the question on screen: { botao } or { no } (a value
 // to pick in the drawing) or { nos } (values to pick, then Confirmar) or
-// { texto }.  `chave` and `texto` are the question's kind and wording; the
+// { giros } (the rotation by hand, as giros_certos gives it) or { texto }.  `chave` and `texto` are the question's kind and wording; the
 // node a question is about is named in its text.
 export function resposta_certa(g, chave, texto) {
   const no_do_texto = () => Number(/nó (-?\d+)/.exec(texto)[1]);
@@ -117,11 +132,20 @@ export function resposta_certa(g, chave, texto) {
     }
     case 'sobe': {
       const nos = subida(g);
-      return { botao: nos[nos.length - 1] === no_do_texto() ? 'para' : 'continua' };
+      const n = no_do_texto();
+      if (nos[nos.length - 1] !== n) return { botao: 'continua' };
+      // The last node examined: the climb stops there, unless it is the
+      // root and grew, where it reaches the root without stopping.
+      const fb = g.antes.por_valor.get(n).fb + (g.valor < n ? -1 : 1);
+      return { botao: n === g.antes.raiz && fb !== 0 ? 'chega à raiz sem parar' : 'para' };
     }
-    case 'giro': return { botao: g.giro };
+    case 'giro':
+      if (g.tipo === 'construir') return { botao: ponto_de_controle(g, texto).giro };
+      return { botao: g.giro };
     case 'rotacao_mao': return { giros: giros_certos(g) };
-    case 'nova_raiz': return { no: pai_em(g.depois, subida(g).at(-1)) };
+    case 'nova_raiz':
+      if (g.tipo === 'construir') return { botao: String(ponto_de_controle(g, texto).topo) };
+      return { no: pai_em(g.depois, subida(g).at(-1)) };
     case 'fb_girado': return { botao: opcao_fb(g.depois.por_valor.get(no_do_texto()).fb) };
     case 'substituto': {
       const n = g.antes.por_valor.get(g.valor);
@@ -144,20 +168,25 @@ export function resposta_certa(g, chave, texto) {
   }
 }
 
-// The question on screen, once it is there: { numero, chave, texto }, or
-// null when the exercise has ended.
+// The question on screen, once it is there and differs from `anterior`
+// (the `vez` of the last one answered): { numero, tentativa, vez, chave,
+// texto }, or null when the exercise has ended.
 export async function le_pergunta(pagina, anterior = '') {
   await pagina.waitForFunction(
     (a) => {
       const s = document.querySelector('section#praticar');
-      return s.dataset.fim !== undefined || (s.dataset.pergunta !== undefined && s.dataset.pergunta !== a);
+      return s.dataset.fim !== undefined ||
+        (s.dataset.pergunta !== undefined && `${s.dataset.pergunta}.${s.dataset.tentativa}` !== a);
     },
     anterior, { timeout: espera_longa, polling: 50 },
   );
   const numero = await secao(pagina).getAttribute('data-pergunta');
   if (numero === null) return null;
+  const tentativa = Number(await secao(pagina).getAttribute('data-tentativa'));
   return {
     numero,
+    tentativa,
+    vez: `${numero}.${tentativa}`,
     chave: await grupo_pergunta(pagina).getAttribute('data-chave'),
     texto: await pagina.locator('#texto-pergunta').textContent(),
   };
@@ -282,8 +311,8 @@ export async function responde(pagina, resposta) {
 }
 
 // Answers every question with `escolhe(g, pergunta)` (the right answer
-// unless it says otherwise) and returns the questions asked, with the
-// feedback each got.
+// unless it says otherwise; a wrong first try gets asked again, with
+// `tentativa` 2) and returns the tries made, with the feedback each got.
 export async function faz_exercicio(pagina, g, escolhe = (gab, p) => resposta_certa(gab, p.chave, p.texto)) {
   const feitas = [];
   let anterior = '';
@@ -291,20 +320,106 @@ export async function faz_exercicio(pagina, g, escolhe = (gab, p) => resposta_ce
     const p = await le_pergunta(pagina, anterior);
     if (p === null) return feitas;
     await responde(pagina, escolhe(g, p));
-    // The feedback on this answer is out once the next question, or the
-    // end, is.
+    // The feedback on this answer is out once the next try, the next
+    // question, or the end, is.
     await pagina.waitForFunction(
-      (n) => {
+      (v) => {
         const s = document.querySelector('section#praticar');
-        return s.dataset.fim !== undefined || s.dataset.pergunta !== n;
+        return s.dataset.fim !== undefined || `${s.dataset.pergunta}.${s.dataset.tentativa}` !== v;
       },
-      p.numero, { timeout: espera_longa, polling: 50 },
+      p.vez, { timeout: espera_longa, polling: 50 },
     );
     const retorno = retorno_da(pagina);
     const ligacoes = await retorno.getByRole('link').evaluateAll((as) => as.map((a) => a.getAttribute('href')));
     feitas.push({ ...p, retorno: await retorno.textContent(), guia: ligacoes[0] ?? null });
-    anterior = p.numero;
+    anterior = p.vez;
   }
 }
 
 export const nao_vazio = (v, rotulo) => assert.ok(v !== null && v !== undefined && v !== '', rotulo);
+
+// Each misconception: the kind of exercise that meets it, the question
+// where it shows, and the wrong answer it makes, from the native answer
+// key; `quando` says whether this question, in this exercise, can show it.
+const no_citado = (texto) => Number(/nó (-?\d+)/.exec(texto)[1]);
+const lado = (g, n) => (g.valor < n ? -1 : 1);
+const desfecho = (fb) => (fb === 0 ? 'para' : Math.abs(fb) === 1 ? 'continua' : 'gira');
+
+export const casos_equivocos = [
+  {
+    chave_equivoco: 'sinal',
+    nome: 'O sinal do fb', tipo: 'sem-rotacao', chave: 'fb',
+    quando: (g, p) => g.antes.por_valor.get(no_citado(p.texto)).fb === 0,
+    errada: (g, p) => ({ botao: opcao_fb(-lado(g, no_citado(p.texto))) }),
+  },
+  {
+    chave_equivoco: 'sobe_apos_zero',
+    nome: 'A subida não continua depois de fb 0', tipo: 'sem-rotacao', chave: 'sobe',
+    quando: (g, p) => {
+      const n = no_citado(p.texto);
+      return g.antes.por_valor.get(n).fb + lado(g, n) === 0;
+    },
+    errada: () => ({ botao: 'continua' }),
+  },
+  // The rotation is made by hand: the wrong move, made and undone, before
+  // the right ones.
+  {
+    chave_equivoco: 'simples_por_dupla',
+    nome: 'Rotação simples onde é preciso a dupla', tipo: 'esquerda-direita', chave: 'rotacao_mao',
+    // At the first half, X turned the way the whole rotation goes.
+    errada: (g) => {
+      const giros = giros_certos(g);
+      return { giros, erradas: [[giros[1][0], giros[1][1], 1]] };
+    },
+  },
+  {
+    chave_equivoco: 'direcao',
+    nome: 'A direção da rotação está invertida', tipo: 'direita', chave: 'rotacao_mao',
+    errada: (g) => {
+      const giros = giros_certos(g);
+      const [x, d] = giros[0];
+      return { giros, erradas: [[x, d === 'direita' ? 'esquerda' : 'direita', 1]] };
+    },
+  },
+  {
+    chave_equivoco: 'filho_como_raiz',
+    nome: 'Na rotação dupla, quem sobe é o neto', tipo: 'direita-esquerda', chave: 'rotacao_mao',
+    // At the second half, the child that turned first turns again.
+    errada: (g) => {
+      const giros = giros_certos(g);
+      return { giros, erradas: [[giros[0][0], giros[1][1], 2]] };
+    },
+  },
+  {
+    chave_equivoco: 'remocao_rebalanceia',
+    nome: 'A remoção deste programa não rebalanceia', tipo: 'remocao', chave: 'gira_remocao',
+    errada: () => ({ botao: 'sim' }),
+  },
+  {
+    chave_equivoco: 'sucessor',
+    nome: 'O programa não usa o sucessor', tipo: 'remocao', chave: 'substituto',
+    quando: (g) => {
+      const n = g.antes.por_valor.get(g.valor);
+      return n.esq !== null && n.dir !== null;
+    },
+    errada: (g) => {
+      let v = g.antes.por_valor.get(g.valor).dir;
+      while (g.antes.por_valor.get(v).esq !== null) v = g.antes.por_valor.get(v).esq;
+      return { no: v };
+    },
+  },
+  {
+    chave_equivoco: 'fb_real',
+    nome: 'O programa decide pelo fb guardado, não pelo real', tipo: 'desatualizado', chave: 'fb',
+    quando: (g, p) => {
+      const n = g.antes.por_valor.get(no_citado(p.texto));
+      const l = lado(g, n.valor);
+      return n.fb !== n.real && opcao_fb(n.real + l) !== opcao_fb(n.fb + l) && desfecho(n.fb + l) !== desfecho(n.real + l);
+    },
+    errada: (g, p) => {
+      const n = g.antes.por_valor.get(no_citado(p.texto));
+      return { botao: opcao_fb(n.real + lado(g, n.valor)) };
+    },
+  },
+];
+

@@ -1,7 +1,10 @@
-// Screenshots of "Praticar" for the docs: a question, the rotation done by
-// hand (a node picked; then a wrong move, a single rotation where the
-// double one is needed, on screen before it is undone), and the progress
-// summary, at desktop and phone widths.  Run by hand; it tests nothing:
+// Screenshots of "Praticar" for the docs: a question with "Sem dica"; the
+// rotation done by hand (a node picked; then a wrong move, a single
+// rotation where the double one is needed, on screen before it is undone);
+// a factor after the rotation wrong twice, the reason at the first try and
+// the answer at the second; the progress with the tally of misconceptions;
+// and a checkpoint of Construir, at desktop and phone widths.  Run by hand;
+// it tests nothing:
 //
 //   node web/testes/capturas_praticar.mjs [page folder] [arvore_nativa] [avl]
 
@@ -19,9 +22,11 @@ for (const [nome, viewport] of [['desktop', { width: 1280, height: 800 }], ['cel
   const { contexto, pagina } = await abre_pagina(navegador, { viewport });
   await define_velocidade(pagina, 4);
   await vai_ao_exercicio(pagina, 'esquerda-direita:2');
+  await pagina.getByRole('checkbox', { name: 'Sem dica' }).check();
   const g = gabarito(await le_exercicio(pagina));
   let anterior = '';
   let fotografada = false;
+  let girados = 0;
   for (;;) {
     const p = await le_pergunta(pagina, anterior);
     if (p === null) break;
@@ -46,12 +51,37 @@ for (const [nome, viewport] of [['desktop', { width: 1280, height: 800 }], ['cel
       await pagina.screenshot({ path: join(docs, `praticar-retorno-${nome}.png`) });
       await grupo_pergunta(pagina).getByRole('button', { name: 'Desfazer o giro', exact: true }).click();
     }
+    // Wrong twice: the factor of X after the double rotation, the second
+    // node asked, which follows from the grandchild's old factor.
+    if (p.chave === 'fb_girado' && ++girados === 2) {
+      const errada = { botao: certa.botao === '0' ? '+1' : '0' };
+      await responde(pagina, errada);
+      await le_pergunta(pagina, p.vez);
+      await pagina.waitForTimeout(700);
+      if (nome === 'celular') await pagina.locator('#retorno').scrollIntoViewIfNeeded();
+      await pagina.screenshot({ path: join(docs, `praticar-segunda-tentativa-${nome}.png`) });
+      await responde(pagina, errada);
+      await le_pergunta(pagina, `${p.numero}.2`);
+      await pagina.waitForTimeout(700);
+      if (nome === 'celular') await pagina.locator('#retorno').scrollIntoViewIfNeeded();
+      await pagina.screenshot({ path: join(docs, `praticar-resposta-${nome}.png`) });
+      anterior = `${p.numero}.2`;
+      continue;
+    }
     await responde(pagina, certa);
-    anterior = p.numero;
+    anterior = p.vez;
   }
   await pagina.locator('#praticar-detalhes').scrollIntoViewIfNeeded();
-  await pagina.getByRole('table', { name: 'Progresso' }).scrollIntoViewIfNeeded();
+  await pagina.getByRole('list', { name: 'Equívocos' }).scrollIntoViewIfNeeded();
   await pagina.screenshot({ path: join(docs, `praticar-progresso-${nome}.png`) });
+
+  // A checkpoint of Construir: which rotation, at an insertion that turns.
+  await vai_ao_exercicio(pagina, 'construir:20');
+  const c = await le_pergunta(pagina);
+  if (c?.chave === 'giro') {
+    await pagina.locator('#praticar').scrollIntoViewIfNeeded();
+    await pagina.screenshot({ path: join(docs, `praticar-construir-${nome}.png`) });
+  }
   await contexto.close();
 }
 await navegador.close();

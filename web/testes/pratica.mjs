@@ -10,8 +10,9 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  abre_exercicio, botao, caminhos, confere_sem_erros, espera_longa, faz_exercicio, gabarito,
-  gira_com_teclado, giros_certos, grupo_pergunta, le_exercicio, le_pergunta, resposta_certa, secao, usa_navegador, vai_ao_exercicio,
+  abre_exercicio, botao, caminhos, casos_equivocos as equivocos, confere_sem_erros, espera_longa, faz_exercicio, gabarito,
+  gira_com_teclado, giros_certos, grupo_pergunta, le_exercicio, le_pergunta, resposta_certa, secao, usa_navegador,
+  vai_ao_exercicio,
 } from './apoio_praticar.mjs';
 
 const navegador = usa_navegador();
@@ -53,107 +54,44 @@ describe('answering every question right gives full marks', () => {
   }));
 });
 
-// Each misconception: the kind of exercise that meets it, the question
-// where it shows, and the wrong answer it makes, from the native answer
-// key; `quando` says whether this question, in this exercise, can show it.
-const opcao_fb = (fb) => (Math.abs(fb) >= 2 ? '±2: desbalanceou' : fb > 0 ? `+${fb}` : String(fb));
-const no_do_texto = (texto) => Number(/nó (-?\d+)/.exec(texto)[1]);
-const lado = (g, n) => (g.valor < n ? -1 : 1);
-const desfecho = (fb) => (fb === 0 ? 'para' : Math.abs(fb) === 1 ? 'continua' : 'gira');
-
-const equivocos = [
-  {
-    nome: 'O sinal do fb', tipo: 'sem-rotacao', chave: 'fb',
-    quando: (g, p) => g.antes.por_valor.get(no_do_texto(p.texto)).fb === 0,
-    errada: (g, p) => ({ botao: opcao_fb(-lado(g, no_do_texto(p.texto))) }),
-  },
-  {
-    nome: 'A subida não continua depois de fb 0', tipo: 'sem-rotacao', chave: 'sobe',
-    quando: (g, p) => {
-      const n = no_do_texto(p.texto);
-      return g.antes.por_valor.get(n).fb + lado(g, n) === 0;
-    },
-    errada: () => ({ botao: 'continua' }),
-  },
-  // The rotation by hand: one wrong move, undone, before the right ones.
-  {
-    nome: 'Rotação simples onde é preciso a dupla', tipo: 'esquerda-direita', chave: 'rotacao_mao',
-    errada: (g) => {
-      const giros = giros_certos(g);
-      return { giros, erradas: [[giros[1][0], 'direita']] };
-    },
-  },
-  {
-    nome: 'A direção da rotação está invertida', tipo: 'direita', chave: 'rotacao_mao',
-    errada: (g) => {
-      const giros = giros_certos(g);
-      return { giros, erradas: [[giros[0][0], 'esquerda']] };
-    },
-  },
-  {
-    // In the second half, the child of before turned again, to bring it up.
-    nome: 'Na rotação dupla, quem sobe é o neto', tipo: 'direita-esquerda', chave: 'rotacao_mao',
-    errada: (g) => {
-      const giros = giros_certos(g);
-      return { giros, erradas: [[giros[0][0], 'esquerda', 2]] };
-    },
-  },
-  {
-    nome: 'A remoção deste programa não rebalanceia', tipo: 'remocao', chave: 'gira_remocao',
-    errada: () => ({ botao: 'sim' }),
-  },
-  {
-    nome: 'O programa não usa o sucessor', tipo: 'remocao', chave: 'substituto',
-    quando: (g) => {
-      const n = g.antes.por_valor.get(g.valor);
-      return n.esq !== null && n.dir !== null;
-    },
-    errada: (g) => {
-      let v = g.antes.por_valor.get(g.valor).dir;
-      while (g.antes.por_valor.get(v).esq !== null) v = g.antes.por_valor.get(v).esq;
-      return { no: v };
-    },
-  },
-  {
-    nome: 'O programa decide pelo fb guardado, não pelo real', tipo: 'desatualizado', chave: 'fb',
-    quando: (g, p) => {
-      const n = g.antes.por_valor.get(no_do_texto(p.texto));
-      const l = lado(g, n.valor);
-      return n.fb !== n.real && opcao_fb(n.real + l) !== opcao_fb(n.fb + l) && desfecho(n.fb + l) !== desfecho(n.real + l);
-    },
-    errada: (g, p) => {
-      const n = g.antes.por_valor.get(no_do_texto(p.texto));
-      return { botao: opcao_fb(n.real + lado(g, n.valor)) };
-    },
-  },
-];
-
 const ancoras = [...readFileSync(join(caminhos.pagina, 'guia.html'), 'utf8').matchAll(/ id="([^"]+)"/g)].map((m) => m[1]);
 
-describe('a wrong answer gets the reason for the misconception it shows', () => {
-  test('each misconception, in the first exercise of its kind where it can show', em_pagina('sem-rotacao:1', async (pagina) => {
+describe('a wrong answer gets the reason for the misconception it shows, then a second try', () => {
+  test('each misconception, in the first exercise of its kind where it can show, wrong twice', em_pagina('sem-rotacao:1', async (pagina) => {
     for (const e of equivocos) {
       let visto = null;
       for (let semente = 1; semente <= 40 && !visto; semente++) {
         await vai_ao_exercicio(pagina, `${e.tipo}:${semente}`);
         const g = gabarito(await le_exercicio(pagina));
         const feitas = await faz_exercicio(pagina, g, (gab, p) => {
-          if (!visto && p.chave === e.chave && (e.quando?.(gab, p) ?? true)) {
-            visto = { semente, p };
-            return e.errada(gab, p);
-          }
+          if (!visto && p.chave === e.chave && (e.quando?.(gab, p) ?? true)) visto = { semente, p };
+          // The same wrong answer at both tries.
+          if (visto && p.numero === visto.p.numero) return e.errada(gab, p);
           return resposta_certa(gab, p.chave, p.texto);
         });
         if (visto) {
-          const { retorno, guia } = feitas.find((f) => f.numero === visto.p.numero);
+          const tries = feitas.filter((f) => f.numero === visto.p.numero);
           const onde = `${e.tipo}:${semente}, "${visto.p.texto}"`;
-          assert.ok(retorno.includes(e.nome), `${onde}: the feedback names "${e.nome}", got: ${retorno}`);
           const certa = resposta_certa(g, visto.p.chave, visto.p.texto);
-          const dada = certa.giros
-            ? `o programa gira ${certa.giros.map(([n, d]) => `à ${d} no ${n}`).join(', depois ')}`
-            : `A resposta é ${certa.botao ?? certa.no}`;
-          assert.ok(retorno.includes(dada), `${onde}: the right answer is given: ${retorno}`);
-          assert.ok(guia && ancoras.includes(guia.replace('guia.html#', '')), `${onde}: the link ${guia} leads to a section of the guide`);
+          for (const { retorno, guia } of tries) {
+            assert.ok(retorno.includes(e.nome), `${onde}: the feedback names "${e.nome}", got: ${retorno}`);
+            assert.ok(guia && ancoras.includes(guia.replace('guia.html#', '')), `${onde}: the link ${guia} leads to a section of the guide`);
+          }
+          if (certa.giros) {
+            // The rotation by hand gives its second try move by move
+            // (rotacao_mao.mjs): to the score it is one question, whose
+            // outcome names the misconception and the program's moves.
+            assert.deepEqual(tries.map((f) => f.tentativa), [1], `${onde}: one question`);
+            const dada = `o programa gira ${certa.giros.map(([n, d]) => `à ${d} no ${n}`).join(', depois ')}`;
+            assert.ok(tries[0].retorno.includes(dada), `${onde}: the program's moves are given: ${tries[0].retorno}`);
+            continue;
+          }
+          assert.deepEqual(tries.map((f) => f.tentativa), [1, 2], `${onde}: asked twice`);
+          const resposta = `${certa.botao ?? certa.no}`;
+          const [primeira, segunda] = tries;
+          assert.ok(!primeira.retorno.includes('A resposta é') && !primeira.retorno.includes(` ${resposta}.`),
+            `${onde}: the first wrong try does not give the answer ${resposta}: ${primeira.retorno}`);
+          assert.ok(segunda.retorno.includes(`A resposta é ${resposta}`), `${onde}: the second gives it: ${segunda.retorno}`);
         }
       }
       assert.ok(visto, `${e.nome}: no exercise of ${e.tipo} among 40 seeds asks where it shows`);
@@ -225,7 +163,7 @@ describe('the keyboard alone', () => {
         await pagina.keyboard.press(feitas % 2 === 0 ? 'Enter' : 'Space');
       }
       feitas++;
-      anterior = p.numero;
+      anterior = p.vez;
     }
     assert.equal(await secao(pagina).getAttribute('data-acertos'), `${feitas}/${feitas}`);
     assert.ok(feitas >= 6);

@@ -126,6 +126,10 @@ describe('a mode change wins or loses as a whole', () => {
           document.getElementById(a).click();
           setTimeout(() => {
             document.getElementById(b).click();
+            // Reiniciar asks before it ends an open exercise: the learner
+            // says yes at once, and the later action must still win whole.
+            [...document.querySelectorAll('.confirma-reiniciar button')]
+              .find((botao) => botao.textContent === 'Sair do exercício')?.click();
             feito();
           }, ms);
         }), [primeiro, segundo, atraso]);

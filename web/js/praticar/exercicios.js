@@ -131,7 +131,7 @@ const filhos = (no) => (no.esq ? 1 : 0) + (no.dir ? 1 : 0);
 // How a factor after an update ends the climb: at 0 it stops, at ±1 it
 // goes on, at ±2 the node turns.  Used only to tell whether a stale factor
 // changed what the engine did, against what the real one would have made.
-const desfecho = (fb) => (fb === 0 ? 'para' : Math.abs(fb) === 1 ? 'continua' : 'gira');
+export const desfecho = (fb) => (fb === 0 ? 'para' : Math.abs(fb) === 1 ? 'continua' : 'gira');
 
 // Runs a candidate: `l`, the lesson's commands, then the operation.  Returns
 // the tree before the operation and its reports, with the raw walk (engine
@@ -195,7 +195,15 @@ const geradores = {
       const valores = valores_distintos(proximo, n);
       const linhas = valores.map((v) => `i ${v}`);
       const retirados = sorteia(proximo, 1, 3);
-      for (let k = 0; k < retirados; k++) linhas.push(`d ${valores[sorteia(proximo, 0, valores.length - 1)]}`);
+      // A value drawn twice is removed once: the second removal would
+      // only print "Dado nao esta na arvore!" and teach nothing.
+      const fora = new Set();
+      for (let k = 0; k < retirados; k++) {
+        const v = valores[sorteia(proximo, 0, valores.length - 1)];
+        if (fora.has(v)) continue;
+        fora.add(v);
+        linhas.push(`d ${v}`);
+      }
       const [novo] = valores_distintos(proximo, 1, new Set(valores));
       const operacao = `i ${novo}`;
       const { antes, relatos } = await tenta(b, linhas, operacao);

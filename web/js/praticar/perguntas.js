@@ -10,10 +10,14 @@
 // into the operation's output the console may show.
 
 import { procura, quadros_do_comando } from '../nucleo/modelo.js';
+import { desfecho } from './exercicios.js';
 import { passos_da_rotacao } from './rotacao_passos.js';
 
 export const opcoes_fb = ['-1', '0', '+1', '±2: desbalanceou'];
-export const opcoes_sobe = ['continua', 'para'];
+// The climb ends one of three ways, as the guide tells them: it stops at a
+// node, a rotation ends it, or it reaches the root without stopping.
+export const raiz_sem_parar = 'chega à raiz sem parar';
+export const opcoes_sobe = ['continua', 'para', raiz_sem_parar];
 export const opcoes_lado = ['esquerda', 'direita'];
 export const opcoes_giro = ['direita', 'esquerda', 'esquerda_direita', 'direita_esquerda'];
 export const opcoes_gira_remocao = ['sim', 'não'];
@@ -38,6 +42,7 @@ const valores_de = (arvore) => nos_de(arvore).map((no) => no.valor);
 export const pre_ordem = (arvore) => valores_de(arvore).join(' ');
 const em_ordem = (arvore) => valores_de(arvore).sort((a, b) => a - b).join(' ');
 const acha_pai = (arvore, id) => nos_de(arvore).find((no) => no.esq?.id === id || no.dir?.id === id) ?? null;
+const mostra_fb = (fb) => (fb > 0 ? `+${fb}` : String(fb));
 
 // The script of exercise `ex` whose operation the engine ran as `execucao`
 // (exercicios.js).  Returns { itens, operacao: text shown }.
@@ -58,20 +63,26 @@ export function monta_roteiro(ex, execucao) {
 
   if (ex.tipo_real === 'construir') {
     const valores = ex.sequencia.map((l) => Number(l.slice(2)));
+    pontos_de_controle();
     pergunta({
       chave: 'preordem',
       modo: 'texto',
-      texto: `Insira ${valores.join(', ')}, nessa ordem, numa árvore vazia. Qual é a pré-ordem da árvore final, ` +
-        'como o comando m escreve em “Pre-order”?',
+      texto: `Qual é a pré-ordem da árvore final, depois de ${valores.join(', ')}, como o comando m escreve em ` +
+        '“Pre-order”?',
       certa: pre_ordem(depois),
       contexto: { em_ordem: em_ordem(depois), valores },
     });
     mostra({ arvore: depois, destaque: null, fb: new Map(), relato: null, final: true, ate_operacao: execucao.fim_desde_operacao, executa: true });
-    return { itens, operacao: `Construa: ${valores.join(', ')}` };
+    return {
+      itens,
+      operacao: `Insira ${valores.join(', ')}, nessa ordem, numa árvore vazia. A cada inserção que gira, diga que ` +
+        'rotação o programa faz e que nó sobe; no fim, a pré-ordem da árvore',
+    };
   }
 
   mostra(inicial);
   const quadros = quadros_do_comando(antes, relatos, depois);
+  const ha_marcas = nos_de(antes).some((no) => no.marcado);
   const valor_op = Number(ex.operacao.slice(2));
 
   if (ex.operacao.startsWith('d')) {
@@ -88,6 +99,8 @@ export function monta_roteiro(ex, execucao) {
       texto: `Remova ${valor_op}. Que valor fica no lugar do nó removido? Escolha “${nenhum}”, ` +
         `“${unico_filho}”, ou escolha no desenho o nó cujo valor sobe.`,
       certa: recebe ? String(recebe.valor) : caso === 1 ? unico_filho : nenhum,
+      // The one child clicked in the drawing says the same as the button.
+      aceitas: caso === 1 ? [String((alvo.esq ?? alvo.dir).valor)] : [],
       contexto: { valor: valor_op, caso, maior_esquerda, menor_direita },
     });
     pergunta({
@@ -123,8 +136,66 @@ export function monta_roteiro(ex, execucao) {
   mostra({ ...quadros[quadros.length - 1], ate_operacao: execucao.fim_desde_operacao });
   return {
     itens,
+    nota_final: ex.tipo_real === 'desatualizado' ? efeito_do_desatualizado() : '',
     operacao: ex.operacao.startsWith('d') ? `Remova ${valor_op}` : `Insira ${valor_op}`,
   };
+
+  // "Construir": at each insertion that turns, which rotation the program
+  // makes and which node comes up, each a point of its own, so that a
+  // learner who loses the way at the last insertion keeps the credit of
+  // the first ones.  The reports tell it all: the examined node found at ±2
+  // is X, the one examined before it is its child Y on the side that grew.
+  function pontos_de_controle() {
+    let inserido = null;
+    const ate_agora = [];
+    const examinados = [];
+    for (const r of relatos) {
+      if (r.tipo === 'criado') {
+        inserido = r.valor;
+        ate_agora.push(r.valor);
+        examinados.length = 0;
+      } else if (r.tipo === 'examinado') {
+        examinados.push(r);
+      } else if (r.tipo === 'rotacao') {
+        const [y, x] = examinados.slice(-2);
+        const topo = procura(depois, r.id_outro);
+        const dupla = r.giro === 'esquerda_direita' || r.giro === 'direita_esquerda';
+        pergunta({
+          chave: 'giro',
+          opcoes: opcoes_giro,
+          texto: `Ao inserir ${inserido}, o nó ${x.valor} fica com fb ${mostra_fb(x.fb_depois)}. Qual rotação o programa faz?`,
+          certa: r.giro,
+          contexto: { valor: x.valor, fb: x.fb_depois, fb_filho: y.fb_depois, filho: y.valor },
+        });
+        pergunta({
+          chave: 'nova_raiz',
+          opcoes: [...ate_agora].sort((a, b) => a - b).map(String),
+          texto: `Depois dessa rotação, que nó passa a ser a raiz da subárvore que era do ${x.valor}?`,
+          certa: String(topo.valor),
+          contexto: { x: x.valor, y: y.valor, dupla },
+        });
+      }
+    }
+  }
+
+  // One line on what the stale factor caused: the first examined node whose
+  // stored factor, not its real one, set how the climb went on.
+  function efeito_do_desatualizado() {
+    const palavras = { para: 'parar a subida', continua: 'continuar a subida', gira: 'girar' };
+    for (const r of relatos) {
+      if (r.tipo !== 'examinado') continue;
+      const no = por_valor(antes, r.valor);
+      if (!no || no.fb === no.real) continue;
+      const lado = Math.sign(r.fb_depois - r.fb_antes);
+      const feito = desfecho(r.fb_antes + lado);
+      const real = desfecho(no.real + lado);
+      if (feito === real) continue;
+      return `O que o fb desatualizado causou: o ${no.valor} guardava ${mostra_fb(no.fb)}, mas o real era ` +
+        `${mostra_fb(no.real)}; por isso, no ${no.valor}, o programa decidiu ${palavras[feito]}, onde as ` +
+        `alturas reais levariam a ${palavras[real]}.`;
+    }
+    return '';
+  }
 
   function perguntas_do_relato(r) {
     const seguinte = relatos[r.indice + 1];
@@ -139,7 +210,7 @@ export function monta_roteiro(ex, execucao) {
           modo: 'no',
           texto: `Insira ${r.valor}. Em que nó o novo nó fica pendurado? Escolha o pai no desenho.`,
           certa: String(pai.valor),
-          contexto: { valor: r.valor, lado },
+          contexto: { valor: r.valor },
         });
         pergunta({
           chave: 'lado',
@@ -155,21 +226,29 @@ export function monta_roteiro(ex, execucao) {
         const lado = Math.sign(r.fb_depois - r.fb_antes);
         const no = por_valor(antes, r.valor);
         const real_antes = no && no.marcado ? no.real : null;
+        // Past a removal the program only believes the side grew: it
+        // cannot tell, since it reads the stored factors alone.  Said
+        // whenever the drawing shows marked nodes, so that the wording
+        // tells nothing the drawing does not.
+        const desatualizado = ha_marcas;
+        const cresceu = `a subárvore da ${lado < 0 ? 'esquerda' : 'direita'} cresceu`;
         pergunta({
           chave: 'fb',
           opcoes: opcoes_fb,
-          texto: `Atualizando fb... do nó ${r.valor} (aceso): a subárvore da ${lado < 0 ? 'esquerda' : 'direita'} ` +
-            'cresceu. Qual é o novo fb guardado dele?',
+          texto: `Atualizando fb... do nó ${r.valor} (aceso): ${desatualizado ? `o programa conclui que ${cresceu}` : cresceu}. ` +
+            'Qual é o novo fb guardado dele?',
           certa: escreve_opcao_fb(r.fb_depois),
-          contexto: { valor: r.valor, fb_antes: r.fb_antes, lado, real_antes, desatualizado: ex.tipo_real === 'desatualizado' },
+          contexto: { valor: r.valor, fb_antes: r.fb_antes, lado, real_antes, desatualizado },
         });
         if (Math.abs(r.fb_depois) < 2) {
+          const raiz = acha_pai(ultimo.arvore, r.id) === null;
+          const segue = seguinte?.tipo === 'examinado';
           pergunta({
             chave: 'sobe',
             opcoes: opcoes_sobe,
             texto: `Depois do nó ${r.valor}, a subida continua para o pai?`,
-            certa: seguinte?.tipo === 'examinado' ? 'continua' : 'para',
-            contexto: { valor: r.valor, fb_depois: r.fb_depois, raiz: acha_pai(ultimo.arvore, r.id) === null },
+            certa: segue ? 'continua' : raiz && r.fb_depois !== 0 ? raiz_sem_parar : 'para',
+            contexto: { valor: r.valor, fb_depois: r.fb_depois, raiz },
           });
         }
         return;
@@ -213,6 +292,9 @@ export function monta_roteiro(ex, execucao) {
         });
         const movidos = [topo.id, x.id];
         if (dupla && y && y.id !== topo.id) movidos.push(y.id);
+        // In a double rotation the grandchild's factor before it, as the
+        // climb left it, is what the new factors of X and Y follow from.
+        const neto = dupla ? { valor: topo.valor, fb: ultimo.fb.get(topo.id) ?? procura(ultimo.arvore, topo.id)?.fb ?? 0 } : null;
         for (const id of movidos) {
           const no = procura(depois, id);
           pergunta({
@@ -220,7 +302,7 @@ export function monta_roteiro(ex, execucao) {
             opcoes: opcoes_fb.slice(0, 3),
             texto: `Depois da rotação, qual é o fb guardado do nó ${no.valor}?`,
             certa: escreve_opcao_fb(no.fb),
-            contexto: { valor: no.valor, topo: no.id === topo.id },
+            contexto: { valor: no.valor, topo: no.id === topo.id, neto, real: no.real, x: x.valor },
           });
         }
         return;

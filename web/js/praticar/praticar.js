@@ -10,87 +10,42 @@
 // The exercise is named in the page's hash as #praticar=<kind>:<seed>; other
 // hashes belong to the links of sessions (ligacao.js).
 
-import { eh_tipo, executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exercicio, tipos, tipos_concretos } from './exercicios.js';
+import { eh_tipo, executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exercicio, tipos } from './exercicios.js';
 import { monta_roteiro, nenhum } from './perguntas.js';
 import { avalia, escreve_retorno, normaliza_lista } from './retorno.js';
 import { vazio } from '../nucleo/sessoes.js';
-import { confere_progresso } from './progresso.js';
+import { cria_painel } from './painel.js';
+import { procura_alvo } from './alvos.js';
+import { liga_controles } from './controles.js';
 import { cria_rotacao_mao } from './rotacao_mao.js';
+
+export { resume_progresso } from './painel.js';
 
 const codifica = new TextEncoder();
 const prefixo = 'praticar=';
-const chave_progresso = 'avl.progresso';
 const maior_semente = 0xffffffff;
 
 export const e_da_pratica = (hash) => hash.startsWith(prefixo);
 
-// { tipo, semente } from a hash of the practice, or null when it cannot be
-// read.
+// { tipo, semente, pergunta, fora (the seed asked for, when it was past the
+// largest and the page took it modulo 2^32) } from a hash of the practice,
+// or null when it cannot be read.  A question number may follow ("/5", as
+// Copiar link writes it), 1 when it does not.
 export function le_hash(hash) {
-  const achado = /^praticar=([a-z-]+):([0-9]{1,10})$/.exec(hash);
-  if (!achado || !eh_tipo(achado[1]) || Number(achado[2]) > maior_semente) return null;
-  return { tipo: achado[1], semente: Number(achado[2]) };
+  const achado = /^praticar=([a-z-]+):([0-9]{1,20})(?:\/([0-9]{1,4}))?$/.exec(hash);
+  if (!achado || !eh_tipo(achado[1])) return null;
+  const pedida = BigInt(achado[2]);
+  const lido = { tipo: achado[1], semente: Number(pedida % BigInt(maior_semente + 1)), pergunta: Number(achado[3] ?? 1) };
+  if (pedida > BigInt(maior_semente)) lido.fora = achado[2];
+  return lido;
 }
 
 const semente_nova = () => crypto.getRandomValues(new Uint32Array(1))[0];
 
-// --- progress, kept in localStorage --------------------------------------------
-
-// What was dropped from the stored progress when the page read it, said
-// under the table while the page is open.
-let aviso_progresso = '';
-
-function le_progresso() {
-  let dados;
-  try {
-    const guardado = localStorage.getItem(chave_progresso);
-    if (guardado === null) return {};
-    try {
-      dados = JSON.parse(guardado);
-    } catch {
-      dados = undefined;
-    }
-  } catch {
-    return {}; // no storage
-  }
-  const { limpo, descartados, ilegivel } = confere_progresso(dados, tipos_concretos);
-  if (ilegivel) {
-    aviso_progresso = 'O progresso guardado não pôde ser lido e foi descartado.';
-    grava_progresso(limpo);
-  } else if (descartados.length > 0) {
-    const nomes = descartados.map((t) => nomes_tipos.get(t) ?? t);
-    aviso_progresso = `Parte do progresso guardado não era válida e foi descartada: ${nomes.join(', ')}.`;
-    grava_progresso(limpo);
-  }
-  return limpo;
-}
-
-function grava_progresso(dados) {
-  try {
-    localStorage.setItem(chave_progresso, JSON.stringify(dados));
-  } catch {
-    // No storage: the progress lasts as long as the page.
-  }
-}
-
-// The kinds that go wrong most: those with a wrong answer, the lowest share
-// of right answers first.
-export function resume_progresso(dados) {
-  const feitos = tipos_concretos.filter((t) => (dados[t]?.feitas ?? 0) > 0);
-  if (feitos.length === 0) return 'Nenhuma pergunta respondida ainda.';
-  const com_erros = feitos
-    .filter((t) => dados[t].certas < dados[t].feitas)
-    .sort((a, b) => dados[a].certas / dados[a].feitas - dados[b].certas / dados[b].feitas);
-  if (com_erros.length === 0) return 'Nenhum tipo com erros até agora: todas as respostas certas na primeira tentativa.';
-  const nomes = com_erros.slice(0, 3).map((t) =>
-    `${nomes_tipos.get(t)} (${Math.round((100 * dados[t].certas) / dados[t].feitas)}% de acertos)`);
-  return `Os tipos que mais dão erro: ${nomes.join('; ')}.`;
-}
-
 export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, entrada, elementos, ao_entrar, ao_sair, abre_aula }) {
   const {
     botao_modo, secao, detalhes, tipo, novo, enunciado, grupo, texto_pergunta, opcoes, retorno, placar, roteiro,
-    abrir_aula, tabela_progresso, resumo_progresso, zerar,
+    abrir_aula, sem_dica, area_desenho, botao_copiar, aviso_link, botao_reiniciar,
   } = elementos;
 
   const estreita = window.matchMedia('(max-width: 52rem)');
@@ -108,45 +63,16 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
 
   // --- progress ----------------------------------------------------------------
 
-  function mostra_progresso() {
-    const dados = le_progresso();
-    tabela_progresso.replaceChildren(...tipos_concretos.map((t) => {
-      const linha = document.createElement('tr');
-      const nome = document.createElement('th');
-      nome.scope = 'row';
-      nome.textContent = nomes_tipos.get(t);
-      const valor = document.createElement('td');
-      const p = dados[t];
-      valor.textContent = p && p.feitas > 0 ? `${p.certas} de ${p.feitas}` : '—';
-      linha.append(nome, valor);
-      return linha;
-    }));
-    resumo_progresso.textContent = aviso_progresso === ''
-      ? resume_progresso(dados)
-      : `${resume_progresso(dados)} ${aviso_progresso}`;
-  }
+  const painel = cria_painel(elementos, (chave) => praticar_ponto(chave));
 
-  function registra(tipo_real, certo) {
-    const dados = le_progresso();
-    const p = dados[tipo_real] ?? { certas: 0, feitas: 0 };
-    p.feitas++;
-    if (certo) p.certas++;
-    dados[tipo_real] = p;
-    grava_progresso(dados);
-    mostra_progresso();
+  // An exercise that asks the decision of misconception `chave`, drawn from
+  // a fresh seed: its link names it like any other.
+  async function praticar_ponto(chave) {
+    retorno.textContent = 'Procurando um exercício para esse ponto…';
+    const { tipo: t, semente } = await procura_alvo(chave, semente_nova());
+    secao.scrollIntoView?.({ block: 'start' });
+    await entra(t, semente);
   }
-
-  zerar.addEventListener('click', () => {
-    aviso_progresso = '';
-    grava_progresso({});
-    try {
-      localStorage.removeItem(chave_progresso);
-    } catch {
-      // nothing kept
-    }
-    mostra_progresso();
-  });
-  mostra_progresso();
 
   // --- questions ---------------------------------------------------------------
 
@@ -161,11 +87,24 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     return b;
   };
 
+  // Where Tab from the drawing goes while a node question waits: back to the
+  // question (Confirmar, when several nodes are chosen), not through the
+  // console's controls.
+  let volta_do_desenho = null;
+  area_desenho.addEventListener('keydown', (evento) => {
+    if (evento.key !== 'Tab' || evento.shiftKey || !volta_do_desenho) return;
+    evento.preventDefault();
+    volta_do_desenho.focus();
+  });
+
   // Shows `p` and resolves with the answer, as text comparable to p.certa.
-  function pergunta(p, numero) {
+  // `tentativa` is 1 or 2: a second try keeps the question, and the focus
+  // stays where the learner answers.
+  function pergunta(p, numero, tentativa) {
     return new Promise((resolve) => {
       responde = (resposta) => {
         responde = null;
+        volta_do_desenho = null;
         desenho.define_escolha(null);
         desenho.marca_escolhidos([]);
         resolve(resposta);
@@ -173,6 +112,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       grupo.hidden = false;
       grupo.dataset.chave = p.chave;
       secao.dataset.pergunta = String(numero);
+      secao.dataset.tentativa = String(tentativa);
       texto_pergunta.textContent = p.texto;
       const controles = [];
       for (const o of p.opcoes ?? []) controles.push(cria_botao(o, () => responde?.(o)));
@@ -185,6 +125,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
         const ir = cria_botao('Escolher no desenho', () => desenho.foca());
         ir.setAttribute('aria-describedby', 'dica-escolha');
         controles.push(ir);
+        volta_do_desenho = ir;
         if (p.modo === 'no') {
           desenho.define_escolha((no) => responde?.(String(no.valor)));
         } else {
@@ -201,10 +142,12 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
             else escolhidos.set(no.id, no.valor);
             atualiza();
           });
-          controles.push(cria_botao('Confirmar', () => {
+          const confirmar = cria_botao('Confirmar', () => {
             const valores = [...escolhidos.values()].sort((a, b) => a - b);
             responde?.(valores.length > 0 ? valores.join(', ') : nenhum);
-          }));
+          });
+          controles.push(confirmar);
+          volta_do_desenho = confirmar;
           atualiza();
           controles.push(lista);
         }
@@ -234,7 +177,10 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       // step line under it stand one above the other: the feedback goes to
       // the top, so that they are seen together.
       if (estreita.matches) retorno.scrollIntoView({ block: 'start' });
-      opcoes.querySelector('button, input')?.focus({ preventScroll: true });
+      // A node question starts on "Escolher no desenho", not on an answer
+      // that a habitual Enter would give.
+      const primeiro = p.modo === 'no' || p.modo === 'nos' ? volta_do_desenho : opcoes.querySelector('button, input');
+      primeiro?.focus({ preventScroll: true });
     });
   }
 
@@ -266,13 +212,24 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     }
   }
 
+  // Said once the exercise opens, about how it was opened (a link that
+  // could not be read, a seed out of range).
+  let aviso_abertura = '';
+  // The question a link asks to start at (1 for the first).
+  let pergunta_abertura = 0;
+
   async function abre_exercicio(tipo_pedido, semente, preparado) {
     const pedido = ++pedidos;
+    const aviso = aviso_abertura;
+    const pergunta_pedida = pergunta_abertura;
+    aviso_abertura = '';
+    pergunta_abertura = 0;
     const vale = () => ativo && pedido === pedidos;
     minha = null;
     atual = null;
     responde = null;
     mao.para();
+    volta_do_desenho = null;
     desenho.define_escolha(null);
     delete secao.dataset.exercicio;
     delete secao.dataset.fim;
@@ -280,20 +237,28 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     grupo.hidden = true;
     opcoes.replaceChildren();
     retorno.replaceChildren();
+    // The mark of the last exercise's last answer goes with it.
+    delete retorno.dataset.certo;
+    delete retorno.dataset.equivoco;
     placar.textContent = '';
     enunciado.textContent = 'Preparando o exercício…';
+    // "Sem dica" is on by default for Misturado only; the learner's choice
+    // stays while the kind does.
+    if (tipo.value !== tipo_pedido) sem_dica.checked = tipo_pedido === 'misturado';
     tipo.value = tipo_pedido;
 
     const ex = await gera_exercicio(tipo_pedido, semente);
     const execucao = await executa_exercicio(ex);
     if (!vale()) return;
-    const { itens, operacao } = monta_roteiro(ex, execucao);
+    const { itens, operacao, nota_final } = monta_roteiro(ex, execucao);
     const texto_roteiro = roteiro_do_exercicio(ex);
     roteiro.value = texto_roteiro;
-    atual = { ex, bytes: codifica.encode(`${texto_roteiro}\n`), pontos: { certas: 0, feitas: 0 } };
-    history.replaceState(history.state, '', `#${prefixo}${tipo_pedido}:${ex.semente}`);
-    const nome_real = nomes_tipos.get(ex.tipo_real);
-    enunciado.textContent = tipo_pedido === 'misturado' ? `${nome_real} (sorteado): ${operacao}.` : `${nome_real}: ${operacao}.`;
+    // Every line in view: a stale lesson runs to 17 of them.
+    roteiro.rows = Math.max(5, texto_roteiro.split('\n').length);
+    const nome = `${tipo_pedido}:${ex.semente}`;
+    atual = { ex, nome, operacao, bytes: codifica.encode(`${texto_roteiro}\n`), pontos: { certas: 0, feitas: 0 }, numero: 0 };
+    history.replaceState(history.state, '', `#${prefixo}${nome}`);
+    escreve_enunciado();
 
     // The page's session: the lesson at once, then the operation when the
     // questions let it go.  The console shows the operation's output only
@@ -346,7 +311,21 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     secao.dataset.tentativas = String(ex.tentativas);
     secao.dataset.msGeracao = ex.ms.toFixed(1);
 
+    // Questions already answered in this browser are not asked again: the
+    // exercise resumes at the first one left, with the score it had.  One
+    // done to the end is asked again whole, but counts no more.
+    // A link may ask a later question ("/5"): the ones skipped count
+    // neither way.
     const total = itens.filter((i) => i.pergunta).length;
+    if (pergunta_pedida > 1 && !painel.situacao(nome).fim) painel.pula(nome, Math.min(pergunta_pedida, total) - 1);
+    const antes = painel.situacao(nome);
+    const revisao = antes.fim;
+    const pula = revisao ? 0 : antes.respondidas;
+    atual.pontos = { certas: antes.certas, feitas: antes.feitas };
+    const avisos = [aviso];
+    if (pula > 0) avisos.push(`Exercício retomado na pergunta ${pula + 1}: as respostas anteriores já contaram.`);
+    if (revisao) avisos.push('Exercício já feito neste navegador: as respostas agora não contam.');
+    retorno.textContent = avisos.filter((a) => a !== '').join(' ');
     let numero = 0;
     for (const item of itens) {
       if (!vale()) return;
@@ -363,28 +342,28 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
         reprodutor.recebe([{ ...q, relato, ate }]);
         continue;
       }
+      numero++;
+      atual.numero = numero;
+      if (numero <= pula) continue;
       await espera_desenho();
       if (!vale()) return;
-      numero++;
-      placar.textContent = `Pergunta ${numero} de ${total}. Acertos na primeira tentativa: ${atual.pontos.certas} de ${atual.pontos.feitas}.`;
-      const resultado = item.pergunta.modo === 'rotacao'
-        ? await mao.conduz(item.pergunta, numero)
-        : avalia(item.pergunta, await pergunta(item.pergunta, numero));
+      const resultado = await faz_pergunta(item.pergunta, numero, revisao);
       if (!vale() || !resultado) return;
-      atual.pontos.feitas++;
-      if (resultado.certo) atual.pontos.certas++;
-      registra(ex.tipo_real, resultado.certo);
-      escreve_retorno(retorno, resultado);
       if (construir && !resultado.certo) {
-        opcoes.replaceChildren(cria_botao('Ver passo a passo como aula', () => abre_aula(atual.bytes, `Exercício: ${enunciado.textContent}`)));
+        opcoes.replaceChildren(cria_botao('Ver passo a passo como aula', para_aula));
       }
     }
+    if (!revisao) painel.anota_fim(nome);
+    painel.mostra();
+    if (nota_final) retorno.append(' ', nota_final);
     solta();
     await espera_desenho();
     if (!vale()) return;
     if (!construir) tela.segura(false);
     const { certas, feitas } = atual.pontos;
-    placar.textContent = `Fim do exercício: ${certas} de ${feitas} perguntas certas na primeira tentativa.` +
+    placar.textContent = (construir
+      ? `Fim do exercício: ${certas} de ${feitas} pontos, um por rotação e por nó que sobe, e um pela pré-ordem.`
+      : `Fim do exercício: ${certas} de ${feitas} perguntas certas na primeira tentativa.`) +
       ' Para outro do mesmo tipo, pressione Novo exercício.';
     secao.dataset.fim = '';
     secao.dataset.acertos = `${certas}/${feitas}`;
@@ -399,6 +378,66 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     }
   }
   let solta_se = null;
+
+  // Asks question `p` (number `numero`) until it is over: right, or wrong
+  // twice.  Only the first try counts, once ever per question of the
+  // exercise, and in a review (`revisao`) none does; a misconception shown
+  // is tallied once per question.  Returns the last result, or null
+  // when the exercise was left.
+  async function faz_pergunta(p, numero, revisao) {
+    let contado = false;
+    for (let tentativa = 1; ; tentativa++) {
+      mostra_placar(numero);
+      const resultado = p.modo === 'rotacao'
+        ? await faz_rotacao(p, numero)
+        : avalia(p, await pergunta(p, numero, tentativa), tentativa);
+      if (!ativo || !atual || !resultado) return null;
+      const conta = !revisao && tentativa === 1 && painel.anota(atual.nome, numero - 1, atual.ex.tipo_real, resultado.certo, sem_dica.checked);
+      if (conta) {
+        atual.pontos.feitas++;
+        if (resultado.certo) atual.pontos.certas++;
+      }
+      // The tally counts in a review too: it tells what to practise, and
+      // an exercise done again is practice.
+      if (resultado.equivoco && !contado) {
+        contado = true;
+        painel.anota_equivoco(resultado.equivoco);
+      }
+      escreve_retorno(retorno, resultado);
+      if (resultado.ultima) return resultado;
+    }
+  }
+
+  // The rotation by hand (rotacao_mao.js) gives its own second try at each
+  // move and each subtree named: the reason at the first miss, the move at
+  // the second.  To the score it is one question, asked once, whose first
+  // try is right when no move and no answer in it went wrong.  Resolves
+  // with null when the exercise was left.
+  // Tab from the drawing comes back to its controls, as for the other
+  // questions.
+  async function faz_rotacao(p, numero) {
+    secao.dataset.tentativa = '1';
+    volta_do_desenho = { focus: () => opcoes.querySelector('button')?.focus() };
+    const resultado = await mao.conduz(p, numero);
+    volta_do_desenho = null;
+    return resultado && { ...resultado, ultima: true };
+  }
+
+  // How many questions there are is not shown: a double rotation has more
+  // of them, and the count would give it away.
+  function mostra_placar(numero) {
+    const { certas, feitas } = atual.pontos;
+    placar.textContent = `Pergunta ${numero}. Acertos na primeira tentativa: ${certas} de ${feitas}.`;
+  }
+
+  // The statement: the kind's name unless "Sem dica" is on, then only the
+  // operation.
+  function escreve_enunciado() {
+    if (!atual) return;
+    const nome_real = nomes_tipos.get(atual.ex.tipo_real);
+    enunciado.textContent = sem_dica.checked ? `${atual.operacao}.` : `${nome_real}: ${atual.operacao}.`;
+  }
+  sem_dica.addEventListener('change', escreve_enunciado);
 
   // --- the mode ----------------------------------------------------------------
 
@@ -419,9 +458,11 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     if (!ativo) return;
     ativo = false;
     pedidos++;
+    document.querySelector('.confirma-reiniciar')?.remove();
     solta_se?.();
     responde = null;
     mao.para();
+    volta_do_desenho = null;
     minha = null;
     desenho.define_escolha(null);
     desenho.marca_escolhidos([]);
@@ -439,8 +480,26 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
 
   botao_modo.addEventListener('click', () => (ativo ? sai() : entra()));
   novo.addEventListener('click', () => entra(tipo.value, semente_nova()));
-  abrir_aula.addEventListener('click', () => {
-    if (atual) abre_aula(atual.bytes, `Exercício: ${enunciado.textContent}`);
+  // Choosing a kind starts an exercise of it.
+  tipo.addEventListener('change', () => entra(tipo.value, semente_nova()));
+  // The lesson gets an entry of its own in the history, so that Back
+  // returns to this exercise, where it was left.
+  const para_aula = () => {
+    if (!atual) return;
+    history.pushState(history.state, '', `#${prefixo}${atual.nome}`);
+    abre_aula(atual.bytes, `Exercício: ${enunciado.textContent}`);
+  };
+  abrir_aula.addEventListener('click', para_aula);
+
+  liga_controles({
+    botao_reiniciar,
+    botao_copiar,
+    aviso_link,
+    // An exercise is open and asking: one still being made has nothing to
+    // lose, and Reiniciar then simply wins.
+    ativo: () => ativo && atual !== null && secao.dataset.exercicio !== undefined,
+    // The exercise's link with the question reached, while there is one.
+    ligacao: () => (atual ? `${location.href.split('#')[0]}#${prefixo}${atual.nome}/${Math.max(atual.numero, 1)}` : null),
   });
 
   // Another mode asked for a session of its own (Reiniciar, a lesson, a
@@ -457,17 +516,23 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   window.addEventListener('hashchange', () => {
     const hash = location.hash.slice(1);
     if (!e_da_pratica(hash)) return;
-    if (secao.dataset.exercicio && hash === `${prefixo}${secao.dataset.exercicio}`) return;
+    if (secao.dataset.exercicio && hash.split('/')[0] === `${prefixo}${secao.dataset.exercicio}`) return;
     abre_do_hash(hash);
   });
 
   function abre_do_hash(hash) {
     const lido = le_hash(hash);
-    if (lido) return entra(lido.tipo, lido.semente);
-    const promessa = entra(tipo.value, semente_nova());
-    retorno.textContent = 'O link do exercício não pôde ser lido (o formato é #praticar=tipo:semente); ' +
+    if (lido) {
+      if (lido.fora) {
+        aviso_abertura = `A semente ${lido.fora} passa da maior (${maior_semente}); a página usou o resto da ` +
+          `divisão por ${maior_semente + 1}, ${lido.semente}, no mesmo tipo.`;
+      }
+      pergunta_abertura = lido.pergunta;
+      return entra(lido.tipo, lido.semente);
+    }
+    aviso_abertura = 'O link do exercício não pôde ser lido (o formato é #praticar=tipo:semente); ' +
       'a página abriu um exercício novo.';
-    return promessa;
+    return entra(tipo.value, semente_nova());
   }
 
   return {

@@ -1,11 +1,12 @@
-// Feedback on an answer.  A right answer is acknowledged in one line; a
-// wrong one gets the right answer and the reason, naming the misconception
-// the answer shows where there is one, with a link to the guide's section.
+// Feedback on an answer.  A right answer gets one line of why; a first
+// wrong one the reason, naming the misconception the answer shows where
+// there is one, but not the answer; a second wrong one the right answer
+// with the whole explanation; both with a link to the guide's section.
 // The right answer itself always comes from the question (perguntas.js),
 // that is, from the engine: here only the wrong answer is read, to tell
 // which mistake it is.
 
-import { escreve_opcao_fb, nenhum, unico_filho } from './perguntas.js';
+import { escreve_opcao_fb, nenhum, raiz_sem_parar, unico_filho } from './perguntas.js';
 
 // The guide's sections, by the anchors its headings get (empacota.mjs).
 export const secoes = {
@@ -37,92 +38,123 @@ const lado_de = (sinal) => (sinal < 0 ? 'esquerda' : 'direita');
 const mostra_fb = (fb) => (fb > 0 ? `+${fb}` : String(fb));
 
 // { certo, texto, equivoco (a key of `equivocos`, or null), secao (a key of
-// `secoes`, or null) } for `resposta` to `p`.
-export function avalia(p, resposta) {
+// `secoes`, or null), ultima (whether the question is over) } for
+// `resposta` to `p`, given at try `tentativa` (1 or 2).  A first wrong try
+// gets the reason only, never the answer, and the question stays; the
+// second gets the answer with the whole explanation.  An answer in
+// `p.aceitas` says the same as the key in another way.
+export function avalia(p, resposta, tentativa = 2) {
   const c = p.certa;
   const x = p.contexto ?? {};
-  if (resposta === c) return { certo: true, texto: certo_em_uma_linha(p), equivoco: null, secao: null };
-  const errado = (texto, secao, equivoco = null) => ({
-    certo: false,
-    texto: `Resposta errada. ${equivoco ? `${equivocos[equivoco]}. ` : ''}A resposta é ${c}. ${texto}`.trim(),
-    equivoco,
-    secao,
-  });
+  if (resposta === c || (p.aceitas ?? []).includes(resposta)) {
+    return { certo: true, texto: certo_em_uma_linha(p), equivoco: null, secao: null, ultima: true };
+  }
+  // `razao` says why without the answer; `explicacao` may name it.
+  const errado = (razao, secao, equivoco = null, explicacao = razao) => {
+    const nome = equivoco ? `${equivocos[equivoco]}. ` : '';
+    const texto = tentativa < 2
+      ? `Primeira tentativa errada. ${nome}${razao} Tente de novo.`
+      : `Resposta errada. ${nome}A resposta é ${c}. ${explicacao}`;
+    return { certo: false, texto: texto.replace(/\s+/g, ' ').trim(), equivoco, secao, ultima: tentativa >= 2 };
+  };
   switch (p.chave) {
     case 'lugar_pai':
       return errado(`O ${x.valor} desce da raiz comparando: para a esquerda quando é menor, para a direita quando é ` +
-        `maior, até achar um lugar vazio, que fica à ${x.lado} do ${c}.`, 'fator');
+        'maior, até achar um lugar vazio; o pai é o último nó comparado.', 'fator');
     case 'lado':
-      return errado(`${x.valor} é ${x.valor < x.pai ? 'menor' : 'maior'} que ${x.pai}.`, 'fator');
+      return errado(`Compare o ${x.valor} com o ${x.pai}: os menores ficam à esquerda, os maiores à direita.`, 'fator',
+        null, `${x.valor} é ${x.valor < x.pai ? 'menor' : 'maior'} que ${x.pai}.`);
     case 'fb': {
       const depois = x.fb_antes + x.lado;
-      const cresceu = `Guardado antes: ${mostra_fb(x.fb_antes)}; a subárvore da ${lado_de(x.lado)} cresceu, então ` +
+      const lado = lado_de(x.lado);
+      const quem = x.desatualizado ? `o programa conclui que a subárvore da ${lado} cresceu` : `a subárvore da ${lado} cresceu`;
+      const cresceu = `Guardado antes: ${mostra_fb(x.fb_antes)}; ${quem}, então ` +
         `${mostra_fb(x.fb_antes)} ${x.lado < 0 ? '− 1' : '+ 1'} = ${mostra_fb(depois)}.`;
       if (x.real_antes !== null && x.real_antes !== undefined && resposta === escreve_opcao_fb(x.real_antes + x.lado)) {
-        return errado(`O fb real do ${x.valor} era ${mostra_fb(x.real_antes)}, mas ele guardava ` +
-          `${mostra_fb(x.fb_antes)}, desatualizado por uma remoção, e a inserção só lê o que está guardado. ${cresceu}`,
-        'desatualizado', 'fb_real');
+        return errado(`A inserção só lê o fb guardado. O fb real do ${x.valor} é ${mostra_fb(x.real_antes)}, mas ` +
+          `ele guarda ${mostra_fb(x.fb_antes)}, desatualizado por uma remoção.`, 'desatualizado', 'fb_real',
+        `O fb real do ${x.valor} era ${mostra_fb(x.real_antes)}, mas ele guardava ${mostra_fb(x.fb_antes)}, ` +
+          `desatualizado por uma remoção, e a inserção só lê o que está guardado. ${cresceu}`);
       }
+      const regra = 'Neste programa, fb é a altura da direita menos a da esquerda: crescer à esquerda ' +
+        'diminui o fb, crescer à direita aumenta.';
       if (resposta === escreve_opcao_fb(x.fb_antes - x.lado)) {
-        return errado('Neste programa, fb é a altura da direita menos a da esquerda: crescer à esquerda ' +
-          `diminui o fb, crescer à direita aumenta. ${cresceu}`, 'fator', 'sinal');
+        return errado(`${regra} O ${x.valor} guardava ${mostra_fb(x.fb_antes)}.`, 'fator', 'sinal', `${regra} ${cresceu}`);
       }
-      return errado(cresceu, 'fator');
+      return errado(`O ${x.valor} guardava ${mostra_fb(x.fb_antes)}, e ${quem}.`, 'fator', null, cresceu);
     }
     case 'sobe':
       if (c === 'para' && x.fb_depois === 0) {
         return errado(`Com fb 0, a subárvore do ${x.valor} ficou com a mesma altura de antes (cresceu o lado ` +
-          'mais baixo), então nada acima dela muda e a subida para.', 'fator', 'sobe_apos_zero');
+          'mais baixo), então nada acima dela muda.', 'fator', 'sobe_apos_zero',
+        `Com fb 0, a subárvore do ${x.valor} ficou com a mesma altura de antes (cresceu o lado mais baixo), então ` +
+          'nada acima dela muda e a subida para.');
       }
-      if (c === 'para') return errado(`O ${x.valor} é a raiz: não há pai para examinar, a subida acaba ali.`, 'fator');
-      return errado(`Com fb ${mostra_fb(x.fb_depois)}, a subárvore do ${x.valor} ficou um nível mais alta, então ` +
-        'o pai também é examinado.', 'fator');
+      if (c === raiz_sem_parar) {
+        return errado(`Com fb ${mostra_fb(x.fb_depois)}, a subárvore do ${x.valor} ficou um nível mais alta; mas ` +
+          `veja onde o ${x.valor} está na árvore.`, 'fator', null,
+        `O ${x.valor} é a raiz e ficou com fb ${mostra_fb(x.fb_depois)}: a subida chega à raiz sem parar, e a ` +
+          'árvore inteira ficou um nível mais alta.');
+      }
+      if (c === 'para') return errado(`Olhe para o fb que o ${x.valor} acabou de receber.`, 'fator');
+      return errado(`Com fb ${mostra_fb(x.fb_depois)}, a subárvore do ${x.valor} ficou um nível mais alta, e o ` +
+        `${x.valor} não é a raiz: o pai também é examinado.`, 'fator');
     case 'giro': {
       const pesada = c === 'direita' || c === 'esquerda_direita' ? 'esquerda' : 'direita';
       const simples = pesada === 'esquerda' ? 'direita' : 'esquerda';
-      if ((c === 'esquerda_direita' || c === 'direita_esquerda') && resposta === simples) {
-        return errado(`O ${x.valor} pende para a ${pesada}, mas o filho ${x.filho} pende para o outro lado ` +
-          `(fb ${mostra_fb(x.fb_filho)}): uma rotação simples só passaria o desequilíbrio para o outro lado. ` +
-          `Primeiro gira-se o filho, depois o ${x.valor}.`, 'duas_vezes', 'simples_por_dupla');
+      const dupla = c === 'esquerda_direita' || c === 'direita_esquerda';
+      if (dupla && resposta === simples) {
+        const razao = `O ${x.valor} pende para a ${pesada}, mas o filho ${x.filho} pende para o outro lado ` +
+          `(fb ${mostra_fb(x.fb_filho)}): uma rotação simples só passaria o desequilíbrio para o outro lado.`;
+        return errado(razao, 'duas_vezes', 'simples_por_dupla', `${razao} Primeiro gira-se o filho, depois o ${x.valor}.`);
       }
       if (resposta === espelho[c]) {
         return errado(`O ${x.valor} pende para a ${pesada} (fb ${mostra_fb(x.fb)}), e a rotação leva o lado ` +
-          `pesado para cima: rotação à ${simples}${c.includes('_') ? ', depois de girar o filho' : ''}.`,
-        'rotacoes', 'direcao');
+          'pesado para cima.', 'rotacoes', 'direcao',
+        `O ${x.valor} pende para a ${pesada} (fb ${mostra_fb(x.fb)}), e a rotação leva o lado pesado para cima: ` +
+          `rotação à ${simples}${dupla ? ', depois de girar o filho' : ''}.`);
       }
-      return errado(c.includes('_')
+      return errado(dupla
+        ? `Compare o lado para onde pende o ${x.valor} com o lado para onde pende o filho ${x.filho} (fb ${mostra_fb(x.fb_filho)}).`
+        : `O filho ${x.filho ?? ''} não pende para o lado contrário ao do ${x.valor}.`,
+      'duas_vezes', null, dupla
         ? `O filho ${x.filho} pende para o lado contrário ao do ${x.valor}: é preciso a rotação dupla.`
-        : `O filho ${x.filho ?? ''} não pende para o lado contrário ao do ${x.valor}: basta a rotação simples.`,
-      'duas_vezes');
+        : `O filho ${x.filho ?? ''} não pende para o lado contrário ao do ${x.valor}: basta a rotação simples.`);
     }
     case 'nova_raiz':
       if (x.dupla && resposta === String(x.y)) {
-        return errado(`O ${x.y} é o filho; quem sobe acima do ${x.y} e do ${x.x} é o neto, o ${c}.`,
-          'duas_vezes', 'filho_como_raiz');
+        return errado(`O ${x.y} é o filho; na rotação dupla, quem sobe acima do filho e do ${x.x} é o neto.`,
+          'duas_vezes', 'filho_como_raiz', `O ${x.y} é o filho; quem sobe acima do ${x.y} e do ${x.x} é o neto, o ${c}.`);
       }
-      return errado(`Na rotação, o ${x.x} desce, e o ${c} sobe para o lugar dele.`, 'rotacoes');
-    case 'fb_girado':
+      return errado(`Na rotação, o ${x.x} desce; pense em qual nó ocupa o lugar dele.`, 'rotacoes', null,
+        `Na rotação, o ${x.x} desce, e o ${c} sobe para o lugar dele.`);
+    case 'fb_girado': {
+      const regra = regra_do_girado(p);
       if (resposta === escreve_opcao_fb(-Number(c)) && c !== '0') {
-        return errado('Neste programa, fb é a altura da direita menos a da esquerda.', 'rotacoes', 'sinal');
+        return errado('Neste programa, fb é a altura da direita menos a da esquerda.', 'rotacoes', 'sinal',
+          `Neste programa, fb é a altura da direita menos a da esquerda. ${regra}`);
       }
-      return errado(x.topo
-        ? 'A nova raiz da subárvore guarda 0 depois de uma rotação.'
-        : `Os fatores dos nós que giraram são postos de novo pelo programa, pelas alturas que as subárvores têm agora.`,
-      'rotacoes');
+      return errado(x.neto && !x.topo
+        ? `Numa rotação dupla, o fb do ${x.valor} sai do fb que o neto ${x.neto.valor} guardava antes de girar.`
+        : 'Veja de que lado cada subárvore foi parar depois da rotação.', 'rotacoes', null, regra);
+    }
     case 'substituto':
       if (x.caso === 2 && resposta === String(x.menor_direita)) {
         return errado(`Muitos livros usam o sucessor, o menor da subárvore da direita (${x.menor_direita}); este ` +
-          `programa pega o maior valor da subárvore da esquerda, o ${c}.`, 'remocao', 'sucessor');
+          'programa usa o outro lado.', 'remocao', 'sucessor',
+        `Muitos livros usam o sucessor, o menor da subárvore da direita (${x.menor_direita}); este ` +
+          `programa pega o maior valor da subárvore da esquerda, o ${c}.`);
       }
-      if (x.caso === 0) return errado(`O ${x.valor} é folha: simplesmente sai, e nada ocupa o lugar.`, 'remocao');
-      if (x.caso === 1) return errado(`O ${x.valor} tem um filho só, que sobe para o lugar dele.`, 'remocao');
-      return errado(`O ${x.valor} tem dois filhos: fica no lugar e recebe o maior valor da subárvore da ` +
-        `esquerda, o ${c}.`, 'remocao');
+      if (x.caso === 0) return errado(`Veja quantos filhos tem o ${x.valor}.`, 'remocao', null, `O ${x.valor} é folha: simplesmente sai, e nada ocupa o lugar.`);
+      if (x.caso === 1) return errado(`Veja quantos filhos tem o ${x.valor}.`, 'remocao', null, `O ${x.valor} tem um filho só, que sobe para o lugar dele.`);
+      return errado(`O ${x.valor} tem dois filhos: ele fica no lugar e recebe um valor de uma das subárvores.`, 'remocao', null,
+        `O ${x.valor} tem dois filhos: fica no lugar e recebe o maior valor da subárvore da esquerda, o ${c}.`);
     case 'gira_remocao':
       if (c === 'não') {
-        return errado('Nos livros, a remoção de uma AVL sobe o caminho girando onde for preciso; a deste ' +
-          'programa é a de uma árvore de busca comum: nenhuma rotação, nenhum fb recalculado.', 'remocao',
-        'remocao_rebalanceia');
+        return errado('Nos livros, a remoção de uma AVL sobe o caminho girando onde for preciso. Veja o que o ' +
+          'console deste programa escreve numa remoção: algum “Atualizando fb...”?', 'remocao', 'remocao_rebalanceia',
+        'Nos livros, a remoção de uma AVL sobe o caminho girando onde for preciso; a deste ' +
+          'programa é a de uma árvore de busca comum: nenhuma rotação, nenhum fb recalculado.');
       }
       return errado('', 'remocao');
     case 'desatualizados':
@@ -134,28 +166,62 @@ export function avalia(p, resposta) {
           'valores. A pré-ordem começa pela raiz, depois a subárvore esquerda inteira, depois a direita.', 'visao');
       }
       return errado('A pré-ordem começa pela raiz, depois a subárvore esquerda inteira, depois a direita. ' +
-        'Siga as inserções uma a uma no demonstrador para ver onde cada rotação muda a forma.', 'visao');
+        'Siga as inserções uma a uma: cada rotação muda a forma.', 'visao');
     default:
       return errado('', null);
   }
 }
 
+// Where the factor of a node that turned comes from, with the real nodes:
+// in a double rotation, from the grandchild's factor before it; the values
+// are the engine's, only the wording is here.
+function regra_do_girado(p) {
+  const x = p.contexto ?? {};
+  const c = p.certa;
+  let regra;
+  if (x.topo) regra = `O ${x.valor} sobe para o alto da subárvore e fica com ${c}.`;
+  else if (x.neto) regra = `O neto ${x.neto.valor} guardava ${mostra_fb(x.neto.fb)}, então o ${x.valor} fica ${sinal_tipografico(c)}.`;
+  else regra = `Numa rotação simples depois de uma inserção, o ${x.valor} fica com ${c}.`;
+  if (x.real !== undefined && escreve_opcao_fb(x.real) !== c) {
+    regra += ` O fb real do ${x.valor} é ${mostra_fb(x.real)}: o guardado vem da regra, não das alturas, que um ` +
+      'fb desatualizado deixou diferentes.';
+  }
+  return regra;
+}
+
+const sinal_tipografico = (fb) => fb.replace('-', '−');
+
 function certo_em_uma_linha(p) {
   const x = p.contexto ?? {};
+  const c = p.certa;
   switch (p.chave) {
-    case 'lugar_pai': return `Certo: o ${x.valor} fica pendurado no ${p.certa}.`;
-    case 'lado': return `Certo: à ${p.certa} do ${x.pai}.`;
-    case 'fb': return `Certo: o fb do ${x.valor} passa a ${p.certa}.`;
-    case 'sobe': return p.certa === 'continua' ? 'Certo: a subida continua.' : 'Certo: a subida para aqui.';
-    case 'giro': return `Certo: Rotacao a ${p.certa}...`;
-    case 'nova_raiz': return `Certo: o ${p.certa} é a nova raiz da subárvore.`;
-    case 'fb_girado': return `Certo: o ${x.valor} guarda ${p.certa}.`;
-    case 'substituto': return `Certo: ${p.certa === nenhum ? 'nada ocupa o lugar' : p.certa === unico_filho ? 'o único filho sobe' : `o ${p.certa} sobe`}.`;
-    case 'gira_remocao': return 'Certo: a remoção não gira.';
-    case 'desatualizados': return `Certo: ${p.certa === nenhum ? 'nenhum nó ficou desatualizado' : `desatualizados: ${p.certa}`}.`;
-    case 'preordem': return 'Certo: essa é a pré-ordem.';
+    case 'lugar_pai': return `Certo: descendo da raiz, o ${x.valor} acha um lugar vazio logo abaixo do ${c}.`;
+    case 'lado': return `Certo: ${x.valor} é ${x.valor < x.pai ? 'menor' : 'maior'} que ${x.pai}, então fica à ${c}.`;
+    case 'fb': return `Certo: ${x.desatualizado ? 'o programa conclui que ' : ''}a subárvore da ${lado_de(x.lado)} cresceu, ` +
+      `então ${mostra_fb(x.fb_antes)} ${x.lado < 0 ? '− 1' : '+ 1'} dá ${c}.`;
+    case 'sobe':
+      if (c === 'continua') return `Certo: com fb ${mostra_fb(x.fb_depois)}, a subárvore do ${x.valor} ficou mais alta, e o pai é examinado.`;
+      if (c === raiz_sem_parar) return `Certo: o ${x.valor} é a raiz; a subida chega à raiz sem parar, e a árvore ficou um nível mais alta.`;
+      return `Certo: com fb 0, a subárvore do ${x.valor} não mudou de altura, e a subida para.`;
+    case 'giro': return `Certo: Rotacao a ${c}... — ${razao_do_giro(c, x)}`;
+    case 'nova_raiz': return `Certo: o ${c} sobe para o lugar do ${x.x}${x.dupla ? ', acima do filho e do avô' : ''}.`;
+    case 'fb_girado': return `Certo. ${regra_do_girado(p)}`;
+    case 'substituto':
+      if (c === nenhum) return `Certo: o ${x.valor} é folha e simplesmente sai.`;
+      if (c === unico_filho) return `Certo: o ${x.valor} tem um filho só, que sobe para o lugar dele.`;
+      return `Certo: o ${c} é o maior valor da subárvore da esquerda do ${x.valor}.`;
+    case 'gira_remocao': return 'Certo: a remoção deste programa não gira nem recalcula nenhum fb.';
+    case 'desatualizados': return `Certo: ${c === nenhum ? 'nenhum nó ficou desatualizado' : `desatualizados: ${c}, cujas alturas mudaram com a saída do nó`}.`;
+    case 'preordem': return 'Certo: essa é a pré-ordem, raiz, subárvore esquerda, subárvore direita.';
     default: return 'Certo.';
   }
+}
+
+function razao_do_giro(c, x) {
+  const pesada = c === 'direita' || c === 'esquerda_direita' ? 'esquerda' : 'direita';
+  return c.includes('_')
+    ? `o ${x.valor} pende para a ${pesada}, e o filho ${x.filho} para o outro lado.`
+    : `o ${x.valor} pende para a ${pesada}, e o filho ${x.filho ?? ''} para o mesmo lado.`;
 }
 
 // A list of values as the learner may type it: spaces, commas or

@@ -81,6 +81,8 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
       erros++;
       const porque = motivo(passo, passos, jogada, passo.antes);
       equivoco ??= porque.equivoco;
+      // Named as a wrong answer's misconception is (retorno.js).
+      const razao = `${porque.equivoco ? `${equivocos[porque.equivoco]}. ` : ''}${porque.texto}`;
       const resposta = erros >= 2
         ? ` O programa gira ${nome_direcao[passo.direcao]} no ${valor_de(passo.antes, passo.no)}.`
         : '';
@@ -88,16 +90,16 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
       if (meu !== vigente) return null;
       if (feito?.sem_filho) {
         diz(`${nome} não é possível: o nó não tem filho ${jogada.direcao === 'direita' ? 'à esquerda' : 'à direita'} ` +
-          `para subir. ${porque.texto}${resposta}`, false);
+          `para subir. ${razao}${resposta}`, false);
         continue;
       }
       if (feito) {
         mostra({ arvore: feito.arvore, destaque: jogada.no, fb: passo.quadro_antes.fb, relato: null, final: false });
         const subiria = valor_de(feito.arvore, pais_de(feito.arvore).get(jogada.no));
         diz(`${nome} faria o que está no desenho, feito pelo programa: o ${subiria} subiria para o lugar do ` +
-          `${valor_de(feito.arvore, jogada.no)}. Não é o giro que o programa faz aqui. ${porque.texto}${resposta}`, false);
+          `${valor_de(feito.arvore, jogada.no)}. Não é o giro que o programa faz aqui. ${razao}${resposta}`, false);
       } else {
-        diz(`${nome} não é o giro do programa. ${porque.texto}${resposta}`, false);
+        diz(`${nome} não é o giro do programa. ${razao}${resposta}`, false);
       }
       await espera_desfazer();
       if (meu !== vigente) return null;
