@@ -5,7 +5,8 @@
 // pass untouched.  Also the question asked in place, which Zerar progresso
 // uses too.
 
-const cria_botao = (texto, ao_clicar) => {
+// A button of the practice's own, for a question or an answer.
+export const cria_botao = (texto, ao_clicar) => {
   const b = document.createElement('button');
   b.type = 'button';
   b.textContent = texto;

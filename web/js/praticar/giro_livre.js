@@ -22,6 +22,7 @@
 // after it, and is removed.
 
 import { abre_sessao } from '../nucleo/motor.js';
+import { procura } from '../nucleo/modelo.js';
 
 const codifica = new TextEncoder();
 // A tree deeper than this would make a session of more than 2^16 nodes.
@@ -121,7 +122,7 @@ function devolve(walk, valor_de) {
 // { sem_filho: true } when the node has no child to come up on that side,
 // or null when the engine could not be made to turn it.
 export async function gira_no_motor(arvore, id, direcao) {
-  const alvo = arvore && acha(arvore, id);
+  const alvo = arvore && procura(arvore, id);
   if (!alvo) return null;
   if (!(direcao === 'direita' ? alvo.esq : alvo.dir)) return { sem_filho: true };
   const plano = monta_giro(arvore, id, direcao);
@@ -143,13 +144,3 @@ export async function gira_no_motor(arvore, id, direcao) {
   }
 }
 
-function acha(arvore, id) {
-  const pilha = [arvore];
-  while (pilha.length > 0) {
-    const no = pilha.pop();
-    if (no.id === id) return no;
-    if (no.esq) pilha.push(no.esq);
-    if (no.dir) pilha.push(no.dir);
-  }
-  return null;
-}

@@ -8,7 +8,7 @@ import { nomes_tipos, tipos_concretos } from './exercicios.js';
 import { confere_progresso } from './progresso.js';
 import { anota_fim, anota_primeira, anota_pulo, confere_equivocos, confere_exercicios, ordena_equivocos, situacao } from './registro.js';
 import { equivocos } from './retorno.js';
-import { pergunta_em_linha } from './controles.js';
+import { cria_botao, pergunta_em_linha } from './controles.js';
 
 const chave_progresso = 'avl.progresso';
 const chave_exercicios = 'avl.exercicios';
@@ -52,14 +52,6 @@ export function resume_progresso(dados) {
     `${nomes_tipos.get(t)} (${Math.round((100 * dados[t].certas) / dados[t].feitas)}% de acertos)`);
   return `Os tipos que mais dão erro: ${nomes.join('; ')}.`;
 }
-
-const cria_botao = (texto, ao_clicar) => {
-  const b = document.createElement('button');
-  b.type = 'button';
-  b.textContent = texto;
-  b.addEventListener('click', ao_clicar);
-  return b;
-};
 
 // `elementos`: tabela_progresso, resumo_progresso, lista_equivocos, zerar.
 // `praticar_ponto(chave)` opens an exercise aimed at a misconception.

@@ -16,7 +16,7 @@ import { avalia, escreve_retorno, normaliza_lista } from './retorno.js';
 import { vazio } from '../nucleo/sessoes.js';
 import { cria_painel } from './painel.js';
 import { procura_alvo } from './alvos.js';
-import { liga_controles } from './controles.js';
+import { cria_botao, liga_controles } from './controles.js';
 import { cria_rotacao_mao } from './rotacao_mao.js';
 
 export { resume_progresso } from './painel.js';
@@ -78,14 +78,6 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
 
   let responde = null; // answers the question on screen
   const mao = cria_rotacao_mao({ desenho, reprodutor, elementos: { secao, grupo, texto_pergunta, opcoes, retorno } });
-
-  const cria_botao = (texto, ao_clicar) => {
-    const b = document.createElement('button');
-    b.type = 'button';
-    b.textContent = texto;
-    b.addEventListener('click', ao_clicar);
-    return b;
-  };
 
   // Where Tab from the drawing goes while a node question waits: back to the
   // question (Confirmar, when several nodes are chosen), not through the

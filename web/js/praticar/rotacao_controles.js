@@ -4,20 +4,14 @@
 // 'giro' (choosing the node and the direction), 'desfazer' (a wrong move
 // on screen), 'subarvore' (naming the subtree that changed parent).
 
+import { cria_botao } from './controles.js';
+
 const rotulos = {
   esquerda: 'Girar à esquerda',
   direita: 'Girar à direita',
   escolher: 'Escolher o nó no desenho',
   desfazer: 'Desfazer o giro',
   nenhuma: 'nenhuma: era vazia',
-};
-
-const botao = (texto, ao_clicar) => {
-  const b = document.createElement('button');
-  b.type = 'button';
-  b.textContent = texto;
-  b.addEventListener('click', ao_clicar);
-  return b;
 };
 
 export function cria_controles_giro({ desenho, secao, texto_pergunta, opcoes, retorno }) {
@@ -44,9 +38,9 @@ export function cria_controles_giro({ desenho, secao, texto_pergunta, opcoes, re
       dica.id = 'dica-giro';
       dica.textContent = 'No desenho, as setas andam de nó em nó; Enter ou Espaço escolhe o nó (ou clique nele). ' +
         'Depois, a direção.';
-      const ir = botao(rotulos.escolher, () => desenho.foca());
+      const ir = cria_botao(rotulos.escolher, () => desenho.foca());
       ir.setAttribute('aria-describedby', 'dica-giro');
-      const direcoes = ['esquerda', 'direita'].map((d) => botao(rotulos[d], () => {
+      const direcoes = ['esquerda', 'direita'].map((d) => cria_botao(rotulos[d], () => {
         if (!escolhido) {
           estado.textContent = 'Escolha antes, no desenho, o nó onde o giro acontece.';
           return;
@@ -72,7 +66,7 @@ export function cria_controles_giro({ desenho, secao, texto_pergunta, opcoes, re
     return new Promise((resolve) => {
       secao.dataset.mao = 'desfazer';
       texto_pergunta.textContent = 'O giro no desenho não é o do programa. Desfaça-o para tentar de novo.';
-      const b = botao(rotulos.desfazer, () => resolve());
+      const b = cria_botao(rotulos.desfazer, () => resolve());
       opcoes.replaceChildren(b);
       enquadra();
       b.focus({ preventScroll: true });
@@ -93,10 +87,10 @@ export function cria_controles_giro({ desenho, secao, texto_pergunta, opcoes, re
       dica.className = 'dica';
       dica.id = 'dica-subarvore';
       dica.textContent = 'No desenho, as setas andam de nó em nó; Enter ou Espaço escolhe o nó (ou clique nele).';
-      const ir = botao('Escolher no desenho', () => desenho.foca());
+      const ir = cria_botao('Escolher no desenho', () => desenho.foca());
       ir.setAttribute('aria-describedby', 'dica-subarvore');
       desenho.define_escolha((no) => fim(no.id));
-      const nenhuma = botao(rotulos.nenhuma, () => fim(null));
+      const nenhuma = cria_botao(rotulos.nenhuma, () => fim(null));
       opcoes.replaceChildren(ir, nenhuma, dica);
       enquadra();
       ir.focus({ preventScroll: true });
