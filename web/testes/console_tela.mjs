@@ -129,7 +129,8 @@ describe('the console at every width', () => {
         await espera_console(pagina, completa, { estado: 'encerrada', timeout: espera_longa });
         await confere_fim_visivel(pagina, 'after Executar');
         assert.deepEqual(await linhas_cortadas(pagina), [], 'lines of the lesson whose end cannot be seen');
-        for (let k = 1; k <= 22; k++) {
+        // The first Próximo opens the lesson at its command 0.
+        for (let k = 0; k <= 22; k++) {
           await botao(pagina, 'Próximo').click();
           await espera_console(pagina, completa.slice(0, fins[k]), { estado: 'pausa', timeout: espera_longa });
         }

@@ -258,9 +258,13 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
             if (novo.acabou) ao_mudar(posicao());
             return;
           }
+          // Followed once the engine gives the page its turn, not after
+          // every piece it reads: the views then move once for all the
+          // commands it ran meanwhile, instead of laying out the console
+          // again for each.
           if (!seguir_agendado) {
             seguir_agendado = true;
-            queueMicrotask(segue);
+            setTimeout(segue, 0);
           }
         });
       }
