@@ -200,10 +200,11 @@ describe('stepping never moves the window', () => {
         const proximo = botao(pagina, 'Próximo');
         await proximo.scrollIntoViewIfNeeded();
         const onde = async () => [await pagina.evaluate(() => window.scrollY), (await proximo.boundingBox()).y];
+        // The first Próximo opens the lesson at its command 0.
         await proximo.click();
-        await espera_console(pagina, completa.slice(0, fins[1]), { estado: 'pausa', timeout: espera_longa });
+        await espera_console(pagina, completa.slice(0, fins[0]), { estado: 'pausa', timeout: espera_longa });
         const antes = await onde();
-        for (let k = 2; k < fins.length; k++) {
+        for (let k = 1; k < fins.length; k++) {
           await proximo.click();
           await espera_console(pagina, completa.slice(0, fins[k]), { estado: 'pausa', timeout: espera_longa });
           await pagina.locator('svg.arvore[aria-busy="false"]').waitFor({ timeout: espera_longa });
