@@ -2,8 +2,9 @@
 // Chromium, and prints the figures: the first prompt, a long typed line, a
 // long link rebuilt, Anterior in a long lesson (at command 5,000 of 10,000
 // and at 150 of 300), and the lag between the console and the drawing after
-// seven quick typed inserts.  Figures only: it never passes or fails on a
-// time.
+// seven quick typed inserts; and, for scale, how soon the browser runs the
+// script of a page that holds next to nothing.  Figures only: it never
+// passes or fails on a time.
 //
 //   node bench/pagina/mede_fluxos.mjs [page folder] [--runs N] [--comandos-linha N] [--fluxos a,b]
 //
@@ -15,7 +16,9 @@
 // longest the page's PerformanceObserver saw during the flow.
 
 import { deflateRawSync } from 'node:zlib';
-import { resolve } from 'node:path';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { abre_navegador, botao, entrada_da } from '../../web/testes/comum.mjs';
 
@@ -60,6 +63,25 @@ const zera_tarefas = (pagina) => pagina.evaluate(() => { window.__tarefa_mais_lo
 const tarefa_mais_longa = (pagina) => pagina.evaluate(() => window.__tarefa_mais_longa);
 
 const fluxos = {
+  // The floor under the first prompt: a page of one line of text and one
+  // deferred script, opened the same way.  What the browser spends before
+  // any script of ours runs is in both figures.
+  async pagina_minima(navegador) {
+    const pasta_minima = mkdtempSync(join(tmpdir(), 'avl-minima-'));
+    writeFileSync(join(pasta_minima, 'minima.js'), 'document.body.dataset.pronto = performance.now().toFixed(1);\n');
+    writeFileSync(join(pasta_minima, 'index.html'),
+      '<!doctype html><html lang="pt-BR"><meta charset="utf-8"><title>m</title>' +
+      '<script defer src="minima.js"></script><body><p>Arvore</p></body></html>\n');
+    const contexto = await navegador.newContext({ viewport: { width: 1280, height: 900 } });
+    const pagina = await contexto.newPage();
+    await pagina.goto(pathToFileURL(join(pasta_minima, 'index.html')).href);
+    await pagina.waitForFunction(() => document.body?.dataset.pronto !== undefined, null, { polling: 10 });
+    const ms = Number(await pagina.evaluate(() => document.body.dataset.pronto));
+    await contexto.close();
+    rmSync(pasta_minima, { recursive: true, force: true });
+    return { ms };
+  },
+
   async primeiro_prompt(navegador) {
     const { contexto, pagina } = await abre(navegador);
     await estado(pagina, 'aguardando');

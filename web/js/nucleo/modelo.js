@@ -59,6 +59,19 @@ export function copia(arvore, nome_de = (no) => no.id) {
 // The engine's walk with the page's names.
 export const nomeia = (arvore, nomes) => copia(arvore, (de) => nomes.nome(de.no));
 
+// The nodes of a tree, in pre-order.
+export function nos_em_pre_ordem(arvore) {
+  const lista = [];
+  const pilha = arvore ? [arvore] : [];
+  while (pilha.length > 0) {
+    const no = pilha.pop();
+    lista.push(no);
+    if (no.dir) pilha.push(no.dir);
+    if (no.esq) pilha.push(no.esq);
+  }
+  return lista;
+}
+
 export function procura(arvore, id) {
   const pilha = arvore ? [arvore] : [];
   while (pilha.length > 0) {

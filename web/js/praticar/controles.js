@@ -14,6 +14,18 @@ export const cria_botao = (texto, ao_clicar) => {
   return b;
 };
 
+// The way into the drawing for a question answered there: the button that
+// moves the focus to it, described by the hint `id_dica` on the keys.
+export function cria_ida_ao_desenho(desenho, id_dica) {
+  const dica = document.createElement('p');
+  dica.className = 'dica';
+  dica.id = id_dica;
+  dica.textContent = 'No desenho, as setas andam de nó em nó; Enter ou Espaço escolhe o nó (ou clique nele).';
+  const ir = cria_botao('Escolher no desenho', () => desenho.foca());
+  ir.setAttribute('aria-describedby', id_dica);
+  return { dica, ir };
+}
+
 // A question asked in place, after `junto`: a group named `rotulo` with
 // `texto` and two buttons, [nome, acao] each; either one removes the
 // question before its action.  The focus goes to the one that keeps things

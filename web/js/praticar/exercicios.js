@@ -10,7 +10,7 @@
 // from the seed's own generator, and the engine is deterministic.
 
 import { abre_sessao } from '../nucleo/motor.js';
-import { cria_nomes, mede, nomeia } from '../nucleo/modelo.js';
+import { cria_nomes, mede, nomeia, nos_em_pre_ordem } from '../nucleo/modelo.js';
 import { gerador } from '../aulas/gerar.js';
 
 // [kind, name shown, what the kind promises].
@@ -113,19 +113,8 @@ function valores_distintos(proximo, n, evita = new Set()) {
   return valores;
 }
 
-const valores_da_arvore = (arvore) => {
-  const valores = [];
-  const pilha = arvore ? [arvore] : [];
-  while (pilha.length > 0) {
-    const no = pilha.pop();
-    valores.push(no);
-    if (no.dir) pilha.push(no.dir);
-    if (no.esq) pilha.push(no.esq);
-  }
-  return valores;
-};
 
-const acha_endereco = (arvore, endereco) => valores_da_arvore(arvore).find((no) => no.no === endereco) ?? null;
+const acha_endereco = (arvore, endereco) => nos_em_pre_ordem(arvore).find((no) => no.no === endereco) ?? null;
 const filhos = (no) => (no.esq ? 1 : 0) + (no.dir ? 1 : 0);
 
 // How a factor after an update ends the climb: at 0 it stops, at ±1 it
@@ -146,7 +135,7 @@ async function tenta(b, linhas, operacao) {
   return { antes, relatos };
 }
 
-const tamanho_de = (arvore) => valores_da_arvore(arvore).length;
+const tamanho_de = (arvore) => nos_em_pre_ordem(arvore).length;
 
 // What the reports show, for a kind's test: the examined nodes, the
 // rotation, and for a stale factor the first examined node it misled.
@@ -220,7 +209,7 @@ const geradores = {
       const linhas = valores.map((v) => `i ${v}`);
       await b.roda(`l\n${linhas.map((l) => `${l}\n`).join('')}`);
       b.motor.tira_relatos();
-      const nos = valores_da_arvore(b.motor.le_arvore()).filter((no) => filhos(no) === caso);
+      const nos = nos_em_pre_ordem(b.motor.le_arvore()).filter((no) => filhos(no) === caso);
       if (nos.length === 0) return null;
       const alvo = nos[sorteia(proximo, 0, nos.length - 1)].valor;
       const operacao = `d ${alvo}`;

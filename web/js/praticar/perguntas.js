@@ -9,7 +9,7 @@
 // quadros_do_comando (modelo.js) makes them, with `ate_operacao`, how far
 // into the operation's output the console may show.
 
-import { procura, quadros_do_comando } from '../nucleo/modelo.js';
+import { nos_em_pre_ordem, procura, quadros_do_comando } from '../nucleo/modelo.js';
 import { desfecho } from './exercicios.js';
 import { passos_da_rotacao } from './rotacao_passos.js';
 
@@ -26,22 +26,11 @@ export const unico_filho = 'o único filho';
 
 export const escreve_opcao_fb = (fb) => (fb <= -2 || fb >= 2 ? opcoes_fb[3] : fb > 0 ? `+${fb}` : String(fb));
 
-const nos_de = (arvore) => {
-  const lista = [];
-  const pilha = arvore ? [arvore] : [];
-  while (pilha.length > 0) {
-    const no = pilha.pop();
-    lista.push(no);
-    if (no.dir) pilha.push(no.dir);
-    if (no.esq) pilha.push(no.esq);
-  }
-  return lista;
-};
-const por_valor = (arvore, valor) => nos_de(arvore).find((no) => no.valor === valor) ?? null;
-const valores_de = (arvore) => nos_de(arvore).map((no) => no.valor);
+const por_valor = (arvore, valor) => nos_em_pre_ordem(arvore).find((no) => no.valor === valor) ?? null;
+const valores_de = (arvore) => nos_em_pre_ordem(arvore).map((no) => no.valor);
 export const pre_ordem = (arvore) => valores_de(arvore).join(' ');
 const em_ordem = (arvore) => valores_de(arvore).sort((a, b) => a - b).join(' ');
-const acha_pai = (arvore, id) => nos_de(arvore).find((no) => no.esq?.id === id || no.dir?.id === id) ?? null;
+const acha_pai = (arvore, id) => nos_em_pre_ordem(arvore).find((no) => no.esq?.id === id || no.dir?.id === id) ?? null;
 const mostra_fb = (fb) => (fb > 0 ? `+${fb}` : String(fb));
 
 // The script of exercise `ex` whose operation the engine ran as `execucao`
@@ -82,7 +71,7 @@ export function monta_roteiro(ex, execucao) {
 
   mostra(inicial);
   const quadros = quadros_do_comando(antes, relatos, depois);
-  const ha_marcas = nos_de(antes).some((no) => no.marcado);
+  const ha_marcas = nos_em_pre_ordem(antes).some((no) => no.marcado);
   const valor_op = Number(ex.operacao.slice(2));
 
   if (ex.operacao.startsWith('d')) {
@@ -111,7 +100,7 @@ export function monta_roteiro(ex, execucao) {
       contexto: { valor: valor_op },
     });
     for (const q of quadros) if (!q.final) mostra({ ...q, ate_operacao: q.relato?.desde_operacao ?? ultimo.ate_operacao });
-    const certos = nos_de(depois).filter((no) => no.marcado).map((no) => no.valor).sort((a, b) => a - b);
+    const certos = nos_em_pre_ordem(depois).filter((no) => no.marcado).map((no) => no.valor).sort((a, b) => a - b);
     pergunta({
       chave: 'desatualizados',
       modo: 'nos',

@@ -16,7 +16,7 @@ import { avalia, escreve_retorno, normaliza_lista } from './retorno.js';
 import { vazio } from '../nucleo/sessoes.js';
 import { cria_painel } from './painel.js';
 import { procura_alvo } from './alvos.js';
-import { cria_botao, liga_controles } from './controles.js';
+import { cria_botao, cria_ida_ao_desenho, liga_controles } from './controles.js';
 import { cria_rotacao_mao } from './rotacao_mao.js';
 
 export { resume_progresso } from './painel.js';
@@ -110,12 +110,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       for (const o of p.opcoes ?? []) controles.push(cria_botao(o, () => responde?.(o)));
       if (p.modo === 'no' || p.modo === 'nos') {
         const escolhidos = new Map(); // id -> value
-        const dica = document.createElement('p');
-        dica.className = 'dica';
-        dica.id = 'dica-escolha';
-        dica.textContent = 'No desenho, as setas andam de nó em nó; Enter ou Espaço escolhe o nó (ou clique nele).';
-        const ir = cria_botao('Escolher no desenho', () => desenho.foca());
-        ir.setAttribute('aria-describedby', 'dica-escolha');
+        const { dica, ir } = cria_ida_ao_desenho(desenho, 'dica-escolha');
         controles.push(ir);
         volta_do_desenho = ir;
         if (p.modo === 'no') {

@@ -4,7 +4,7 @@
 // 'giro' (choosing the node and the direction), 'desfazer' (a wrong move
 // on screen), 'subarvore' (naming the subtree that changed parent).
 
-import { cria_botao } from './controles.js';
+import { cria_botao, cria_ida_ao_desenho } from './controles.js';
 
 const rotulos = {
   esquerda: 'Girar à esquerda',
@@ -83,12 +83,7 @@ export function cria_controles_giro({ desenho, secao, texto_pergunta, opcoes, re
         desenho.define_escolha(null);
         resolve(id);
       };
-      const dica = document.createElement('p');
-      dica.className = 'dica';
-      dica.id = 'dica-subarvore';
-      dica.textContent = 'No desenho, as setas andam de nó em nó; Enter ou Espaço escolhe o nó (ou clique nele).';
-      const ir = cria_botao('Escolher no desenho', () => desenho.foca());
-      ir.setAttribute('aria-describedby', 'dica-subarvore');
+      const { dica, ir } = cria_ida_ao_desenho(desenho, 'dica-subarvore');
       desenho.define_escolha((no) => fim(no.id));
       const nenhuma = cria_botao(rotulos.nenhuma, () => fim(null));
       opcoes.replaceChildren(ir, nenhuma, dica);
