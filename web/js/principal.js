@@ -82,6 +82,7 @@ licoes = cria_licoes({
     arquivo_aberto: el('arquivo-aberto'),
     inicio_colado: el('inicio-colado'),
     progresso: el('progresso-aula'),
+    fim_aula: el('fim-aula'),
     vista: el('linhas-aula'),
     entrada,
     aviso,

@@ -204,9 +204,12 @@ describe('stepping never moves the window', () => {
         await proximo.click();
         await espera_console(pagina, completa.slice(0, fins[0]), { estado: 'pausa', timeout: espera_longa });
         const antes = await onde();
+        // The lesson has no F: at its last command the input has ended, and
+        // so has the session.
         for (let k = 1; k < fins.length; k++) {
           await proximo.click();
-          await espera_console(pagina, completa.slice(0, fins[k]), { estado: 'pausa', timeout: espera_longa });
+          const estado = k === fins.length - 1 ? 'encerrada' : 'pausa';
+          await espera_console(pagina, completa.slice(0, fins[k]), { estado, timeout: espera_longa });
           await pagina.locator('svg.arvore[aria-busy="false"]').waitFor({ timeout: espera_longa });
           assert.deepEqual(await onde(), antes, `after Próximo number ${k}, the window moved`);
         }

@@ -42,7 +42,7 @@ const eh_espaco = (b) => b === 0x20 || (b >= 0x09 && b <= 0x0d);
 export function cria_licoes({ sessoes, cursor, interativo, principal, elementos, ao_mudar = () => {} }) {
   const {
     roteiro, executar, proximo, anterior, arquivo, arquivo_aberto, inicio_colado, progresso, vista, entrada, aviso,
-    legenda, voltar,
+    legenda, voltar, fim_aula,
   } = elementos;
 
   let bytes_fonte = null; // a lesson opened from disk or pasted, as its raw bytes
@@ -82,12 +82,6 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
     if (passos) principal.dataset.licao = '';
     else delete principal.dataset.licao;
     mostra_progresso(passos, p);
-    if (passos && p.no_fim && p.acabou) {
-      aviso.textContent = 'Fim do roteiro. Anterior volta um passo; Reiniciar volta ao console; ' +
-        'Executar roda o roteiro de novo.';
-    } else if (passos && aviso.textContent.startsWith('Fim do roteiro')) {
-      aviso.textContent = '';
-    }
     if (avisar) ao_mudar();
   }
 
@@ -103,6 +97,7 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
     progresso.hidden = !passos;
     vista.hidden = !passos;
     if (!passos) {
+      fim_aula.hidden = true;
       legenda.hidden = true;
       legenda.textContent = '';
       return;
@@ -110,6 +105,9 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
     const total = p.acabou ? String(p.tamanho - 1) : '…';
     const fim = p.acabou && p.no_fim;
     progresso.textContent = `Aula: comando ${p.k} de ${total} · etapa ${p.j + 1} de ${p.m}${fim ? ', fim do roteiro.' : '.'}`;
+    // What to do at the end is said under the buttons, so that nothing
+    // above Próximo grows under the pointer or the presenter's clicker.
+    fim_aula.hidden = !fim;
     progresso.dataset.comando = String(p.k);
     progresso.dataset.etapa = String(p.j + 1);
     mostra_linhas(p);
