@@ -102,7 +102,8 @@ await build({
   bundle: true,
   format: 'iife',
   target: 'es2020',
-  minify: true,
+  // AVL_SEM_MINIFICAR=1 keeps the names, for reading a profile.
+  minify: process.env.AVL_SEM_MINIFICAR !== '1',
   legalComments: 'eof',
   alias: { 'motor-avl': motor },
   // The engine also runs under Node.js (its tests), where it asks for these;

@@ -3,6 +3,7 @@
 // Every session runs the real engine (sessoes.js); each mode lives in a
 // module of its own, and this file only wires them to the page.
 
+import { abre_modulo } from './nucleo/motor.js';
 import { cria_console } from './console/console.js';
 import { cria_desenho } from './desenho/desenho.js';
 import { cria_reprodutor, pausas_ms } from './desenho/passos.js';
@@ -18,6 +19,9 @@ import { cria_imagens } from './desenho/imagens.js';
 import { cria_apostila } from './aulas/apostila.js';
 import { cria_apresentar } from './apresentar/apresentar.js';
 import { cria_roteiro } from './aulas/roteiro.js';
+
+// The engine is compiled while the page is wired.
+abre_modulo();
 
 const el = (id) => document.getElementById(id);
 const principal = el('principal');

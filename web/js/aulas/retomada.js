@@ -190,6 +190,8 @@ export function cria_retomada({
       atual = sessoes.atual();
       if (linhas.length === 0 || atual?.modo !== 'interativo') return;
       atual.silencioso = true;
+      // Traced whole from the last line on (interativo.js).
+      atual.traco.define_leve(true);
       // The console is not laid out until the last line.
       principal.dataset.refazendo = '';
       aviso.textContent = `Refazendo a sessão: ${linhas.length.toLocaleString('pt-BR')} linhas digitadas…`;

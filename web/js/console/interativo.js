@@ -51,6 +51,7 @@ export function cria_interativo({ sessoes, cursor, formulario, entrada, aviso, a
       const segue = atual.depois_do_prefixo;
       atual.depois_do_prefixo = null;
       atual.silencioso = false;
+      atual.traco.define_leve(false, atual.motor, maximo_desenhado);
       sessoes.mostra_arvore_agora(atual);
       segue();
       if (linhas.length > 0) return serve();
@@ -119,7 +120,12 @@ export function cria_interativo({ sessoes, cursor, formulario, entrada, aviso, a
     const fim = r.bytes.indexOf(0x0a, r.pos) + 1;
     const bytes = r.bytes.subarray(r.pos, fim);
     r.pos = fim;
-    if (r.i === r.lista.length) a_repetir = null;
+    if (r.i === r.lista.length) {
+      a_repetir = null;
+      // The last line's commands are the ones shown once the session is
+      // back: they are traced whole, from the tree as it stands.
+      atual.traco.define_leve(false, atual.motor, maximo_desenhado);
+    }
     if (linha !== '' && historico[historico.length - 1] !== linha) historico.push(linha);
     anota(atual, linha, bytes);
   }
@@ -172,6 +178,7 @@ export function cria_interativo({ sessoes, cursor, formulario, entrada, aviso, a
       return atual;
     }
     atual.silencioso = true;
+    atual.traco.define_leve(true);
     linhas.push(prefixo);
     atual.depois_do_prefixo = () => {
       if (linha !== null) digita(atual, linha);

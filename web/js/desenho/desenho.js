@@ -110,12 +110,13 @@ export function cria_desenho(recipiente) {
   // so far, drawn and named as such.
   let escolha = null;
   let escolhidos = new Set();
-  let largura = recipiente.clientWidth || 600;
-  let altura = recipiente.clientHeight || 400;
-  // The size is kept, not read at every frame, which would force a layout.
-  // A box that changes size (a window resized, the presentation mode, a
+  // The size is kept, not read at every frame (nor at the start), which
+  // would force a layout: the observer below gives it before the first
+  // paint.  A box that changes size (a window resized, the presentation mode, a
   // caption appearing) refits the tree, unless the learner has panned or
   // zoomed it.
+  let largura = 600;
+  let altura = 400;
   new ResizeObserver(([medida]) => {
     const antes = `${largura}x${altura}`;
     largura = medida.contentRect.width || largura;

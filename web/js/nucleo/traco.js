@@ -24,6 +24,7 @@ export const orcamento_padrao = 8 * 1024 * 1024;
 // no more than 16 MiB.
 const maior_saida = 32 * 1024 * 1024;
 const fim_da_entrada = -1;
+const tamanho_bloco = 64 * 1024;
 
 // A named tree as pre-order numbers: id, value, factor, children (1 left,
 // 2 right), four per node.  A tree too large to walk stays as it is.
@@ -140,13 +141,22 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
   let guardados = 0;
   let acabou = false;
   let fim_saida = 0;        // bytes of output so far
-  let partes = [];          // the output kept: [{ de, bytes }]
+  // The output kept, in blocks that only grow at their end: [{ de, buf, n }],
+  // the block's first `n` bytes being output bytes `de` on.  A write is
+  // copied into the last block, so that a command's few bytes cost no
+  // allocation of their own.
+  let partes = [];
   let descartado = 0;       // output bytes no longer kept, from the start
   let tamanho_partes = 0;
   const ecos = [];          // { pos, texto }: a typed line, after `pos` output bytes
   const ouvintes = [];
   let memo = { k: -1, quadros: null };
   let janela = new Map(); // position -> { relatos, arvore } brought back
+  // While a session is replayed unseen (a link, a detour's lesson), its
+  // commands keep their spans and name their nodes, but neither the tree
+  // walk nor the reports' texts are taken: nothing shows them, and a window
+  // brings them back if one is ever shown.
+  let leve = false;
 
   const avisa = () => {
     for (const ouvinte of ouvintes) ouvinte();
@@ -156,11 +166,17 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
     // The engine's output, as it comes (copied).
     escreve(bytes) {
       if (bytes.length === 0) return;
-      partes.push({ de: fim_saida, bytes: bytes.slice() });
+      let ultima = partes[partes.length - 1];
+      if (!ultima || ultima.n + bytes.length > ultima.buf.length) {
+        ultima = { de: fim_saida, buf: new Uint8Array(Math.max(tamanho_bloco, bytes.length)), n: 0 };
+        partes.push(ultima);
+      }
+      ultima.buf.set(bytes, ultima.n);
+      ultima.n += bytes.length;
       fim_saida += bytes.length;
       tamanho_partes += bytes.length;
-      while (tamanho_partes - partes[0].bytes.length > maior_saida) {
-        tamanho_partes -= partes[0].bytes.length;
+      while (partes.length > 1 && tamanho_partes - partes[0].n > maior_saida) {
+        tamanho_partes -= partes[0].n;
         descartado = partes[1].de;
         partes.shift();
       }
@@ -173,7 +189,7 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
     // One command's record (motor.js), with its reports and the tree after
     // it, from the session `sessao`.
     anota(registro, sessao, maximo_arvore) {
-      const relatos = sessao.tira_relatos();
+      const relatos = sessao.tira_relatos({ textos: !leve });
       if (registro.letra === fim_da_entrada) {
         // The end of the input: its output, if any, is the last position's.
         if (entradas.length > 0) entradas[entradas.length - 1].saida[1] = registro.fim_saida;
@@ -187,7 +203,7 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
         entrada: [registro.inicio_entrada, registro.fim_entrada],
         saida: [registro.inicio_saida, registro.fim_saida],
       };
-      if (guardados < orcamento) {
+      if (!leve && guardados < orcamento) {
         const arvore = nomeia_percurso(sessao.le_percurso(maximo_arvore), nomes);
         entrada.relatos = relatos;
         entrada.arvore = arvore;
@@ -196,6 +212,20 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
       entradas.push(entrada);
       if (registro.letra === 0x46 || registro.letra === 0x66) acabou = true;
       avisa();
+    },
+    // Traces the commands from now on lightly (`sim`), or whole again.
+    // Back to whole, the last position gets the tree as it stands in
+    // `sessao` (its reports stay unknown), so that the next command has the
+    // tree it starts from.
+    define_leve(sim, sessao = null, maximo_arvore = Infinity) {
+      const era = leve;
+      leve = sim;
+      if (sim || !era) return;
+      const e = entradas[entradas.length - 1];
+      if (!e || e.arvore !== undefined || guardados >= orcamento || sessao === null) return;
+      e.arvore = nomeia_percurso(sessao.le_percurso(maximo_arvore), nomes);
+      guardados += e.arvore instanceof Int32Array ? e.arvore.length : 4;
+      memo = { k: -1, quadros: null };
     },
     // The session is over (or given up): nothing more comes.
     encerra() {
@@ -215,7 +245,7 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
     },
     entrada: (k) => entradas[k],
     // Whether position k's trees and reports are held.
-    guardada: (k) => entradas[k]?.arvore !== undefined,
+    guardada: (k) => entradas[k]?.relatos !== undefined,
     // The reports and trees of positions `inicio` on, brought back
     // (refaz_janela); they replace the last ones brought.
     poe_janela(inicio, lista) {
@@ -235,7 +265,7 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
       if (!e) return null;
       let antes;
       let agora;
-      if (e.arvore !== undefined && (k === 0 || entradas[k - 1].arvore !== undefined)) {
+      if (e.relatos !== undefined && (k === 0 || entradas[k - 1].arvore !== undefined)) {
         agora = e;
         antes = entradas[k - 1];
       } else if (janela.has(k) && (k === 0 || janela.has(k - 1))) {
@@ -267,7 +297,7 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
         let alto = partes.length;
         while (baixo < alto) {
           const meio = (baixo + alto) >> 1;
-          if (partes[meio].de + partes[meio].bytes.length <= desde) baixo = meio + 1;
+          if (partes[meio].de + partes[meio].n <= desde) baixo = meio + 1;
           else alto = meio;
         }
         return baixo;
@@ -275,12 +305,21 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
       let parte = primeira_parte(pos);
       const poe_bytes = (ate_aqui) => {
         if (ate_aqui <= pos) return;
+        // A stretch within one block is shown as it lies there: a block's
+        // bytes never change once written.
+        const p0 = partes[parte];
+        if (p0 && p0.de <= pos && ate_aqui <= p0.de + p0.n) {
+          pedacos.push({ bytes: p0.buf.subarray(pos - p0.de, ate_aqui - p0.de) });
+          if (ate_aqui === p0.de + p0.n) parte++;
+          pos = ate_aqui;
+          return;
+        }
         const junto = new Uint8Array(ate_aqui - pos);
         for (; parte < partes.length && partes[parte].de < ate_aqui; parte++) {
           const p = partes[parte];
-          const fim = p.de + p.bytes.length;
+          const fim = p.de + p.n;
           const desde = Math.max(pos, p.de);
-          junto.set(p.bytes.subarray(desde - p.de, Math.min(fim, ate_aqui) - p.de), desde - pos);
+          junto.set(p.buf.subarray(desde - p.de, Math.min(fim, ate_aqui) - p.de), desde - pos);
           // A part that goes on past this stretch is taken up again by the
           // next one.
           if (fim > ate_aqui) break;

@@ -26,7 +26,7 @@ export function gerador(semente) {
 
 // A session of inserts, removals, views, clears and failed reads over a few
 // values, so that removals find them and leave stale factors behind.
-export function sessao_aleatoria(proximo, comandos, amplitude) {
+export function sessao_aleatoria(proximo, comandos, amplitude, { sem_fim = false } = {}) {
   const partes = [];
   for (let i = 0; i < comandos; i++) {
     const d = proximo() % 100;
@@ -39,7 +39,7 @@ export function sessao_aleatoria(proximo, comandos, amplitude) {
     else if (d < 97) partes.push('i 99999999999 ');
     else partes.push(`I\r\n+${v}.5 `);
   }
-  if (proximo() % 5 !== 0) partes.push('f');
+  if (proximo() % 5 !== 0 && !sem_fim) partes.push('f');
   return Buffer.from(partes.join(''));
 }
 

@@ -87,6 +87,64 @@ test('past its budget a trace keeps spans only, and brings a window back from th
   }
 });
 
+test('a stretch traced lightly keeps its spans, and the commands after it their frames', async () => {
+  const proximo = gerador(20261219);
+  for (let n = 0; n < 20; n++) {
+    const prefixo = sessao_aleatoria(proximo, 30 + n, 1 + (n % 20), { sem_fim: true });
+    const resto = sessao_aleatoria(proximo, 1 + (n % 7), 1 + (n % 20));
+    const entrada = Buffer.concat([prefixo, resto]);
+    const onde = `session ${n}: ${JSON.stringify(entrada.toString('latin1'))}`;
+    const traco = cria_traco();
+    let sessao = null;
+    sessao = await abre_sessao({
+      ouvir: true,
+      fonte: async () => new Uint8Array(0),
+      saida: (bytes) => traco.escreve(bytes),
+      ao_comando: (registro) => traco.anota(registro, sessao, Infinity),
+    });
+    sessao.alimenta(new Uint8Array(0));
+    traco.define_leve(true);
+    sessao.alimenta(prefixo);
+    const leves = traco.tamanho;
+    traco.define_leve(false, sessao, Infinity);
+    sessao.alimenta(resto);
+    sessao.encerra();
+    sessao.libera();
+    const { traco: inteiro } = await traca(entrada);
+    assert.equal(traco.tamanho, inteiro.tamanho, onde);
+    assert.ok(junta(traco.trecho(0, traco.fim_saida, 0).pedacos).equals(executa_nativo(entrada)), onde);
+    for (let k = 0; k < traco.tamanho; k++) {
+      assert.deepEqual(traco.entrada(k).saida, inteiro.entrada(k).saida, `${onde}: position ${k}`);
+      const quadros = traco.quadros(k);
+      if (k > 0 && k < leves) {
+        assert.equal(quadros, null, `${onde}: position ${k} is not held`);
+        continue;
+      }
+      const todos = inteiro.quadros(k);
+      assert.deepEqual(quadros.map((q) => [q.ate, q.relato?.tipo, q.relato?.valor, q.relato?.texto]),
+        todos.map((q) => [q.ate, q.relato?.tipo, q.relato?.valor, q.relato?.texto]), `${onde}: position ${k}`);
+      assert.deepEqual(sem_nomes(quadros.at(-1).arvore), sem_nomes(todos.at(-1).arvore), `${onde}: position ${k}`);
+    }
+  }
+});
+
+test('output kept in blocks comes back exact over any stretch', async () => {
+  const linhas = [];
+  for (let i = 0; i < 1500; i++) linhas.push(`i ${(i * 7919) % 100_000}\n`);
+  for (let i = 0; i < 30; i++) linhas.push('m\n');
+  const entrada = Buffer.from(linhas.join(''));
+  const esperado = executa_nativo(entrada);
+  assert.ok(esperado.length > 4 * 64 * 1024, 'the output spans several blocks');
+  const { traco } = await traca(entrada);
+  const proximo = gerador(7);
+  for (let n = 0; n < 200; n++) {
+    const de = proximo() % esperado.length;
+    const ate = de + (proximo() % Math.min(200_000, esperado.length - de + 1));
+    const { pedacos } = traco.trecho(de, ate, 0);
+    assert.ok(junta(pedacos).equals(esperado.subarray(de, ate)), `${de}..${ate}`);
+  }
+});
+
 test('typed lines come back where they were typed, and only up to the point asked for', () => {
   const traco = cria_traco();
   traco.escreve(Buffer.from('abc: '));
