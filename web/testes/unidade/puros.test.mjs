@@ -110,15 +110,20 @@ test('captions come out of the lesson as grep -v "^#" takes them', () => {
   assert.match(legendas[0].texto, /primeira[\s\S]*segunda/);
 });
 
-test('a caption\'s consecutive lines flow as one paragraph; a lone "#" starts another', () => {
+test('a caption\'s consecutive lines flow as one paragraph; a lone "#" starts another; the title stands alone', () => {
   const casos = [
-    ['# O 25 entra à esquerda do 30.\n# O 50 ficaria com fb -2.\ni 25\n', 'O 25 entra à esquerda do 30. O 50 ficaria com fb -2.'],
-    ['# primeiro\n#\n# segundo,\n#  ainda o segundo\r\ni 1\n', 'primeiro\nsegundo, ainda o segundo'],
-    ['#\n# só depois\n#\ni 1\n', 'só depois'],
+    ['i 1\n# O 25 entra à esquerda do 30.\n# O 50 ficaria com fb -2.\ni 25\n', 'O 25 entra à esquerda do 30. O 50 ficaria com fb -2.'],
+    ['i 1\n# primeiro\n#\n# segundo,\n#  ainda o segundo\r\ni 1\n', 'primeiro\nsegundo, ainda o segundo'],
+    ['i 1\n#\n# só depois\n#\ni 1\n', 'só depois'],
+    // The lesson's first line is its title.
+    ['# Rotação à direita: 30, 20 e 10\n# Cada valor entra à esquerda\n# do anterior.\ni 30\n',
+      'Rotação à direita: 30, 20 e 10\nCada valor entra à esquerda do anterior.'],
+    ['#\n# Título\n# Primeira frase.\ni 1\n', 'Título\nPrimeira frase.'],
+    ['# Só o título\ni 1\n', 'Só o título'],
   ];
   for (const [texto, esperado] of casos) {
     const { legendas } = separa_legendas(new TextEncoder().encode(texto));
-    assert.equal(legendas[0].texto, esperado, JSON.stringify(texto));
+    assert.equal(legendas.at(-1).texto, esperado, JSON.stringify(texto));
   }
 });
 
