@@ -60,6 +60,8 @@ const desenhada = async (pagina, quantos) => {
   return arvore_desenhada(await le_desenho(pagina));
 };
 
+const linha_do_passo = (pagina) => pagina.locator('#passo-atual').textContent();
+
 describe('the rotation by hand', () => {
   test('with the pointer, in the four cases: each half and each wrong move drawn as the rotation gives it', async () => {
     const { contexto, pagina, erros } = await abre_exercicio(navegador(), casos[0][0]);
@@ -87,9 +89,13 @@ describe('the rotation by hand', () => {
               assert.equal(forma(mostrada), forma(gira(antes, no_errado, direcao_errada)),
                 `${ex}: the wrong move, ${direcao_errada} at ${no_errado}, is drawn as it turns`);
               assert.match(await retorno_da(pagina).textContent(), new RegExp(`Girar à ${direcao_errada} no ${no_errado} faria`));
+              // The step line tells what the drawing shows, not the engine's
+              // last step before the rotation.
+              assert.match(await linha_do_passo(pagina), /feito pelo programa para comparar/, `${ex}: the step line`);
               await grupo.getByRole('button', { name: 'Desfazer o giro', exact: true }).click();
               await espera_mao(pagina, 'giro', 1);
               assert.equal(forma(await desenhada(pagina, nos)), forma(antes), `${ex}: undone, the tree is as before`);
+              assert.match(await linha_do_passo(pagina), /desfeito/, `${ex}: the step line, undone`);
               let atual = antes;
               for (let i = 0; i < giros.length; i++) {
                 const [no, direcao, sub] = giros[i];
@@ -100,6 +106,8 @@ describe('the rotation by hand', () => {
                 const esperada = gira(atual, no, direcao);
                 atual = await desenhada(pagina, nos);
                 assert.equal(forma(atual), forma(esperada), `${ex}: half ${i + 1}, ${direcao} at ${no}`);
+                assert.match(await linha_do_passo(pagina), new RegExp(`girar à ${direcao} no ${no}, feito\\.$`),
+                  `${ex}: the step line, half ${i + 1}`);
                 // A wrong subtree first: the node that turned.
                 await escolhe_no(pagina, no);
                 await pagina.waitForFunction(() => document.querySelector('#retorno').textContent.startsWith('Não.'),

@@ -80,7 +80,12 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
     tela.destaca(mensagem ? r.posicao - 1 : null, mensagem ? mensagem.length : 0);
     // The line tells the step on screen; a command's tree shown with none of
     // its steps (a view, or steps skipped at full pace) has no step to tell.
-    if (r) {
+    // A frame that is no step of the engine's (the practice's rotation by
+    // hand) says what it shows itself.
+    if (quadro.linha !== undefined) {
+      linha.textContent = quadro.linha;
+      comando_da_linha = null;
+    } else if (r) {
       linha.textContent = explica(r);
       comando_da_linha = quadro.comando;
     } else if (quadro.final && quadro.comando !== comando_da_linha) {

@@ -73,7 +73,7 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
       if (meu !== vigente) return null;
       const nome = `Girar ${nome_direcao[jogada.direcao]} no ${valor_de(passo.antes, jogada.no)}`;
       if (jogada.no === passo.no && jogada.direcao === passo.direcao) {
-        mostra(passo.quadro);
+        mostra({ ...passo.quadro, linha: `Rotação à mão: ${nome.toLowerCase()}, feito.` });
         diz(`Certo: ${nome.toLowerCase()} é o que o programa faz; o ${valor_de(passo.depois, passo.subiu)} sobe ` +
           `para o lugar do ${valor_de(passo.depois, passo.no)}.`, true);
         return { erros, equivoco };
@@ -94,7 +94,10 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
         continue;
       }
       if (feito) {
-        mostra({ arvore: feito.arvore, destaque: jogada.no, fb: passo.quadro_antes.fb, relato: null, final: false });
+        mostra({
+          arvore: feito.arvore, destaque: jogada.no, fb: passo.quadro_antes.fb, relato: null, final: false,
+          linha: `Rotação à mão: ${nome.toLowerCase()}, feito pelo programa para comparar; será desfeito.`,
+        });
         const subiria = valor_de(feito.arvore, pais_de(feito.arvore).get(jogada.no));
         diz(`${nome} faria o que está no desenho, feito pelo programa: o ${subiria} subiria para o lugar do ` +
           `${valor_de(feito.arvore, jogada.no)}. Não é o giro que o programa faz aqui. ${razao}${resposta}`, false);
@@ -103,7 +106,7 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
       }
       await espera_desfazer();
       if (meu !== vigente) return null;
-      mostra(passo.quadro_antes);
+      mostra({ ...passo.quadro_antes, linha: 'Rotação à mão: desfeito, a árvore como estava antes desse giro.' });
       diz(`Desfeito: a árvore voltou a como estava.${resposta}`);
     }
   }
