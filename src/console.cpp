@@ -182,7 +182,10 @@ bool le_valor(console& c, int32_t& valor)
 {
     if (c.valor_falhou)
         return false;
-    descarrega_saida(c);
+    // Only a descriptor can make the read wait for the user; input in
+    // memory is at hand, and whoever hands it over flushes when it is used up.
+    if (c.fd_entrada >= 0)
+        descarrega_saida(c);
     int ch = espia(c);
     while (eh_espaco(ch)) {
         ++c.pos;

@@ -83,7 +83,8 @@ int le_caractere(console& c);
 // and returns true.  Fails, leaving `valor` unchanged, when no digit comes,
 // when the number lies outside int32_t, or when the input ends first; what
 // the attempt took stays taken.  A failure sticks: every later call fails at
-// once, taking nothing.  Flushes output before each attempt that can read.
+// once, taking nothing.  Flushes output before each attempt that can read
+// from a descriptor.
 bool le_valor(console& c, int32_t& valor);
 
 // Whether the bytes at hand hold the whole of what `le_valor` would read and

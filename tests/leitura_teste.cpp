@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 #include "apoio.h"
 
 namespace {
@@ -118,13 +120,21 @@ TEST(leitura_sequencia, values_and_letters_alternate_on_one_line)
     EXPECT_EQ(le_caractere(c), fim_entrada) << "the end of input is for good";
 }
 
-// Output waiting in the buffer reaches its destination when a read starts,
-// but not once the reader has failed: then no read can wait for input.
-TEST(leitura_descarga, flushes_before_each_read_until_it_fails)
+// Output waiting in the buffer reaches its destination when a read from a
+// descriptor starts, since the read may wait for the user; but not once the
+// reader has failed: then no read can wait for input.
+TEST(leitura_descarga, flushes_before_each_read_from_a_descriptor_until_it_fails)
 {
+    int tubo[2];
+    ASSERT_EQ(pipe(tubo), 0);
+    ASSERT_EQ(write(tubo[1], "1 x 2", 5), 5);
+    close(tubo[1]);
     console c;
     std::string saida;
-    usa_console_memoria(c, "1 x 2", saida);
+    usa_console_memoria(c, "", saida);
+    c.fd_entrada = tubo[0];
+    c.acabou = false;
+    c.bloco_entrada.reset(new unsigned char[console::tamanho_bloco]);
     int32_t valor = 0;
     escreve(c, "Valor: ");
     EXPECT_TRUE(le_valor(c, valor));
@@ -137,6 +147,24 @@ TEST(leitura_descarga, flushes_before_each_read_until_it_fails)
     EXPECT_EQ(saida, "Valor: Valor: ") << "a failed reader does not flush";
     descarrega_saida(c);
     EXPECT_EQ(saida, "Valor: Valor: Valor: ");
+    close(tubo[0]);
+}
+
+// Input in memory is at hand: reading it never waits, so output stays in
+// the buffer until whoever handed the input over flushes it.
+TEST(leitura_descarga, input_in_memory_is_read_without_flushing)
+{
+    console c;
+    std::string saida;
+    usa_console_memoria(c, "1 2", saida);
+    int32_t valor = 0;
+    escreve(c, "Valor: ");
+    EXPECT_TRUE(le_valor(c, valor));
+    escreve(c, "Valor: ");
+    EXPECT_TRUE(le_valor(c, valor));
+    EXPECT_EQ(saida, "");
+    descarrega_saida(c);
+    EXPECT_EQ(saida, "Valor: Valor: ");
 }
 
 }  // namespace

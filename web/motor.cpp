@@ -54,6 +54,9 @@ constexpr std::size_t campos_nodo = 4;
 struct sessao_pagina {
     sessao s;
     bool ouvir = false;
+    // Whether the page hears of every command, or only of the one that ends
+    // the session (a lesson run whole wants nothing else).
+    bool todos_comandos = true;
     std::vector<std::int32_t> relatos;
     std::string textos;  // the reports' messages, one after the other
     std::vector<std::int32_t> percurso;
@@ -107,6 +110,8 @@ void anota_relato(void* dado, const relato& r)
 void anota_comando(void* dado, const registro_comando& r)
 {
     auto* p = static_cast<sessao_pagina*>(dado);
+    if (!p->todos_comandos && r.letra != 'F' && r.letra != 'f' && r.letra != fim_entrada)
+        return;
     descarrega_saida(p->s.con);
     std::uint32_t* w = p->registro;
     w[0] = static_cast<std::uint32_t>(r.letra);
@@ -136,13 +141,15 @@ EMSCRIPTEN_KEEPALIVE const char* disposicao_relatos()
 }
 
 // A new session, or 0 when there is no memory for one.  With `ouvir`, its
-// tree's operations report every step.
-EMSCRIPTEN_KEEPALIVE sessao_pagina* cria_sessao(int ouvir)
+// tree's operations report every step; with `todos_comandos`, the page hears
+// of every command, else only of the one that ends the session.
+EMSCRIPTEN_KEEPALIVE sessao_pagina* cria_sessao(int ouvir, int todos_comandos)
 {
     auto* p = new (std::nothrow) sessao_pagina;
     if (p == nullptr)
         return nullptr;
     p->ouvir = ouvir != 0;
+    p->todos_comandos = todos_comandos != 0;
     usa_console_funcao(p->s.con, escreve_na_pagina, p);
     if (p->ouvir)
         p->s.arv.ouvido = {anota_relato, p};

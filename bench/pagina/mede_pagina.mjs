@@ -19,8 +19,8 @@
 // whose main-thread events (layout, paint, script) are summed the same way.
 //
 // --cargas picks workloads among: mixed (a million inserts and removals over
-// 2,000 values), capped (fill to the page's node cap, clear, again, a
-// million commands in all), vista (about 10 MB of output from 120 views).
+// 2,000 values), capped (fill to 2,000 nodes, the cap the page once had,
+// clear, again, a million commands in all), vista (about 10 MB of output from 120 views).
 
 import { spawnSync } from 'node:child_process';
 import { closeSync, existsSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -36,6 +36,8 @@ const binario_nativo = join(raiz, 'build', 'release', 'avl');
 // The console keeps only this much of the output (web/js/console/console.js); a full
 // comparison with the native output is possible only below it.
 const limite_console = 16 * 1024 * 1024;
+// The nodes `capped` fills the tree with before each clear.
+const nodos_capped = 2000;
 const semente = 20240601;
 const total_comandos = 1_000_000;
 // Long enough for a million commands on a loaded machine; a run that takes
@@ -213,8 +215,7 @@ async function abre_pagina(navegador) {
   await pagina.waitForSelector('main#principal[data-estado="aguardando"]', { timeout: 120_000 });
   const principal = pagina.locator('main#principal');
   const ms_inicio = Number(await principal.getAttribute('data-ms-inicio'));
-  const limite = Number((await principal.getAttribute('data-limite-nodos')) ?? 2000);
-  return { contexto, pagina, erros, principal, ms_inicio, limite };
+  return { contexto, pagina, erros, principal, ms_inicio };
 }
 
 // Watches, inside the page, the click on Executar and the change to
@@ -510,12 +511,12 @@ async function mede_tudo() {
   const temporaria = mkdtempSync(join(tmpdir(), 'avl-mede-pagina-'));
   const navegador = await abre_navegador();
   try {
-    // A first load warms the browser up and tells the cap of this browser.
+    // A first load warms the browser up.
     const primeira = await abre_pagina(navegador);
-    const limite = primeira.limite;
+    const limite = nodos_capped;
     await primeira.contexto.close();
     const carga_antes = loadavg()[0];
-    console.error(`chromium ${navegador.version()}, node cap on the page: ${limite}, ${opcoes.rodadas} run(s)`);
+    console.error(`chromium ${navegador.version()}, ${opcoes.rodadas} run(s)`);
 
     const resultados = [];
     const inicios = [];
@@ -582,7 +583,7 @@ async function mede_tudo() {
     console.log('');
     imprime_tabela(resultados, inicios, opcoes.rodadas);
     console.log(`machine: ${cpus().length} cores; load average (1 min) ${carga_antes.toFixed(2)} at the start, ` +
-      `${loadavg()[0].toFixed(2)} at the end; Chromium ${navegador.version()}; node cap on the page ${limite}.`);
+      `${loadavg()[0].toFixed(2)} at the end; Chromium ${navegador.version()}.`);
 
     if (opcoes.perfil) {
       const fonte_script = readFileSync(join(pasta_pagina, 'avl.js'), 'latin1');

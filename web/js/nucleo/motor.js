@@ -58,11 +58,13 @@ export const e_fim = (registro) => registro.letra === -1 || registro.letra === 0
 const posicao = (m32, k) => (m32[k] >>> 0) + (m32[k + 1] >>> 0) * 2 ** 32;
 
 // Opens a session.  With `ouvir`, every step of the tree's operations is
-// reported, to be taken with `tira_relatos`.
-export async function abre_sessao({ fonte, saida, ouvir = false, ao_comando = null }) {
+// reported, to be taken with `tira_relatos`.  Without `todos_comandos`,
+// `ao_comando` hears only of the command that ends the session, and the
+// output comes in large pieces: a lesson run whole needs no more.
+export async function abre_sessao({ fonte, saida, ouvir = false, ao_comando = null, todos_comandos = true }) {
   const m = await abre_modulo();
   const d = disposicao;
-  const id = id_de(m._cria_sessao(ouvir ? 1 : 0));
+  const id = id_de(m._cria_sessao(ouvir ? 1 : 0, todos_comandos ? 1 : 0));
   if (id === 0) throw new Error('sem memória para mais uma sessão');
   let comandos = 0;
   let encerrada = false;

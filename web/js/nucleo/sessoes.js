@@ -227,6 +227,8 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
     aviso.textContent = '';
     const motor = await abre_sessao({
       ouvir,
+      // A lesson run whole, unseen step by step, needs to hear only of its end.
+      todos_comandos: ouvir || traco,
       fonte: async (tamanho) => {
         if (atual.abandonada && !atual.continua?.()) return vazio;
         return fonte(tamanho, atual);

@@ -45,12 +45,13 @@ export function sessao_aleatoria(proximo, comandos, amplitude, { sem_fim = false
 
 // Runs `entrada` through a session, handing it over in pieces of random
 // length; returns the output, the command records and the reports.
-export async function executa_em_pedacos(entrada, proximo, { ouvir = true } = {}) {
+export async function executa_em_pedacos(entrada, proximo, { ouvir = true, todos_comandos = true } = {}) {
   const pedacos = [];
   const registros = [];
   const relatos = [];
   const sessao = await abre_sessao({
     ouvir,
+    todos_comandos,
     fonte: null,
     saida: (bytes) => pedacos.push(Buffer.from(bytes)),
     ao_comando: (r) => {

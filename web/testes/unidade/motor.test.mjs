@@ -53,6 +53,30 @@ test('sessions fed in random pieces print what avl prints, and their records til
   }
 });
 
+test('a session that hears only of its end prints the same, in fewer and larger pieces', async () => {
+  const proximo = gerador(20261219);
+  for (let n = 0; n < 60; n++) {
+    const entrada = sessao_aleatoria(proximo, 1 + (n % 80), 1 + (n % 30));
+    const esperado = executa_nativo(entrada);
+    const { saida, registros } = await executa_em_pedacos(entrada, proximo, { ouvir: false, todos_comandos: false });
+    const onde = `session ${n}: ${JSON.stringify(entrada.toString('latin1'))}`;
+    assert.ok(saida.equals(esperado), `${onde}: the output differs`);
+    assert.equal(registros.length, 1, `${onde}: one record, the end's`);
+    assert.ok([-1, 0x46, 0x66].includes(registros[0].letra), onde);
+    assert.equal(registros[0].fim_saida, saida.length, onde);
+  }
+  // A long lesson fed at once reaches the page in blocks, not a write per
+  // prompt.
+  const linhas = Array.from({ length: 5000 }, (_, k) => `i ${k}\n`).join('');
+  let escritas = 0;
+  const sessao = await abre_sessao({ fonte: null, saida: () => escritas++, todos_comandos: false });
+  sessao.alimenta(new Uint8Array(0));
+  sessao.alimenta(Buffer.from(linhas));
+  sessao.encerra();
+  sessao.libera();
+  assert.ok(escritas < 50, `${escritas} writes for 5,000 commands`);
+});
+
 test('sessions in one instance do not share anything', async () => {
   const saidas = [[], []];
   const sessoes = await Promise.all([0, 1].map((k) => abre_sessao({
