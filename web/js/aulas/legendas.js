@@ -41,7 +41,7 @@ export function separa_legendas(bytes) {
     soma += fim - i;
     copiado = fim;
     cortes.push({ pos: tamanho, soma });
-    legendas.push({ pos: tamanho, texto: junta_paragrafos(linhas, i === 0) });
+    legendas.push({ pos: tamanho, texto: junta_paragrafos(linhas) });
     i = fim < bytes.length ? acha_inicio(bytes, fim - 1) : -1;
   }
   if (legendas.length === 0) return { limpos: bytes, legendas, origem: (p) => p };
@@ -76,18 +76,13 @@ export function separa_legendas(bytes) {
 // A caption's lines as the text shown: consecutive lines flow as one
 // paragraph, since the file's line breaks fall where the author's editor
 // put them, not where a projector's line ends; a line with only "#" starts
-// a new paragraph.  A lesson's first line is its title (the library lists
-// it by that line): with `titulo`, that line stands alone.
-function junta_paragrafos(linhas, titulo = false) {
+// a new paragraph.
+function junta_paragrafos(linhas) {
   const paragrafos = [[]];
   for (const linha of linhas) {
     const limpa = linha.trim();
     if (limpa === '') paragrafos.push([]);
     else paragrafos[paragrafos.length - 1].push(limpa);
-    if (titulo && limpa !== '') {
-      paragrafos.push([]);
-      titulo = false;
-    }
   }
   return paragrafos.map((p) => p.join(' ')).filter((p) => p !== '').join('\n');
 }

@@ -10,6 +10,7 @@ import { calcula_posicoes, distancia_y, raio_anel } from '../../js/desenho/layou
 import { ErroLigacao, compacta, escreve_ligacao, le_ligacao, para_base64url } from '../../js/aulas/ligacao.js';
 import { legenda_em, separa_legendas } from '../../js/aulas/legendas.js';
 import { gerador, valores_aleatorios, valores_da_lista } from '../../js/aulas/gerar.js';
+import { readFileSync, readdirSync } from 'node:fs';
 
 // Runs `texto` as the page's typed use does, and returns each command's
 // frames, with the tree before and after it.
@@ -110,20 +111,28 @@ test('captions come out of the lesson as grep -v "^#" takes them', () => {
   assert.match(legendas[0].texto, /primeira[\s\S]*segunda/);
 });
 
-test('a caption\'s consecutive lines flow as one paragraph; a lone "#" starts another; the title stands alone', () => {
+test('a caption\'s consecutive lines flow as one paragraph; a lone "#" starts another', () => {
   const casos = [
-    ['i 1\n# O 25 entra à esquerda do 30.\n# O 50 ficaria com fb -2.\ni 25\n', 'O 25 entra à esquerda do 30. O 50 ficaria com fb -2.'],
-    ['i 1\n# primeiro\n#\n# segundo,\n#  ainda o segundo\r\ni 1\n', 'primeiro\nsegundo, ainda o segundo'],
-    ['i 1\n#\n# só depois\n#\ni 1\n', 'só depois'],
-    // The lesson's first line is its title.
-    ['# Rotação à direita: 30, 20 e 10\n# Cada valor entra à esquerda\n# do anterior.\ni 30\n',
-      'Rotação à direita: 30, 20 e 10\nCada valor entra à esquerda do anterior.'],
-    ['#\n# Título\n# Primeira frase.\ni 1\n', 'Título\nPrimeira frase.'],
-    ['# Só o título\ni 1\n', 'Só o título'],
+    ['# O 25 entra à esquerda do 30.\n# O 50 ficaria com fb -2.\ni 25\n', 'O 25 entra à esquerda do 30. O 50 ficaria com fb -2.'],
+    ['# primeiro\n#\n# segundo,\n#  ainda o segundo\r\ni 1\n', 'primeiro\nsegundo, ainda o segundo'],
+    ['#\n# só depois\n#\ni 1\n', 'só depois'],
   ];
   for (const [texto, esperado] of casos) {
     const { legendas } = separa_legendas(new TextEncoder().encode(texto));
-    assert.equal(legendas.at(-1).texto, esperado, JSON.stringify(texto));
+    assert.equal(legendas[0].texto, esperado, JSON.stringify(texto));
+  }
+});
+
+test('each lesson of the library opens with its title, the line it is listed by, as a paragraph alone', () => {
+  const pasta = new URL('../../../docs/licoes/', import.meta.url);
+  const arquivos = readdirSync(pasta).filter((f) => f.endsWith('.txt'));
+  assert.ok(arquivos.length >= 12, `${arquivos.length} lessons`);
+  for (const arquivo of arquivos) {
+    const texto = readFileSync(new URL(arquivo, pasta), 'utf8');
+    const titulo = texto.split('\n')[0].replace(/^#\s*/, '');
+    const { legendas } = separa_legendas(new TextEncoder().encode(texto));
+    assert.equal(legendas[0].pos, 0, arquivo);
+    assert.equal(legendas[0].texto.split('\n')[0], titulo, arquivo);
   }
 });
 
