@@ -139,7 +139,7 @@ void roda(sessao& s)
                 return;
             letra = le_caractere(c);
         } while (letra != fim_entrada && !eh_letra_de_comando(letra));
-        if (letra == fim_entrada || letra == 'F' || letra == 'f') {
+        if (e_fim(letra)) {
             anota_comando(s, letra, conta_saida(c));
             s.agora = sessao::fase::fim;
             return;

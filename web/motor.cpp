@@ -110,7 +110,7 @@ void anota_relato(void* dado, const relato& r)
 void anota_comando(void* dado, const registro_comando& r)
 {
     auto* p = static_cast<sessao_pagina*>(dado);
-    if (!p->todos_comandos && r.letra != 'F' && r.letra != 'f' && r.letra != fim_entrada)
+    if (!p->todos_comandos && !e_fim(r.letra))
         return;
     descarrega_saida(p->s.con);
     std::uint32_t* w = p->registro;

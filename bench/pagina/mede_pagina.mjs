@@ -20,7 +20,8 @@
 //
 // --cargas picks workloads among: mixed (a million inserts and removals over
 // 2,000 values), capped (fill to 2,000 nodes, the cap the page once had,
-// clear, again, a million commands in all), vista (about 10 MB of output from 120 views).
+// clear, again, a million commands in all), vista (about 10 MB of output
+// from 120 views).
 
 import { spawnSync } from 'node:child_process';
 import { closeSync, existsSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -513,7 +514,6 @@ async function mede_tudo() {
   try {
     // A first load warms the browser up.
     const primeira = await abre_pagina(navegador);
-    const limite = nodos_capped;
     await primeira.contexto.close();
     const carga_antes = loadavg()[0];
     console.error(`chromium ${navegador.version()}, ${opcoes.rodadas} run(s)`);
@@ -522,7 +522,7 @@ async function mede_tudo() {
     const inicios = [];
     const cargas_medidas = [];
     for (const nome of opcoes.cargas) {
-      const linhas = geradores[nome](limite);
+      const linhas = geradores[nome](nodos_capped);
       const bytes = Buffer.from(linhas.join(''), 'latin1');
       const caminho = join(temporaria, `${nome}.txt`);
       writeFileSync(caminho, bytes);
