@@ -97,6 +97,27 @@ const biblioteca = {
   },
 };
 
+// The page's engine: the module's bytes go into the script, and the engine
+// is instantiated from them at once (js/nucleo/instancia.js).  Left to
+// itself it would fetch them, even from a data: address, and fetching costs
+// the first prompt a round trip through the browser's loader.  The unit
+// tests wrap the engine the same way (testes/unidade/motor_node.mjs).
+const binario_motor = motor.replace(/\.js$/, '.wasm');
+const motor_da_pagina = {
+  name: 'motor-avl',
+  setup(construcao) {
+    construcao.onResolve({ filter: /^motor-avl$/ }, () => ({ path: 'motor-avl', namespace: 'motor-avl' }));
+    construcao.onLoad({ filter: /.*/, namespace: 'motor-avl' }, () => ({
+      contents: `import cria_motor from ${JSON.stringify(motor)};
+import binario from ${JSON.stringify(binario_motor)};
+import { instancia_ja } from './js/nucleo/instancia.js';
+export default (opcoes) => cria_motor({ ...opcoes, instantiateWasm: instancia_ja(binario) });`,
+      loader: 'js',
+      resolveDir: aqui,
+    }));
+  },
+};
+
 await build({
   entryPoints: [join(aqui, 'js', 'principal.js')],
   bundle: true,
@@ -105,11 +126,11 @@ await build({
   // AVL_SEM_MINIFICAR=1 keeps the names, for reading a profile.
   minify: process.env.AVL_SEM_MINIFICAR !== '1',
   legalComments: 'eof',
-  alias: { 'motor-avl': motor },
+  loader: { '.wasm': 'binary' },
   // The engine also runs under Node.js (its tests), where it asks for these;
   // in the browser that branch never runs.
   external: ['fs', 'path'],
-  plugins: [biblioteca],
+  plugins: [biblioteca, motor_da_pagina],
   outfile: join(destino, 'avl.js'),
   logLevel: 'warning',
 });

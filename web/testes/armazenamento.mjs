@@ -172,8 +172,13 @@ describe('the stored progress of Praticar is read through a check', () => {
     test(caso.nome, async () => {
       const { pagina, erros } = aberta;
       await pagina.evaluate((v) => localStorage.setItem('avl.progresso', v), caso.guardado);
+      // A fresh page, not the last case's exercise (its link is in the
+      // address); the table is drawn when Praticar opens.
+      await pagina.evaluate(() => history.replaceState(null, '', location.pathname));
       await pagina.reload();
       await espera_estado(pagina, 'aguardando', espera_longa);
+      await pagina.getByRole('button', { name: 'Praticar', exact: true }).click();
+      await pagina.locator('#tabela-progresso tr').first().waitFor({ timeout: espera_longa });
       const visto = await pagina.evaluate(() => ({
         linhas: [...document.querySelectorAll('#tabela-progresso tr')].map((tr) => [
           tr.querySelector('th').textContent, tr.querySelector('td').textContent,

@@ -79,6 +79,21 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     if (seguindo) rola_para(elemento.scrollHeight);
   };
 
+  // The same, at the next frame, before its layout.  Reading the height
+  // while the page is changing (a session starting, a write, a step) would
+  // lay the whole page out there and then, and again at the frame.  A write
+  // that changes the text's height is followed sooner, when the browser
+  // tells of the new size (below), before the frame is painted.
+  let fim_pedido = false;
+  const pede_fim = () => {
+    if (fim_pedido || !seguindo) return;
+    fim_pedido = true;
+    requestAnimationFrame(() => {
+      fim_pedido = false;
+      vai_ao_fim();
+    });
+  };
+
   // Only the learner's own scrolling decides whether to follow; the
   // console's own moves, and the browser keeping the text in place while a
   // block above gets its height, are told apart by where they leave it.
@@ -294,7 +309,7 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       cortou = false;
       ao_cortar();
     }
-    vai_ao_fim();
+    pede_fim();
   };
 
   const apaga_marca = () => {
@@ -392,7 +407,7 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       mostra(fim !== null);
       apaga_marca();
       if (fim === null) {
-        vai_ao_fim();
+        pede_fim();
         return;
       }
       const inicio = fim - comprimento;
@@ -459,7 +474,7 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       do_programa = ate;
       na_pagina = ate;
       liberado = ate;
-      vai_ao_fim();
+      pede_fim();
     },
     // Puts everything written so far, and not held, into the page now.
     atualiza() {
@@ -481,7 +496,7 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       linha_aberta = document.createElement('span');
       interior.replaceChildren(linha_aberta);
       seguindo = true;
-      rola_para(0);
+      pede_fim();
     },
     elemento,
   };

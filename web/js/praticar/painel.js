@@ -135,9 +135,11 @@ export function cria_painel({ tabela_progresso, resumo_progresso, lista_equivoco
       }],
       ['Cancelar', volta]);
   });
-  mostra();
 
   return {
+    // Draws the table and the list from what is stored: when the mode
+    // opens, not at the page's start, where the first reading of the
+    // browser's storage would delay the first prompt.
     mostra,
     // Where exercise `nome` ("kind:seed") stands in this browser.
     situacao: (nome) => situacao(le_exercicios(), nome),

@@ -432,6 +432,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     if (!ativo) {
       ativo = true;
       ao_entrar();
+      painel.mostra();
       secao.hidden = false;
       detalhes.hidden = false;
       principal.dataset.modo = 'praticar';
