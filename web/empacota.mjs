@@ -109,9 +109,9 @@ const motor_da_pagina = {
     construcao.onResolve({ filter: /^motor-avl$/ }, () => ({ path: 'motor-avl', namespace: 'motor-avl' }));
     construcao.onLoad({ filter: /.*/, namespace: 'motor-avl' }, () => ({
       contents: `import cria_motor from ${JSON.stringify(motor)};
-import binario from ${JSON.stringify(binario_motor)};
-import { instancia_ja } from './js/nucleo/instancia.js';
-export default (opcoes) => cria_motor({ ...opcoes, instantiateWasm: instancia_ja(binario) });`,
+import base64 from ${JSON.stringify(binario_motor)};
+import { instancia_ja, decodifica_base64 } from './js/nucleo/instancia.js';
+export default (opcoes) => cria_motor({ ...opcoes, instantiateWasm: instancia_ja(decodifica_base64(base64)) });`,
       loader: 'js',
       resolveDir: aqui,
     }));
@@ -126,7 +126,7 @@ await build({
   // AVL_SEM_MINIFICAR=1 keeps the names, for reading a profile.
   minify: process.env.AVL_SEM_MINIFICAR !== '1',
   legalComments: 'eof',
-  loader: { '.wasm': 'binary' },
+  loader: { '.wasm': 'base64' },
   // The engine also runs under Node.js (its tests), where it asks for these;
   // in the browser that branch never runs.
   external: ['fs', 'path'],

@@ -8,3 +8,14 @@ export const instancia_ja = (binario) => (importacoes, recebe) => {
   recebe(instancia);
   return instancia.exports;
 };
+
+// The module's bytes from the base64 text the script carries them in, by
+// the browser's own decoder: a loop over 40,000 characters in the script
+// would be hot enough, at the page's start, to be optimised on the side.
+export function decodifica_base64(texto) {
+  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(texto);
+  const binario = atob(texto);
+  const bytes = new Uint8Array(binario.length);
+  for (let i = 0; i < binario.length; i++) bytes[i] = binario.charCodeAt(i);
+  return bytes;
+}

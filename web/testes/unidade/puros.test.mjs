@@ -11,6 +11,7 @@ import { ErroLigacao, compacta, escreve_ligacao, le_ligacao, para_base64url } fr
 import { legenda_em, separa_legendas } from '../../js/aulas/legendas.js';
 import { gerador, valores_aleatorios, valores_da_lista } from '../../js/aulas/gerar.js';
 import { readFileSync, readdirSync } from 'node:fs';
+import { decodifica_base64 } from '../../js/nucleo/instancia.js';
 
 // Runs `texto` as the page's typed use does, and returns each command's
 // frames, with the tree before and after it.
@@ -145,4 +146,21 @@ test('the generator is seeded and its lessons hold distinct values in range', ()
   const b = gerador(5);
   for (let i = 0; i < 10; i++) assert.equal(a(), b());
   assert.deepEqual(valores_da_lista('3, 1 2;4'), [3, 1, 2, 4]);
+});
+
+test('the engine\'s bytes come back whole from base64, by either decoder', () => {
+  const motor = readFileSync(process.env.AVL_MOTOR.replace(/\.js$/, '.wasm'));
+  const casos = [new Uint8Array(0), Uint8Array.of(0), Uint8Array.of(255, 0), Uint8Array.of(1, 2, 3), motor];
+  for (let n = 0; n < 40; n++) casos.push(Uint8Array.from({ length: n * 7 + (n % 3) }, (_, i) => (i * 131 + n) & 255));
+  const nativo = Uint8Array.fromBase64;
+  try {
+    for (const usa_nativo of [false, true]) {
+      // Node.js 20 has no decoder of its own: the browser's is stood in for.
+      Uint8Array.fromBase64 = usa_nativo ? (t) => new Uint8Array(Buffer.from(t, 'base64')) : undefined;
+      for (const bytes of casos)
+        assert.deepEqual(decodifica_base64(Buffer.from(bytes).toString('base64')), new Uint8Array(bytes));
+    }
+  } finally {
+    Uint8Array.fromBase64 = nativo;
+  }
 });
