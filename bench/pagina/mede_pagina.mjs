@@ -1,6 +1,6 @@
 // Times the page against the native program on the same command scripts.
 //
-//   node bench/pagina/mede_pagina.mjs [--runs N] [--cargas mixed,capped,vista] [--perfil]
+//   node bench/pagina/mede_pagina.mjs [--runs N] [--cargas mixed,capped,vista] [--aberturas N] [--perfil]
 //
 // Figures only: nothing here passes or fails on a time, and it is not a test.
 //
@@ -17,6 +17,10 @@
 // that neither can slow them): one under V8's sampling profiler, whose
 // functions with the most self time are printed, and one traced by Chromium,
 // whose main-thread events (layout, paint, script) are summed the same way.
+//
+// The first prompt is timed on every page opened, and on --aberturas more
+// (default 20) opened for that alone, after the workloads: a figure of a
+// hundred-odd milliseconds needs more than a few loads to be read.
 //
 // --cargas picks workloads among: mixed (a million inserts and removals over
 // 2,000 values), capped (fill to 2,000 nodes, the cap the page once had,
@@ -48,7 +52,7 @@ const espera_maxima_ms = 15 * 60 * 1000;
 // ---------------------------------------------------------------- arguments
 
 function le_argumentos(lista) {
-  const opcoes = { rodadas: 3, cargas: ['mixed', 'capped', 'vista'], perfil: false };
+  const opcoes = { rodadas: 3, cargas: ['mixed', 'capped', 'vista'], perfil: false, aberturas: 20 };
   for (let i = 0; i < lista.length; i++) {
     const a = lista[i];
     if (a === '--runs') opcoes.rodadas = Number(lista[++i]);
@@ -56,8 +60,10 @@ function le_argumentos(lista) {
     else if (a === '--cargas') opcoes.cargas = lista[++i].split(',');
     else if (a.startsWith('--cargas=')) opcoes.cargas = a.slice(9).split(',');
     else if (a === '--perfil') opcoes.perfil = true;
+    else if (a === '--aberturas') opcoes.aberturas = Number(lista[++i]);
+    else if (a.startsWith('--aberturas=')) opcoes.aberturas = Number(a.slice(12));
     else if (a === '-h' || a === '--help') {
-      console.log('usage: node bench/pagina/mede_pagina.mjs [--runs N] [--cargas mixed,capped,vista] [--perfil]');
+      console.log('usage: node bench/pagina/mede_pagina.mjs [--runs N] [--cargas mixed,capped,vista] [--aberturas N] [--perfil]');
       process.exit(0);
     } else {
       console.error(`unknown argument: ${a}`);
@@ -66,6 +72,10 @@ function le_argumentos(lista) {
   }
   if (!Number.isInteger(opcoes.rodadas) || opcoes.rodadas < 1) {
     console.error('--runs needs a positive integer');
+    process.exit(2);
+  }
+  if (!Number.isInteger(opcoes.aberturas) || opcoes.aberturas < 0) {
+    console.error('--aberturas needs a whole number');
     process.exit(2);
   }
   for (const c of opcoes.cargas) {
@@ -206,17 +216,36 @@ function le_saida_nativa(caminho_roteiro, caminho_saida) {
 
 // ---------------------------------------------------------------- page
 
-// Opens the page in a context of its own and waits for the first prompt.
+// Marks, in the page, the end of the first frame drawn after the first
+// prompt: a message posted from that frame's animation callback is handled
+// after its layout and paint.
+function marca_prompt_pintado() {
+  new MutationObserver((_, observador) => {
+    if (document.getElementById('principal')?.dataset.msInicio === undefined) return;
+    observador.disconnect();
+    requestAnimationFrame(() => {
+      const canal = new MessageChannel();
+      canal.port1.onmessage = () => performance.mark('prompt-pintado');
+      canal.port2.postMessage(0);
+    });
+  }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-ms-inicio'] });
+}
+
+// Opens the page in a context of its own and waits for the first prompt,
+// and for the frame that draws it.
 async function abre_pagina(navegador) {
   const contexto = await navegador.newContext();
   const pagina = await contexto.newPage();
   const erros = [];
   pagina.on('pageerror', (erro) => erros.push(String(erro?.message ?? erro)));
+  await pagina.addInitScript(marca_prompt_pintado);
   await pagina.goto(endereco_pagina(pasta_pagina));
   await pagina.waitForSelector('main#principal[data-estado="aguardando"]', { timeout: 120_000 });
   const principal = pagina.locator('main#principal');
   const ms_inicio = Number(await principal.getAttribute('data-ms-inicio'));
-  return { contexto, pagina, erros, principal, ms_inicio };
+  await pagina.waitForFunction(() => performance.getEntriesByName('prompt-pintado').length > 0, null, { timeout: 120_000 });
+  const ms_pintado = await pagina.evaluate(() => performance.getEntriesByName('prompt-pintado')[0].startTime);
+  return { contexto, pagina, erros, principal, ms_inicio, ms_pintado };
 }
 
 // Watches, inside the page, the click on Executar and the change to
@@ -253,7 +282,7 @@ function instala_observador() {
 // the console with it.  With `perfil` 'cpu' the run is sampled by V8's
 // profiler; with 'rastro' Chromium records a trace of it.
 async function mede_pagina(navegador, carga, { saida_nativa = null, perfil = null } = {}) {
-  const { contexto, pagina, erros, principal, ms_inicio } = await abre_pagina(navegador);
+  const { contexto, pagina, erros, principal, ms_inicio, ms_pintado } = await abre_pagina(navegador);
   try {
     await pagina.getByLabel('Abrir roteiro').setInputFiles({
       name: `${carga.nome}.txt`,
@@ -324,6 +353,7 @@ async function mede_pagina(navegador, carga, { saida_nativa = null, perfil = nul
     if (erros.length > 0) throw new Error(`page errors: ${erros.join(' | ')}`);
     return {
       ms_inicio,
+      ms_pintado,
       ms_motor,
       ms_tela,
       wall_pagina: medidas.encerrada - medidas.clique,
@@ -456,7 +486,7 @@ function calcula_mediana(valores) {
   return v.length % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
-function imprime_tabela(resultados, inicios, rodadas) {
+function imprime_tabela(resultados, inicios, pintados, rodadas) {
   const colunas = [
     ['workload', 8, (r) => r.nome],
     ['commands', 9, (r) => String(r.comandos)],
@@ -486,9 +516,10 @@ function imprime_tabela(resultados, inicios, rodadas) {
   console.log(colunas_cpu.map(([t, l], i) => celula(t, l, i)).join(' '));
   for (const r of resultados) console.log(colunas_cpu.map(([, l, f], i) => celula(f(r), l, i)).join(' '));
   console.log('');
-  console.log(`time to first prompt (data-ms-inicio, navigation start to the first prompt): ` +
-    `median ${calcula_mediana(inicios).toFixed(0)} ms over ${inicios.length} page loads ` +
-    `(min ${Math.min(...inicios).toFixed(0)}, max ${Math.max(...inicios).toFixed(0)})`);
+  const faixa = (v) => `median ${calcula_mediana(v).toFixed(0)} ms over ${v.length} page loads ` +
+    `(min ${Math.min(...v).toFixed(0)}, max ${Math.max(...v).toFixed(0)})`;
+  console.log(`time to first prompt (data-ms-inicio, navigation start to the engine waiting after its first prompt): ${faixa(inicios)}`);
+  console.log(`time to first prompt painted (to the end of the next frame, after its layout and paint): ${faixa(pintados)}`);
   console.log('');
   console.log(`medians of ${rodadas} run(s).  MB = 10^6 bytes.  native: wall of build/release/avl < script > /dev/null`);
   console.log('(run from bash, whose start adds a millisecond or two).');
@@ -520,6 +551,7 @@ async function mede_tudo() {
 
     const resultados = [];
     const inicios = [];
+    const pintados = [];
     const cargas_medidas = [];
     for (const nome of opcoes.cargas) {
       const linhas = geradores[nome](nodos_capped);
@@ -551,6 +583,7 @@ async function mede_tudo() {
         const roda_pagina = async () => {
           const p = await mede_pagina(navegador, carga, { saida_nativa: saida });
           inicios.push(p.ms_inicio);
+          pintados.push(p.ms_pintado);
           r.motor.push(p.ms_motor);
           r.tela.push(p.ms_tela);
           r.pintado.push(p.pintado);
@@ -581,7 +614,13 @@ async function mede_tudo() {
     }
 
     console.log('');
-    imprime_tabela(resultados, inicios, opcoes.rodadas);
+    for (let k = 0; k < opcoes.aberturas; k++) {
+      const { contexto, ms_inicio, ms_pintado } = await abre_pagina(navegador);
+      await contexto.close();
+      inicios.push(ms_inicio);
+      pintados.push(ms_pintado);
+    }
+    imprime_tabela(resultados, inicios, pintados, opcoes.rodadas);
     console.log(`machine: ${cpus().length} cores; load average (1 min) ${carga_antes.toFixed(2)} at the start, ` +
       `${loadavg()[0].toFixed(2)} at the end; Chromium ${navegador.version()}.`);
 
