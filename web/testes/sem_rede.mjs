@@ -17,6 +17,7 @@ const local = (url) => /^(file|data|blob):/.test(url);
 describe('offline, from file://', () => {
   const tentadas = [];   // requests that would have left the machine
   const falhas = [];     // local files that did not load
+  const de_dados = [];   // data: addresses fetched
 
   const aberta = pagina_do_grupo(navegador, {}, {
     antes_de_abrir: async (contexto) => {
@@ -29,6 +30,7 @@ describe('offline, from file://', () => {
       });
       contexto.on('request', (pedido) => {
         if (!local(pedido.url())) tentadas.push(pedido.url());
+        if (pedido.url().startsWith('data:')) de_dados.push(pedido.url().slice(0, 60));
       });
       contexto.on('requestfailed', (pedido) => {
         if (local(pedido.url())) falhas.push(`${pedido.url()}: ${pedido.failure()?.errorText}`);
@@ -38,6 +40,15 @@ describe('offline, from file://', () => {
 
   test('reaches the first prompt and runs commands', async () => {
     const { pagina, erros } = aberta;
+    // The engine travels inside the script and starts in the script's own
+    // task: nothing is fetched for it, and its first prompt is written
+    // before the document has even finished loading.
+    const { inicio, carregado } = await pagina.evaluate(() => ({
+      inicio: Number(document.getElementById('principal').dataset.msInicio),
+      carregado: performance.getEntriesByType('navigation')[0].domContentLoadedEventStart,
+    }));
+    assert.ok(inicio <= carregado, `first prompt at ${inicio} ms, the document loaded at ${carregado} ms`);
+    assert.deepEqual(de_dados, [], 'nothing fetched from a data: address');
     await digita_e_confere(pagina, ['i 2', 'i 1', 'm']);
     confere_sem_erros(erros);
     assert.deepEqual([...new Set(tentadas)], [], 'no request left file://');
