@@ -24,15 +24,15 @@
 #include "arvore.h"
 #include "console.h"
 
-// One command as the session carried it out.  The first of a session is the
-// opening (`letra` 0): the banner and the first prompt.  The last is the
-// end: `letra` F or f, or `fim_entrada` when the input ended first.
 // Whether the command `letra` ends the session: F, f, or the end of input.
 inline bool e_fim(int32_t letra)
 {
     return letra == fim_entrada || letra == 'F' || letra == 'f';
 }
 
+// One command as the session carried it out.  The first of a session is the
+// opening (`letra` 0): the banner and the first prompt.  The last is the
+// end: `letra` F or f, or `fim_entrada` when the input ended first.
 struct registro_comando {
     int32_t letra;
     // The input it took: from the end of the previous command's, so the

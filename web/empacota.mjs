@@ -110,8 +110,8 @@ const motor_da_pagina = {
     construcao.onLoad({ filter: /.*/, namespace: 'motor-avl' }, () => ({
       contents: `import cria_motor from ${JSON.stringify(motor)};
 import base64 from ${JSON.stringify(binario_motor)};
-import { instancia_ja, decodifica_base64 } from './js/nucleo/instancia.js';
-export default (opcoes) => cria_motor({ ...opcoes, instantiateWasm: instancia_ja(decodifica_base64(base64)) });`,
+import { decodifica_base64, motor_de } from './js/nucleo/instancia.js';
+export default motor_de(cria_motor, decodifica_base64(base64));`,
       loader: 'js',
       resolveDir: aqui,
     }));

@@ -3,11 +3,15 @@
 // compiles asynchronously, and the page's first prompt waits a task or more
 // for it, with a layout of the page in between.  The module is small (under
 // 30 KB), far below what a browser compiles on its main thread at once.
-export const instancia_ja = (binario) => (importacoes, recebe) => {
+const instancia_ja = (binario) => (importacoes, recebe) => {
   const instancia = new WebAssembly.Instance(new WebAssembly.Module(binario), importacoes);
   recebe(instancia);
   return instancia.exports;
 };
+
+// Emscripten's factory `cria_motor`, made to instantiate from `binario`.
+export const motor_de = (cria_motor, binario) => (opcoes) =>
+  cria_motor({ ...opcoes, instantiateWasm: instancia_ja(binario) });
 
 // The module's bytes from the base64 text the script carries them in, by
 // the browser's own decoder: a loop over 40,000 characters in the script

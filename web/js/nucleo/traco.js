@@ -15,7 +15,7 @@
 //
 // Nothing here touches the page: it is tested in Node.
 
-import { abre_sessao } from './motor.js';
+import { abre_sessao, e_fim } from './motor.js';
 import { cria_nomes, quadros_do_comando } from './modelo.js';
 
 // About 32 MiB of trees and reports in one trace.
@@ -158,6 +158,13 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
   // brings them back if one is ever shown.
   let leve = false;
 
+  // The tree as it stands in `sessao`, named, counted against the budget.
+  const guarda_arvore = (sessao, maximo_arvore) => {
+    const arvore = nomeia_percurso(sessao.le_percurso(maximo_arvore), nomes);
+    guardados += arvore instanceof Int32Array ? arvore.length : 4;
+    return arvore;
+  };
+
   const avisa = () => {
     for (const ouvinte of ouvintes) ouvinte();
   };
@@ -204,13 +211,12 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
         saida: [registro.inicio_saida, registro.fim_saida],
       };
       if (!leve && guardados < orcamento) {
-        const arvore = nomeia_percurso(sessao.le_percurso(maximo_arvore), nomes);
         entrada.relatos = relatos;
-        entrada.arvore = arvore;
-        guardados += 8 + relatos.length * 12 + (arvore instanceof Int32Array ? arvore.length : 4);
+        entrada.arvore = guarda_arvore(sessao, maximo_arvore);
+        guardados += 8 + relatos.length * 12;
       }
       entradas.push(entrada);
-      if (registro.letra === 0x46 || registro.letra === 0x66) acabou = true;
+      if (e_fim(registro)) acabou = true;
       avisa();
     },
     // Traces the commands from now on lightly (`sim`), or whole again.
@@ -223,8 +229,7 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
       if (sim || !era) return;
       const e = entradas[entradas.length - 1];
       if (!e || e.arvore !== undefined || guardados >= orcamento || sessao === null) return;
-      e.arvore = nomeia_percurso(sessao.le_percurso(maximo_arvore), nomes);
-      guardados += e.arvore instanceof Int32Array ? e.arvore.length : 4;
+      e.arvore = guarda_arvore(sessao, maximo_arvore);
       memo = { k: -1, quadros: null };
     },
     // The session is over (or given up): nothing more comes.

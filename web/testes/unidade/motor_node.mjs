@@ -3,11 +3,10 @@
 // (empacota.mjs), read from the file beside the engine that AVL_MOTOR names.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { instancia_ja } from '../../js/nucleo/instancia.js';
+import { motor_de } from '../../js/nucleo/instancia.js';
 
 const caminho = process.env.AVL_MOTOR;
 if (!caminho) throw new Error('AVL_MOTOR does not name the engine');
 const cria_motor = createRequire(import.meta.url)(caminho);
-const binario = readFileSync(caminho.replace(/\.js$/, '.wasm'));
 
-export default (opcoes) => cria_motor({ ...opcoes, instantiateWasm: instancia_ja(binario) });
+export default motor_de(cria_motor, readFileSync(caminho.replace(/\.js$/, '.wasm')));
