@@ -13,11 +13,13 @@
 //     the command's output has all gone out.
 //
 // The page reads the reports and the tree only through the functions below,
-// and learns the reports' layout and the names of their kinds from
-// `disposicao_relatos`, never from a copy of its own.
+// and learns the layout of the reports and of the command records, and the
+// names of the report kinds, from `disposicao_relatos`, never from a copy of
+// its own.
 
 #include <emscripten.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,18 +36,46 @@ EM_JS(void, entrega_saida, (std::uintptr_t id, const char* dados, std::size_t ta
     Module["saida"](id, dados, tamanho);
 });
 
-EM_JS(void, entrega_comando, (std::uintptr_t id, const std::uint32_t* registro), {
+EM_JS(void, entrega_comando, (std::uintptr_t id, const std::int32_t* registro), {
     Module["comando"](id, registro);
 });
 
-// A report as the page reads it: `campos_relato` 32-bit words.  Positions in
-// the output are split in two words, low then high.
-#define AVL_CAMPOS_RELATO(X) \
-    X(tipo) X(valor) X(no) X(outro) X(fb_antes) X(fb_depois) X(giro) \
-    X(inicio_baixo) X(inicio_alto) X(fim_baixo) X(fim_alto) X(texto_inicio) X(texto_tamanho)
-#define AVL_CONTA(nome) +1
-constexpr std::size_t campos_relato = 0 AVL_CAMPOS_RELATO(AVL_CONTA);
-#undef AVL_CONTA
+// The records the page reads, each a run of 32-bit words, listed once here
+// as X-macros of (name, value): `PALAVRA` a word, `POSICAO` a position in
+// the input or output, split in two words named `_baixo` (low) and `_alto`
+// (high).  The same lists write the records and describe them to the page
+// (`disposicao_relatos`), so the page reads every field by its name.
+//
+// A report; its value expressions read the report `r` and its message's
+// place among the session's texts (`texto_inicio`, `texto_tamanho`).
+#define AVL_CAMPOS_RELATO(PALAVRA, POSICAO)                                                     \
+    PALAVRA(tipo, static_cast<std::int32_t>(r.tipo)) PALAVRA(valor, r.valor)                    \
+    PALAVRA(no, nome_de(r.no)) PALAVRA(outro, nome_de(r.outro)) PALAVRA(fb_antes, r.fb_antes)    \
+    PALAVRA(fb_depois, r.fb_depois) PALAVRA(giro, static_cast<std::int32_t>(r.rotacao))         \
+    POSICAO(inicio, r.inicio_texto) POSICAO(fim, r.fim_texto) PALAVRA(texto_inicio, texto_inicio) \
+    PALAVRA(texto_tamanho, texto_tamanho)
+
+// The end of a command (registro_comando `r`).
+#define AVL_CAMPOS_COMANDO(PALAVRA, POSICAO)                                              \
+    PALAVRA(letra, r.letra) POSICAO(inicio_entrada, r.inicio_entrada)                     \
+    POSICAO(fim_entrada, r.fim_entrada) POSICAO(inicio_saida, r.inicio_saida)             \
+    POSICAO(fim_saida, r.fim_saida) POSICAO(inicio_resposta, r.inicio_resposta)           \
+    POSICAO(fim_resposta, r.fim_resposta)
+
+#define AVL_CONTA_PALAVRA(nome, valor) +1
+#define AVL_CONTA_POSICAO(nome, valor) +2
+constexpr std::size_t campos_relato = 0 AVL_CAMPOS_RELATO(AVL_CONTA_PALAVRA, AVL_CONTA_POSICAO);
+constexpr std::size_t campos_comando = 0 AVL_CAMPOS_COMANDO(AVL_CONTA_PALAVRA, AVL_CONTA_POSICAO);
+#undef AVL_CONTA_PALAVRA
+#undef AVL_CONTA_POSICAO
+
+// What the lists above write: each value as its words, in order.
+#define AVL_ESCREVE_PALAVRA(nome, valor) static_cast<std::int32_t>(valor),
+#define AVL_ESCREVE_POSICAO(nome, valor) baixo(valor), alto(valor),
+// And what they say of it: "nome,inicio_baixo,inicio_alto,...", each name
+// followed by a comma.
+#define AVL_NOMEIA_PALAVRA(nome, valor) #nome ","
+#define AVL_NOMEIA_POSICAO(nome, valor) #nome "_baixo," #nome "_alto,"
 
 // The walk: for each node in pre-order, its name, value, stored `fb`, and
 // which children follow it (1 the left, 2 the right, 3 both).
@@ -60,7 +90,7 @@ struct sessao_pagina {
     std::vector<std::int32_t> relatos;
     std::string textos;  // the reports' messages, one after the other
     std::vector<std::int32_t> percurso;
-    std::uint32_t registro[13] = {};
+    std::array<std::int32_t, campos_comando> registro{};
 };
 
 std::uintptr_t id_de(const sessao_pagina* p)
@@ -100,10 +130,7 @@ void anota_relato(void* dado, const relato& r)
                          static_cast<std::size_t>(r.fim_texto - r.inicio_texto));
     const auto texto_tamanho = static_cast<std::int32_t>(p->textos.size()) - texto_inicio;
     p->relatos.insert(p->relatos.end(),
-                      {static_cast<std::int32_t>(r.tipo), r.valor, nome_de(r.no), nome_de(r.outro),
-                       r.fb_antes, r.fb_depois, static_cast<std::int32_t>(r.rotacao),
-                       baixo(r.inicio_texto), alto(r.inicio_texto), baixo(r.fim_texto),
-                       alto(r.fim_texto), texto_inicio, texto_tamanho});
+                      {AVL_CAMPOS_RELATO(AVL_ESCREVE_PALAVRA, AVL_ESCREVE_POSICAO)});
 }
 
 // The command's output goes out before the page hears that it ended.
@@ -113,30 +140,23 @@ void anota_comando(void* dado, const registro_comando& r)
     if (!p->todos_comandos && !e_fim(r.letra))
         return;
     descarrega_saida(p->s.con);
-    std::uint32_t* w = p->registro;
-    w[0] = static_cast<std::uint32_t>(r.letra);
-    const std::uint64_t posicoes[] = {r.inicio_entrada, r.fim_entrada,    r.inicio_saida,
-                                      r.fim_saida,      r.inicio_resposta, r.fim_resposta};
-    for (std::size_t i = 0; i < 6; ++i) {
-        w[1 + 2 * i] = static_cast<std::uint32_t>(posicoes[i] & 0xffffffffu);
-        w[2 + 2 * i] = static_cast<std::uint32_t>(posicoes[i] >> 32);
-    }
-    entrega_comando(id_de(p), w);
+    p->registro = {AVL_CAMPOS_COMANDO(AVL_ESCREVE_PALAVRA, AVL_ESCREVE_POSICAO)};
+    entrega_comando(id_de(p), p->registro.data());
 }
 
 }  // namespace
 
 extern "C" {
 
-// "campos,nodo,eventos,giros": the report's field names, the words of a node
-// in the walk, and the names of the report kinds and rotations, in order.
+// "campos|nodo|eventos|giros|comando": the report's field names, the words
+// of a node in the walk, the names of the report kinds and rotations, in
+// order, and the command record's field names.
 EMSCRIPTEN_KEEPALIVE const char* disposicao_relatos()
 {
-#define AVL_NOME_TEXTO(nome) #nome ","
-    static const std::string texto = std::string(AVL_CAMPOS_RELATO(AVL_NOME_TEXTO)) + "|" +
-                                     std::to_string(campos_nodo) + "|" + nomes_eventos + "|" +
-                                     nomes_giros;
-#undef AVL_NOME_TEXTO
+    static const std::string texto =
+        std::string(AVL_CAMPOS_RELATO(AVL_NOMEIA_PALAVRA, AVL_NOMEIA_POSICAO)) + "|" +
+        std::to_string(campos_nodo) + "|" + nomes_eventos + "|" + nomes_giros + "|" +
+        AVL_CAMPOS_COMANDO(AVL_NOMEIA_PALAVRA, AVL_NOMEIA_POSICAO);
     return texto.c_str();
 }
 

@@ -9,8 +9,8 @@
 // engine; `executa` only pulls bytes from `fonte(tamanho)`, which resolves to
 // a Uint8Array of at most `tamanho` bytes, empty once the input has ended.
 //
-// The reports' layout and the names of their kinds come from the engine
-// itself (`disposicao_relatos`).
+// The layout of the reports and of the command records, and the names of
+// the report kinds, come from the engine itself (`disposicao_relatos`).
 
 import cria_motor from 'motor-avl';
 
@@ -20,16 +20,47 @@ let disposicao = null;
 
 const id_de = (ponteiro) => ponteiro >>> 0;
 
+// A record's fields as the engine lists them, "nome,inicio_baixo,
+// inicio_alto,...": each name's word within the record.
+function le_campos(texto) {
+  const lista = texto.split(',').slice(0, -1);
+  return { indices: Object.fromEntries(lista.map((nome, i) => [nome, i])), palavras: lista.length };
+}
+
+// Reads records laid out as `campos` (le_campos): `(palavras, k)` gives
+// the record at word `k` of the Int32Array `palavras` as an object with a
+// number for each field, a word as a signed number, a position (its words
+// `x_baixo` and `x_alto`) as one number `x`.
+export function leitor_de_registro({ indices }) {
+  const partes = [];
+  for (const [nome, i] of Object.entries(indices)) {
+    if (nome.endsWith('_alto')) continue;
+    const posicao = nome.endsWith('_baixo') ? nome.slice(0, -'_baixo'.length) : null;
+    if (posicao !== null && !(`${posicao}_alto` in indices)) throw new Error(`${nome} sem a palavra alta`);
+    partes.push(posicao === null ? [nome, i, -1] : [posicao, i, indices[`${posicao}_alto`]]);
+  }
+  return (palavras, k) => {
+    const registro = {};
+    for (const [nome, b, a] of partes) {
+      registro[nome] = a < 0 ? palavras[k + b] : (palavras[k + b] >>> 0) + (palavras[k + a] >>> 0) * 2 ** 32;
+    }
+    return registro;
+  };
+}
+
 function le_disposicao(m) {
-  const [campos, nodo, eventos, giros] = m.UTF8ToString(m._disposicao_relatos()).split('|');
+  const [relato, nodo, eventos, giros, comando] = m.UTF8ToString(m._disposicao_relatos()).split('|');
   const nomes = (texto) => texto.split(',').slice(0, -1);
-  const lista = nomes(campos);
+  const campos = le_campos(relato);
+  const campos_comando = le_campos(comando);
   return {
-    campos: Object.fromEntries(lista.map((nome, i) => [nome, i])),
-    campos_relato: lista.length,
+    campos: campos.indices,
+    campos_relato: campos.palavras,
     campos_nodo: Number(nodo),
     eventos: nomes(eventos),
     giros: nomes(giros).map((g) => (g === 'nenhum' ? '' : g)),
+    campos_comando,
+    le_comando: leitor_de_registro(campos_comando),
   };
 }
 
@@ -55,7 +86,7 @@ const vazio = new Uint8Array(0);
 
 // Whether a command record is the session's end: F, f or the end of input.
 export const e_fim = (registro) => registro.letra === -1 || registro.letra === 0x46 || registro.letra === 0x66;
-const posicao = (m32, k) => (m32[k] >>> 0) + (m32[k + 1] >>> 0) * 2 ** 32;
+const posicao = (m32, baixo, alto) => (m32[baixo] >>> 0) + (m32[alto] >>> 0) * 2 ** 32;
 
 // Opens a session.  With `ouvir`, every step of the tree's operations is
 // reported, to be taken with `tira_relatos`.  Without `todos_comandos`,
@@ -72,18 +103,8 @@ export async function abre_sessao({ fonte, saida, ouvir = false, ao_comando = nu
   abertas.set(id, {
     saida: (dados, tamanho) => saida(m.HEAPU8.subarray(dados, dados + tamanho)),
     comando: (registro) => {
-      const w = m.HEAPU32;
-      const k = registro >>> 2;
       comandos++;
-      const r = {
-        letra: w[k] | 0,
-        inicio_entrada: posicao(w, k + 1),
-        fim_entrada: posicao(w, k + 3),
-        inicio_saida: posicao(w, k + 5),
-        fim_saida: posicao(w, k + 7),
-        inicio_resposta: posicao(w, k + 9),
-        fim_resposta: posicao(w, k + 11),
-      };
+      const r = d.le_comando(m.HEAP32, registro >>> 2);
       if (e_fim(r)) encerrada = true;
       ao_comando?.(r);
     },
@@ -161,8 +182,8 @@ export async function abre_sessao({ fonte, saida, ouvir = false, ao_comando = nu
           fb_antes: w[k + c.fb_antes],
           fb_depois: w[k + c.fb_depois],
           giro: d.giros[w[k + c.giro]],
-          inicio: posicao(w, k + c.inicio_baixo),
-          posicao: posicao(w, k + c.fim_baixo),
+          inicio: posicao(w, k + c.inicio_baixo, k + c.inicio_alto),
+          posicao: posicao(w, k + c.fim_baixo, k + c.fim_alto),
           texto: com_textos
             ? String.fromCharCode.apply(null, u8.subarray(texto_inicio, texto_inicio + w[k + c.texto_tamanho]))
             : undefined,

@@ -3,7 +3,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { abre_sessao, le_disposicao_relatos } from '../../js/nucleo/motor.js';
+import { abre_sessao, le_disposicao_relatos, leitor_de_registro } from '../../js/nucleo/motor.js';
 import { executa_em_pedacos, executa_nativo, gerador, sessao_aleatoria } from './apoio.mjs';
 
 const prompt = Buffer.from('[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: ');
@@ -51,6 +51,50 @@ test('sessions fed in random pieces print what avl prints, and their records til
     const atualiza = saida.toString('latin1').split('Atualizando fb...\n').length - 1;
     assert.equal(relatos.filter((r) => r.tipo === 'examinado').length, atualiza, onde);
   }
+});
+
+// The command letters, as the scan takes them.
+const letras_de_comando = new Set(Buffer.from('IiDdMmLlFf'));
+const pedido_de_valor = { I: 'Valor: ', D: 'Digite o valor a ser deletado: ' };
+
+test('each command record names the command its input holds and the value prompt its output shows', async () => {
+  const proximo = gerador(20270102);
+  for (let n = 0; n < 80; n++) {
+    const entrada = sessao_aleatoria(proximo, 1 + (n % 60), 1 + (n % 20));
+    const { saida, registros } = await executa_em_pedacos(entrada, proximo);
+    const onde = `session ${n}: ${JSON.stringify(entrada.toString('latin1'))}`;
+    for (const [k, r] of registros.entries()) {
+      const lida = entrada.subarray(r.inicio_entrada, r.fim_entrada);
+      const letra = lida.find((b) => letras_de_comando.has(b));
+      // The opening reads nothing; the end of the input reads what no
+      // command letter starts.
+      if (k === 0) assert.equal(lida.length, 0, onde);
+      else assert.equal(letra ?? -1, r.letra, `${onde}: record ${k}`);
+      const pedido = r.letra > 0 ? pedido_de_valor[String.fromCharCode(r.letra).toUpperCase()] ?? '' : '';
+      assert.equal(saida.subarray(r.inicio_saida, r.inicio_resposta).toString('latin1'), pedido,
+        `${onde}: record ${k}`);
+    }
+  }
+});
+
+test('a command record is read by its fields\' names, positions past 4 GiB included', async () => {
+  const d = await le_disposicao_relatos();
+  const posicoes = ['inicio_entrada', 'fim_entrada', 'inicio_saida', 'fim_saida', 'inicio_resposta', 'fim_resposta'];
+  assert.deepEqual(Object.keys(d.campos_comando.indices).sort(),
+    ['letra', ...posicoes.flatMap((p) => [`${p}_baixo`, `${p}_alto`])].sort());
+  // A layout of the same fields in another order, with words around it.
+  const nomes = ['fim_saida_alto', 'letra', ...posicoes.flatMap((p) => [`${p}_alto`, `${p}_baixo`])
+    .filter((nome) => nome !== 'fim_saida_alto')];
+  const indices = Object.fromEntries(nomes.map((nome, i) => [nome, i]));
+  const esperado = { letra: -1 };
+  const palavras = new Int32Array(3 + nomes.length).fill(0x5a5a5a5a);
+  palavras[3 + indices.letra] = -1;
+  for (const [i, p] of posicoes.entries()) {
+    esperado[p] = i * 2 ** 32 + 0xfffffff0 + i;
+    palavras[3 + indices[`${p}_baixo`]] = 0xfffffff0 + i;
+    palavras[3 + indices[`${p}_alto`]] = i;
+  }
+  assert.deepEqual(leitor_de_registro({ indices })(palavras, 3), esperado);
 });
 
 test('a session that hears only of its end prints the same, in fewer and larger pieces', async () => {
