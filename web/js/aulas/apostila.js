@@ -6,7 +6,7 @@
 // print stylesheet shows only the handout while it is being printed.
 
 import { abre_sessao, e_fim } from '../nucleo/motor.js';
-import { cria_respiro } from '../nucleo/sessoes.js';
+import { cria_respiro } from '../nucleo/respiro.js';
 import { maximo_desenhado } from '../desenho/desenho.js';
 import { legenda_em, separa_legendas } from './legendas.js';
 import { svg_da_arvore } from '../desenho/imagens.js';

@@ -14,6 +14,8 @@
 // link cannot grow into gigabytes.  What comes out is only ever input for
 // the engine: nothing in a link is run, evaluated or put in as markup.
 
+import { cria_respiro } from '../nucleo/respiro.js';
+
 export const limite_descompactado = 16 * 1024 * 1024;
 // The longest link handed out: 32 KiB characters.  Chromium opens up to
 // 2 MiB, but its address bar shows only the first 32 KiB of an address
@@ -66,19 +68,13 @@ export function de_base64url(texto) {
 
 // Inflating runs in the stream's promises, which never let the browser in
 // between: megabytes would make one long task.  The reading gives the page
-// a turn this often.
-const fatia_ms = 40;
-const respira = () => new Promise((pronto) => setTimeout(pronto, 0));
-
+// a turn now and then (respiro.js).
 async function junta(leitor, limite) {
   const partes = [];
   let total = 0;
-  let desde = performance.now();
+  const respiro = cria_respiro();
   for (;;) {
-    if (performance.now() - desde > fatia_ms) {
-      await respira();
-      desde = performance.now();
-    }
+    await respiro();
     const { done, value } = await leitor.read();
     if (done) break;
     total += value.length;

@@ -4,7 +4,8 @@
 // detour: a typed session from the lesson's tree as it stands (`ao_desviar`
 // asks the lessons for it).
 
-import { cria_respiro, fatia_ms, vazio } from '../nucleo/sessoes.js';
+import { cria_respiro, fatia_ms } from '../nucleo/respiro.js';
+import { vazio } from '../nucleo/sessoes.js';
 import { refaz_janela } from '../nucleo/traco.js';
 import { maximo_desenhado } from '../desenho/desenho.js';
 

@@ -4,6 +4,7 @@
 // "Passo a passo", one per press of "Passo".
 
 import { mensagem_de } from '../nucleo/modelo.js';
+import { respira } from '../nucleo/respiro.js';
 
 // Pause after each step, by the speed control's position (slowest first).
 export const pausas_ms = [1600, 900, 450, 200, 0];
@@ -13,9 +14,6 @@ const maximo_na_fila = 20000;
 const maximo_tocado = 40;
 const giros_simples = { esquerda_direita: ['esquerda', 'direita'], direita_esquerda: ['direita', 'esquerda'] };
 
-// A task of its own for the next frame, so that the browser takes clicks and
-// paints between two frames.
-const respira = () => new Promise((pronto) => setTimeout(pronto, 0));
 
 const escreve_fb = (fb) => (fb > 0 ? `+${fb}` : fb < 0 ? `\u2212${-fb}` : '0');
 const giro_por_extenso = {

@@ -35,6 +35,21 @@ export function cria_nomes() {
   };
 }
 
+// Gives each report the page's name for its node (`id`), in the order the
+// engine made them, so that names follow the store's reused addresses: a
+// node made is named anew, one removed or cleared is forgotten after its
+// report.  With `outro`, a rotation's new top is named too (`id_outro`).
+export function nomeia_relatos(relatos, nomes, { outro = false } = {}) {
+  for (const r of relatos) {
+    if (r.tipo === 'criado') r.id = nomes.criado(r.no);
+    else if (r.tipo === 'limpeza') nomes.limpeza();
+    else if (r.no !== 0) r.id = nomes.nome(r.no);
+    if (outro && r.outro !== 0) r.id_outro = nomes.nome(r.outro);
+    if (r.tipo === 'removido') nomes.removido(r.no);
+  }
+  return relatos;
+}
+
 // A copy of a tree, without recursion (it may be as deep as the page's cap),
 // with each node named by `nome_de`: { id, valor, fb, esq, dir }.
 // A tree too large to walk (`{ grande: true, nos, altura }`) stays as it is.

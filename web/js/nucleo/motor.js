@@ -88,6 +88,32 @@ const vazio = new Uint8Array(0);
 export const e_fim = (registro) => registro.letra === -1 || registro.letra === 0x46 || registro.letra === 0x66;
 const posicao = (m32, baixo, alto) => (m32[baixo] >>> 0) + (m32[alto] >>> 0) * 2 ** 32;
 
+// The tree that pre-order numbers stand for, four per node (the engine's
+// walk, `le_percurso`, or a trace's copy of it): the node's name, value,
+// factor and children (1 left, 2 right).  Each node is { [chave]: name,
+// valor, fb, esq, dir }.  Rebuilt with an explicit stack: the tree may be
+// deeper than JavaScript's own recursion allows.
+export function arvore_do_percurso(numeros, chave) {
+  if (numeros.length === 0) return null;
+  let i = 0;
+  const pilha = [];  // the nodes whose children are still to come, each with them
+  const le_um = () => {
+    const no = { [chave]: numeros[i] >>> 0, valor: numeros[i + 1], fb: numeros[i + 2], esq: null, dir: null };
+    pilha.push(no, numeros[i + 3]);
+    i += 4;
+    return no;
+  };
+  const raiz = le_um();
+  while (pilha.length > 0) {
+    const filhos = pilha[pilha.length - 1];
+    const topo = pilha[pilha.length - 2];
+    if (filhos & 1 && topo.esq === null) topo.esq = le_um();
+    else if (filhos & 2 && topo.dir === null) topo.dir = le_um();
+    else pilha.length -= 2;
+  }
+  return raiz;
+}
+
 // Opens a session.  With `ouvir`, every step of the tree's operations is
 // reported, to be taken with `tira_relatos`.  Without `todos_comandos`,
 // `ao_comando` hears only of the command that ends the session, and the
@@ -120,6 +146,20 @@ export async function abre_sessao({ fonte, saida, ouvir = false, ao_comando = nu
   const encerra = () => {
     if (!liberada && !encerrada) m._encerra(id);
     encerrada = true;
+  };
+
+  const le_percurso = (maximo = Infinity) => {
+    if (liberada) return null;
+    const limite = Number.isFinite(maximo) ? maximo : 0xffffffff;
+    const quantos = m._percorre(id, limite) >>> 0;
+    if (quantos > limite) return { grande: true, nos: quantos, altura: m._altura(id) >>> 0 };
+    if (quantos === 0) return null;
+    const base = m._percurso_dados(id) >> 2;
+    const campos = d.campos_nodo;
+    if (campos === 4) return m.HEAP32.slice(base, base + 4 * quantos);
+    const numeros = new Int32Array(4 * quantos);
+    for (let i = 0; i < quantos; i++) numeros.set(m.HEAP32.subarray(base + i * campos, base + i * campos + 4), 4 * i);
+    return numeros;
   };
 
   return {
@@ -195,53 +235,13 @@ export async function abre_sessao({ fonte, saida, ouvir = false, ao_comando = nu
     // The tree as it stands, as numbers: four per node in pre-order, the
     // node's address, value, factor and children (1 left, 2 right); null
     // when empty, or { grande: true, nos, altura } past `maximo` nodes.
-    le_percurso: (maximo = Infinity) => {
-      if (liberada) return null;
-      const limite = Number.isFinite(maximo) ? maximo : 0xffffffff;
-      const quantos = m._percorre(id, limite) >>> 0;
-      if (quantos > limite) return { grande: true, nos: quantos, altura: m._altura(id) >>> 0 };
-      if (quantos === 0) return null;
-      const base = m._percurso_dados(id) >> 2;
-      const campos = d.campos_nodo;
-      if (campos === 4) return m.HEAP32.slice(base, base + 4 * quantos);
-      const numeros = new Int32Array(4 * quantos);
-      for (let i = 0; i < quantos; i++) numeros.set(m.HEAP32.subarray(base + i * campos, base + i * campos + 4), 4 * i);
-      return numeros;
-    },
+    le_percurso,
     // The tree as it stands: { no, valor, fb, esq, dir } in pre-order
     // nesting, or null when empty.  A tree of more than `maximo` nodes is
     // not walked: { grande: true, nos, altura } stands for it.
     le_arvore: (maximo = Infinity) => {
-      if (liberada) return null;
-      const limite = Number.isFinite(maximo) ? maximo : 0xffffffff;
-      const quantos = m._percorre(id, limite) >>> 0;
-      if (quantos > limite) return { grande: true, nos: quantos, altura: m._altura(id) >>> 0 };
-      const base = m._percurso_dados(id) >> 2;
-      const w = m.HEAP32;
-      const campos = d.campos_nodo;
-      let i = 0;
-      // Rebuilt from pre-order with an explicit stack: the tree may be deeper
-      // than JavaScript's own recursion allows.
-      const le_um = () => {
-        const k = base + i++ * campos;
-        return { no: w[k] >>> 0, valor: w[k + 1], fb: w[k + 2], filhos: w[k + 3], esq: null, dir: null };
-      };
-      if (quantos === 0) return null;
-      const raiz = le_um();
-      const pilha = [raiz];
-      while (pilha.length > 0) {
-        const topo = pilha[pilha.length - 1];
-        if (topo.filhos & 1 && topo.esq === null) {
-          topo.esq = le_um();
-          pilha.push(topo.esq);
-        } else if (topo.filhos & 2 && topo.dir === null) {
-          topo.dir = le_um();
-          pilha.push(topo.dir);
-        } else {
-          pilha.pop();
-        }
-      }
-      return raiz;
+      const numeros = le_percurso(maximo);
+      return numeros instanceof Int32Array ? arvore_do_percurso(numeros, 'no') : numeros;
     },
   };
 }

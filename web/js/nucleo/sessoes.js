@@ -7,29 +7,12 @@
 // session sends each command's frames to the frame player (passos.js).
 
 import { abre_sessao, e_fim } from './motor.js';
-import { cria_nomes, nomeia, quadros_do_comando } from './modelo.js';
+import { cria_nomes, nomeia, nomeia_relatos, quadros_do_comando } from './modelo.js';
+import { cria_respiro, fatia_ms } from './respiro.js';
 import { cria_traco } from './traco.js';
 import { maximo_desenhado } from '../desenho/desenho.js';
 
 export const vazio = new Uint8Array(0);
-
-// How long the engine may run between two chances for the browser to take a
-// click, and the pause it then gives.
-export const fatia_ms = 40;
-
-export const respira = () => new Promise((pronto) => setTimeout(pronto, 0));
-
-// For a source that hands bytes out one at a time: lets the browser breathe
-// once `fatia_ms` has gone by since it last did, so that a long line or a
-// long run of bytes that are no command never holds the page.
-export function cria_respiro() {
-  let desde = performance.now();
-  return async () => {
-    if (performance.now() - desde <= fatia_ms) return;
-    await respira();
-    desde = performance.now();
-  };
-}
 
 // Hands out `bytes` up to `ate` at full speed, in pieces that start small
 // and grow while the engine gets through them at once, and shrink when the
@@ -40,17 +23,12 @@ export function fonte_corrida(bytes, ate = bytes.length, maior_pedaco = 1 << 16)
   let pos = 0;
   let pedaco = Math.min(maior_pedaco, 256);
   let ultima = performance.now();
-  let respiro = ultima;
+  const respiro = cria_respiro();
   return async (tamanho, atual) => {
-    let agora = performance.now();
+    const agora = performance.now();
     if (agora - ultima > fatia_ms / 4) pedaco = Math.max(1, pedaco >> 2);
     else if (agora - ultima < 1) pedaco = Math.min(maior_pedaco, pedaco << 1);
-    if (agora - respiro > fatia_ms) {
-      await respira();
-      agora = performance.now();
-      respiro = agora;
-      if (atual.abandonada) return vazio;
-    }
+    if ((await respiro()) && atual.abandonada) return vazio;
     let n = Math.min(tamanho, pedaco, ate - pos);
     ultima = performance.now();
     if (n <= 0) return vazio;
@@ -100,13 +78,7 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
   // reports and the walk of the tree go to the drawing.  Nodes are named in
   // the order the engine reported them, so that names follow reused storage.
   function fecha_lote(atual) {
-    const relatos = atual.motor.tira_relatos({ textos: !atual.silencioso });
-    for (const r of relatos) {
-      if (r.tipo === 'criado') r.id = atual.nomes.criado(r.no);
-      else if (r.tipo === 'limpeza') atual.nomes.limpeza();
-      else if (r.no !== 0) r.id = atual.nomes.nome(r.no);
-      if (r.tipo === 'removido') atual.nomes.removido(r.no);
-    }
+    const relatos = nomeia_relatos(atual.motor.tira_relatos({ textos: !atual.silencioso }), atual.nomes);
     // Unseen, only the names need to follow the reports: the tree is
     // walked once, when it is shown again (`mostra_arvore_agora`).
     if (atual.silencioso) {

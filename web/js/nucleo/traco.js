@@ -15,8 +15,9 @@
 //
 // Nothing here touches the page: it is tested in Node.
 
-import { abre_sessao, e_fim } from './motor.js';
-import { cria_nomes, quadros_do_comando } from './modelo.js';
+import { abre_sessao, arvore_do_percurso, e_fim } from './motor.js';
+import { cria_nomes, nomeia_relatos, quadros_do_comando } from './modelo.js';
+import { cria_respiro } from './respiro.js';
 
 // About 32 MiB of trees and reports in one trace.
 export const orcamento_padrao = 8 * 1024 * 1024;
@@ -41,37 +42,7 @@ export function compacta(arvore) {
   return Int32Array.from(numeros);
 }
 
-export function descompacta(guardada) {
-  if (!(guardada instanceof Int32Array)) return guardada;
-  let i = 0;
-  const le_um = () => {
-    const no = { id: guardada[i], valor: guardada[i + 1], fb: guardada[i + 2], filhos: guardada[i + 3], esq: null, dir: null };
-    i += 4;
-    return no;
-  };
-  const raiz = le_um();
-  const pilha = [raiz];
-  while (pilha.length > 0) {
-    const topo = pilha[pilha.length - 1];
-    if (topo.filhos & 1 && topo.esq === null) pilha.push((topo.esq = le_um()));
-    else if (topo.filhos & 2 && topo.dir === null) pilha.push((topo.dir = le_um()));
-    else {
-      delete pilha.pop().filhos;
-    }
-  }
-  return raiz;
-}
-
-// Gives each report the page's name for its node (modelo.js), in the order
-// the engine made them.
-function nomeia_relatos(relatos, nomes) {
-  for (const r of relatos) {
-    if (r.tipo === 'criado') r.id = nomes.criado(r.no);
-    else if (r.tipo === 'limpeza') nomes.limpeza();
-    else if (r.no !== 0) r.id = nomes.nome(r.no);
-    if (r.tipo === 'removido') nomes.removido(r.no);
-  }
-}
+export const descompacta = (guardada) => (guardada instanceof Int32Array ? arvore_do_percurso(guardada, 'id') : guardada);
 
 // How many positions a window brought back holds, and the pieces the input
 // is fed in.
@@ -111,13 +82,10 @@ export async function refaz_janela(traco, bytes, k, maximo_arvore = Infinity) {
   // lesson brought back never holds the page.
   try {
     sessao.alimenta(new Uint8Array(0));
-    let desde = performance.now();
+    const respiro = cria_respiro();
     for (let pos = 0; pos < ate; pos += pedaco_janela) {
       sessao.alimenta(bytes.subarray(pos, Math.min(ate, pos + pedaco_janela)));
-      if (performance.now() - desde > 40) {
-        await new Promise((pronto) => setTimeout(pronto, 0));
-        desde = performance.now();
-      }
+      await respiro();
     }
     if (ultima) sessao.encerra();
   } finally {

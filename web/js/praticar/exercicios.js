@@ -10,7 +10,7 @@
 // from the seed's own generator, and the engine is deterministic.
 
 import { abre_sessao } from '../nucleo/motor.js';
-import { cria_nomes, mede, nomeia, nos_em_pre_ordem } from '../nucleo/modelo.js';
+import { cria_nomes, mede, nomeia, nomeia_relatos, nos_em_pre_ordem } from '../nucleo/modelo.js';
 import { gerador } from '../aulas/gerar.js';
 
 // [kind, name shown, what the kind promises].
@@ -299,15 +299,8 @@ export function executa_exercicio(ex) {
     const antes = nomeia(b.motor.le_arvore(), nomes);
     const operacao = ex.tipo_real === 'construir' ? ex.sequencia.join('\n') : ex.operacao;
     await b.roda(`${operacao}\n`);
-    const relatos = b.motor.tira_relatos();
-    for (const r of relatos) {
-      if (r.tipo === 'criado') r.id = nomes.criado(r.no);
-      else if (r.tipo === 'limpeza') nomes.limpeza();
-      else if (r.no !== 0) r.id = nomes.nome(r.no);
-      if (r.outro !== 0) r.id_outro = nomes.nome(r.outro);
-      if (r.tipo === 'removido') nomes.removido(r.no);
-      r.desde_operacao = r.posicao - base_bancada;
-    }
+    const relatos = nomeia_relatos(b.motor.tira_relatos(), nomes, { outro: true });
+    for (const r of relatos) r.desde_operacao = r.posicao - base_bancada;
     const depois = nomeia(b.motor.le_arvore(), nomes);
     mede(antes);
     mede(depois);

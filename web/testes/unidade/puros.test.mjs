@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { abre_sessao } from '../../js/nucleo/motor.js';
-import { cria_nomes, nomeia, quadros_do_comando } from '../../js/nucleo/modelo.js';
+import { cria_nomes, nomeia, nomeia_relatos, quadros_do_comando } from '../../js/nucleo/modelo.js';
 import { calcula_posicoes, distancia_y, raio_anel } from '../../js/desenho/layout.js';
 import { ErroLigacao, compacta, escreve_ligacao, le_ligacao, para_base64url } from '../../js/aulas/ligacao.js';
 import { legenda_em, separa_legendas } from '../../js/aulas/legendas.js';
@@ -24,13 +24,7 @@ async function comandos_de(texto) {
     fonte: null,
     saida: () => {},
     ao_comando: (registro) => {
-      const relatos = sessao.tira_relatos();
-      for (const r of relatos) {
-        if (r.tipo === 'criado') r.id = nomes.criado(r.no);
-        else if (r.tipo === 'limpeza') nomes.limpeza();
-        else if (r.no !== 0) r.id = nomes.nome(r.no);
-        if (r.tipo === 'removido') nomes.removido(r.no);
-      }
+      const relatos = nomeia_relatos(sessao.tira_relatos(), nomes);
       const depois = nomeia(sessao.le_arvore(), nomes);
       comandos.push({ registro, relatos, antes, depois, quadros: quadros_do_comando(antes, relatos, depois) });
       antes = depois;

@@ -192,3 +192,34 @@ test('a tree kept compact comes back whole, deep chains included', () => {
   }
   assert.equal(b, null);
 });
+
+test('a node\'s name lasts from its making to its removal or clearing, though the engine reuses its address', async () => {
+  // Each case: the input, then for each command after the opening the
+  // values of the tree after it, in pre-order, each with its name.
+  const casos = [
+    ['i 1\nd 1\ni 2\n', [[[1, 1]], [], [[2, 2]]]],
+    ['i 1\ni 2\nl\ni 3\ni 4\n', [[[1, 1]], [[1, 1], [2, 2]], [], [[3, 3]], [[3, 3], [4, 4]]]],
+    ['i 5\ni 3\nd 5\ni 9\n', [[[5, 1]], [[5, 1], [3, 2]], [[3, 2]], [[3, 2], [9, 3]]]],
+  ];
+  for (const [entrada, esperado] of casos) {
+    const { traco } = await traca(Buffer.from(entrada));
+    const nomeados = [];
+    for (let k = 1; k < traco.tamanho; k++) {
+      const lista = [];
+      const pilha = traco.arvore(k) ? [traco.arvore(k)] : [];
+      while (pilha.length > 0) {
+        const no = pilha.pop();
+        lista.push([no.valor, no.id]);
+        if (no.dir) pilha.push(no.dir);
+        if (no.esq) pilha.push(no.esq);
+      }
+      nomeados.push(lista);
+    }
+    assert.deepEqual(nomeados, esperado, JSON.stringify(entrada));
+    // The engine did reuse the address: the names are the page's own.
+    const criados = [];
+    for (let k = 1; k < traco.tamanho; k++) criados.push(...traco.entrada(k).relatos.filter((r) => r.tipo === 'criado'));
+    assert.ok(new Set(criados.map((r) => r.no)).size < criados.length, `${JSON.stringify(entrada)}: no address reused`);
+    assert.deepEqual(criados.map((r) => r.id), criados.map((_, i) => i + 1));
+  }
+});
