@@ -114,11 +114,14 @@ void confere_fb_relatado()
 
 console* console_atual = nullptr;
 
+// Whether the report comes right after `mensagem`, says where its message
+// lies, and carries those very bytes.
 bool segue_mensagem(const relato& r, std::string_view mensagem)
 {
     descarrega_saida(*console_atual);
     return saida_atual->ends_with(mensagem) && r.fim_texto == saida_atual->size() &&
-           r.fim_texto - r.inicio_texto >= mensagem.size();
+           r.fim_texto - r.inicio_texto >= mensagem.size() &&
+           std::string_view(*saida_atual).substr(r.inicio_texto) == r.texto;
 }
 
 void confere_relato(void*, const relato& r)

@@ -12,8 +12,10 @@ void narra(oficina& o, std::string_view texto, relato r)
     r.inicio_texto = conta_saida(*o.saida);
     escreve(*o.saida, texto);
     r.fim_texto = conta_saida(*o.saida);
-    if (o.ouvido.funcao != nullptr) [[unlikely]]
+    if (o.ouvido.funcao != nullptr) [[unlikely]] {
+        r.texto = texto;
         o.ouvido.funcao(o.ouvido.dado, r);
+    }
 }
 
 // Reports a step that prints nothing.
@@ -25,17 +27,19 @@ void relata(oficina& o, relato r)
     }
 }
 
-// A rotation at `x`, whose message began at `inicio`, that left `topo` on top.
-void relata_giro(oficina& o, giro tipo, const nodo* x, const nodo* topo, std::uint64_t inicio)
+// A rotation at `x`, whose message `texto` began at `inicio`, that left
+// `topo` on top.
+void relata_giro(oficina& o, giro tipo, const nodo* x, const nodo* topo, std::uint64_t inicio,
+                 std::string_view texto)
 {
     if (o.ouvido.funcao != nullptr) [[unlikely]]
         o.ouvido.funcao(o.ouvido.dado, relato{evento::rotacao, x->valor, x, topo, 0, 0, tipo,
-                                               inicio, conta_saida(*o.saida)});
+                                               inicio, conta_saida(*o.saida), texto});
 }
 
 relato passo(evento tipo, int32_t valor, const nodo* no = nullptr)
 {
-    return relato{tipo, valor, no, nullptr, 0, 0, giro::nenhum, 0, 0};
+    return relato{tipo, valor, no, nullptr, 0, 0, giro::nenhum, 0, 0, {}};
 }
 
 // Makes sure the walks have room for one node more than the store holds,
@@ -159,17 +163,20 @@ nodo* balanceamento_esquerda(oficina& o, nodo*& raiz)
     nodo* l = x->esq;
     const std::uint64_t inicio = conta_saida(*o.saida);
     giro tipo;
+    std::string_view texto;
     if (l->fb == -1 || l->dir == nullptr) {
-        escreve(*o.saida, "Rotacao a direita...\n");
+        texto = "Rotacao a direita...\n";
+        escreve(*o.saida, texto);
         raiz = rotacao_direita(raiz);
         tipo = giro::direita;
     } else {
-        escreve(*o.saida, "Rotacao a esquerda_direita...\n");
+        texto = "Rotacao a esquerda_direita...\n";
+        escreve(*o.saida, texto);
         raiz = rotacao_esquerda_direita(raiz);
         tipo = giro::esquerda_direita;
     }
     raiz->fb = 0;
-    relata_giro(o, tipo, x, raiz, inicio);
+    relata_giro(o, tipo, x, raiz, inicio, texto);
     return raiz;
 }
 
@@ -179,17 +186,20 @@ nodo* balanceamento_direita(oficina& o, nodo*& raiz)
     nodo* r = x->dir;
     const std::uint64_t inicio = conta_saida(*o.saida);
     giro tipo;
+    std::string_view texto;
     if (r->fb == +1 || r->esq == nullptr) {
-        escreve(*o.saida, "Rotacao a esquerda...\n");
+        texto = "Rotacao a esquerda...\n";
+        escreve(*o.saida, texto);
         raiz = rotacao_esquerda(raiz);
         tipo = giro::esquerda;
     } else {
-        escreve(*o.saida, "Rotacao a direita_esquerda...\n");
+        texto = "Rotacao a direita_esquerda...\n";
+        escreve(*o.saida, texto);
         raiz = rotacao_direita_esquerda(raiz);
         tipo = giro::direita_esquerda;
     }
     raiz->fb = 0;
-    relata_giro(o, tipo, x, raiz, inicio);
+    relata_giro(o, tipo, x, raiz, inicio, texto);
     return raiz;
 }
 

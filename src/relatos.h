@@ -2,9 +2,10 @@
 // it: the page draws each step of the narration where it happens.
 //
 // A report is made right after the message it belongs to is written, and
-// carries where that message lies in the session's output, so a listener
-// knows which text goes with which step.  The console program installs no
-// listener; then every report costs one test of a null pointer.
+// carries that message and where it lies in the session's output, so a
+// listener knows which text goes with which step without reading the
+// console's buffer.  The console program installs no listener; then every
+// report costs one test of a null pointer.
 //
 // Nodes are named by address.  The store reuses an unlinked node at once, so
 // an address names one node only from the report that makes it (`criado`)
@@ -18,6 +19,7 @@
 #define AVL_RELATOS_H
 
 #include <cstdint>
+#include <string_view>
 
 struct nodo;
 
@@ -68,6 +70,9 @@ struct relato {
     // fim_texto), empty at the point it was made for a step with no message.
     std::uint64_t inicio_texto;
     std::uint64_t fim_texto;
+    // The message itself: the bytes written at [inicio_texto, fim_texto),
+    // to be copied by a listener that keeps them past its call.
+    std::string_view texto;
 };
 
 // Who hears a session's reports: `funcao(dado, r)` for each, or nobody.

@@ -110,11 +110,12 @@ void conclui_comando(sessao& s, int letra)
     default: {  // L, l
         libera_arvore(s.arv, s.raiz);
         const std::uint64_t inicio = conta_saida(s.con);
-        escreve(s.con, "\nArvore Excluida!\n");
+        constexpr std::string_view texto = "\nArvore Excluida!\n";
+        escreve(s.con, texto);
         if (s.arv.ouvido.funcao != nullptr)
             s.arv.ouvido.funcao(s.arv.ouvido.dado,
                                 relato{evento::limpeza, 0, nullptr, nullptr, 0, 0, giro::nenhum,
-                                       inicio, conta_saida(s.con)});
+                                       inicio, conta_saida(s.con), texto});
         break;
     }
     }

@@ -79,6 +79,9 @@ void anota(void*, const relato& r)
     if (r.fim_texto - r.inicio_texto != mensagem.size() ||
         saida_atual->compare(r.inicio_texto, mensagem.size(), mensagem) != 0)
         texto += " [its span does not hold its message]";
+    // And it carries the message, as written.
+    if (r.texto != mensagem)
+        texto += " [it carries \"" + std::string(r.texto) + "\"]";
     anotados->push_back(texto);
 }
 

@@ -118,17 +118,13 @@ void escreve_na_pagina(void* dado, const char* bytes, std::size_t tamanho)
     entrega_saida(id_de(static_cast<sessao_pagina*>(dado)), bytes, tamanho);
 }
 
-// A report is made right after its message is written, so the message still
-// lies in the console's buffer.
+// The report's message comes with it, and is kept until the page takes it.
 void anota_relato(void* dado, const relato& r)
 {
     auto* p = static_cast<sessao_pagina*>(dado);
-    const console& c = p->s.con;
     const auto texto_inicio = static_cast<std::int32_t>(p->textos.size());
-    if (r.fim_texto > r.inicio_texto && r.inicio_texto >= c.entregues)
-        p->textos.append(c.bloco_saida.get() + (r.inicio_texto - c.entregues),
-                         static_cast<std::size_t>(r.fim_texto - r.inicio_texto));
-    const auto texto_tamanho = static_cast<std::int32_t>(p->textos.size()) - texto_inicio;
+    const auto texto_tamanho = static_cast<std::int32_t>(r.texto.size());
+    p->textos.append(r.texto);
     p->relatos.insert(p->relatos.end(),
                       {AVL_CAMPOS_RELATO(AVL_ESCREVE_PALAVRA, AVL_ESCREVE_POSICAO)});
 }
