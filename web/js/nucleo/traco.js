@@ -42,6 +42,7 @@ export function compacta(arvore) {
   return Int32Array.from(numeros);
 }
 
+// And back: the layout is the engine's walk's, read by motor.js.
 export const descompacta = (guardada) => (guardada instanceof Int32Array ? arvore_do_percurso(guardada, 'id') : guardada);
 
 // How many positions a window brought back holds, and the pieces the input
