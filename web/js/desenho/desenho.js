@@ -9,6 +9,7 @@ import {
   afastamento_rotulo, base_rotulo, base_sinal, calcula_posicoes, distancia_y, raio, raio_anel,
 } from './layout.js';
 import { mede } from '../nucleo/modelo.js';
+import { classe_fb, descreve, explica_no, nomeia_no, texto_rotulo } from './textos.js';
 
 export const maximo_desenhado = 1000;
 // The factor labels are 12 units high: fitting the tree to the box never
@@ -27,49 +28,6 @@ const margem = 8;
 
 // Slow at both ends, as a hand would move it.
 const suaviza = (t) => (t < 0.5 ? 4 * t * t * t : 1 - (-2 * t + 2) ** 3 / 2);
-
-export const escreve_fb = (fb) => (fb > 0 ? `+${fb}` : fb < 0 ? `\u2212${-fb}` : '0');
-export const classe_fb = (fb) => (fb < -1 || fb > 1 ? 'fb-fora' : fb < 0 ? 'fb-neg' : fb > 0 ? 'fb-pos' : 'fb-zero');
-
-function explica_marca(no) {
-  return `Fator guardado ${escreve_fb(no.fb)}, mas a altura da direita menos a da esquerda é ${escreve_fb(no.real)}: ` +
-    'a remoção não rebalanceia nem atualiza os fatores.';
-}
-
-// Beside the node: the factor shown, or for a marked node the stored one
-// and the real one, so that the mark can be read without a pointer.  The
-// pictures of a tree (imagens.js) write the same labels.
-export const texto_rotulo = (no, fb_mostrado) =>
-  (no.marcado ? `${escreve_fb(no.fb)} \u2260 ${escreve_fb(no.real)}` : escreve_fb(fb_mostrado));
-
-// What hovering a node (its tooltip) and focusing it (a box beside it) say.
-const explica_no = (no, fb_mostrado) =>
-  `Nó ${no.valor}: ${no.marcado ? explica_marca(no) : `fb ${escreve_fb(fb_mostrado)}`}`;
-
-function rotulo(no, fb_mostrado) {
-  let texto = `Nó ${no.valor}, fator de balanceamento ${escreve_fb(fb_mostrado)}`;
-  if (no.marcado) texto += `. Marcado: ${explica_marca(no)}`;
-  return texto;
-}
-
-// Pre-order with each factor, as the drawing's text alternative.
-export function descreve(arvore, medida) {
-  if (arvore === null) return 'A árvore está vazia.';
-  const partes = [];
-  const marcados = [];
-  const pilha = [arvore];
-  while (pilha.length > 0) {
-    const no = pilha.pop();
-    partes.push(`${no.valor} (fb ${escreve_fb(no.fb)})`);
-    if (no.marcado) marcados.push(no.valor);
-    if (no.dir) pilha.push(no.dir);
-    if (no.esq) pilha.push(no.esq);
-  }
-  let texto = `Árvore com ${medida.nos} nós e altura ${medida.altura}. Pré-ordem: ${partes.join(', ')}.`;
-  if (marcados.length > 0)
-    texto += ` Nós marcados, cujo fator guardado difere das alturas: ${marcados.join(', ')}.`;
-  return texto;
-}
 
 export function cria_desenho(recipiente) {
   const svg = select(recipiente).append('svg')
@@ -400,7 +358,7 @@ export function cria_desenho(recipiente) {
         .attr('data-destaque', (d) => (d.no.id === quadro.destaque ? '' : null))
         .attr('tabindex', (d) => (d.no.id === foco_id ? 0 : -1))
         .attr('data-escolhido', (d) => (escolhidos.has(d.no.id) ? '' : null))
-        .attr('aria-label', (d) => rotulo(d.no, fb_de(d)) + (escolhidos.has(d.no.id) ? '. Escolhido' : ''))
+        .attr('aria-label', (d) => nomeia_no(d.no, fb_de(d)) + (escolhidos.has(d.no.id) ? '. Escolhido' : ''))
         .attr('class', (d) => `no ${classe_fb(fb_de(d))}`)
         .on('click', (evento, d) => escolha?.(d.no));
       todos.select('title').text((d) => explica_no(d.no, fb_de(d)));
