@@ -448,7 +448,7 @@ export function cria_desenho(recipiente) {
           .on('end', conclui);
       }
 
-      descricao.textContent = descreve(arvore, medida);
+      descricao.textContent = descreve(arvore, medida, quadro.fb);
       if (ajustar) enquadra(duracao);
       // The focused node may have changed its factor or its mark.
       if (!caixa_foco.property('hidden')) explica_foco();

@@ -28,15 +28,19 @@ export function nomeia_no(no, fb_mostrado) {
   return texto;
 }
 
-// Pre-order with each factor, as the drawing's text alternative.
-export function descreve(arvore, medida) {
+// Pre-order with each factor, as the drawing's text alternative.  A step
+// draws some factors as the walk up has just set them (`fb_mostrado`, id ->
+// factor, a frame's `fb`), before the tree stores them: the text gives
+// those, as the drawing does.
+export function descreve(arvore, medida, fb_mostrado = new Map()) {
   if (arvore === null) return 'A árvore está vazia.';
   const partes = [];
   const marcados = [];
   const pilha = [arvore];
   while (pilha.length > 0) {
     const no = pilha.pop();
-    partes.push(`${no.valor} (fb ${escreve_fb(no.fb)})`);
+    const fb = fb_mostrado.has(no.id) ? fb_mostrado.get(no.id) : no.fb;
+    partes.push(`${no.valor} (fb ${escreve_fb(fb)})`);
     if (no.marcado) marcados.push(no.valor);
     if (no.dir) pilha.push(no.dir);
     if (no.esq) pilha.push(no.esq);
