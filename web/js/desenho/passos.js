@@ -4,6 +4,7 @@
 // "Passo a passo", one per press of "Passo".
 
 import { mensagem_de } from '../nucleo/modelo.js';
+import { escreve_fb } from './textos.js';
 
 // Pause after each step, by the speed control's position (slowest first).
 export const pausas_ms = [1600, 900, 450, 200, 0];
@@ -17,7 +18,6 @@ const giros_simples = { esquerda_direita: ['esquerda', 'direita'], direita_esque
 // paints between two frames.
 const respira = () => new Promise((pronto) => setTimeout(pronto, 0));
 
-const escreve_fb = (fb) => (fb > 0 ? `+${fb}` : fb < 0 ? `\u2212${-fb}` : '0');
 const giro_por_extenso = {
   direita: 'simples à direita',
   esquerda: 'simples à esquerda',
