@@ -6,7 +6,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { abre_sessao } from '../../js/nucleo/motor.js';
 import { cria_nomes, mede, nomeia, quadros_do_comando } from '../../js/nucleo/modelo.js';
-import { descreve } from '../../js/desenho/textos.js';
+import { descreve, explica } from '../../js/desenho/textos.js';
 import { avalia } from '../../js/praticar/retorno.js';
 import { gerador } from './apoio.mjs';
 
@@ -91,6 +91,45 @@ describe('the text alternative', () => {
       }
     }
     assert.ok(vistos > 100, `the session examined ${vistos} nodes`);
+  });
+});
+
+describe('the step line', () => {
+  test('tells each step of each kind of command, in the order the engine reports them', async () => {
+    // Each command and the lines its steps show.
+    const casos = [
+      ['i 30', ['Novo nó 30, com fb 0.']],
+      ['i 10', ['Novo nó 10, com fb 0.', 'Nó 30: a subárvore da esquerda cresceu; fb 0 → −1.']],
+      ['i 20', [
+        'Novo nó 20, com fb 0.',
+        'Nó 10: a subárvore da direita cresceu; fb 0 → +1.',
+        'Nó 30: a subárvore da esquerda cresceu; fb −1 → −2. Desbalanceado: é preciso girar.',
+        'Rotação dupla esquerda-direita no nó 30, parte 1 de 2: rotação simples à esquerda no filho 10; ' +
+          '20 sobe para o lugar de 10. Os fatores ainda não mudam.',
+        'Rotação dupla esquerda-direita no nó 30, parte 2 de 2: rotação simples à direita no nó 30; ' +
+          '20 sobe para o lugar de 30.',
+        'Fim do balanceamento: 20 é a nova raiz da subárvore e guarda fb 0.',
+      ]],
+      ['i 20', ['20 já está na árvore.']],
+      ['d 40', ['40 não está na árvore.']],
+      ['i 25', [
+        'Novo nó 25, com fb 0.',
+        'Nó 30: a subárvore da esquerda cresceu; fb 0 → −1.',
+        'Nó 20: a subárvore da direita cresceu; fb 0 → +1.',
+      ]],
+      ['i 5', [
+        'Novo nó 5, com fb 0.',
+        'Nó 10: a subárvore da esquerda cresceu; fb 0 → −1.',
+        'Nó 20: a subárvore da esquerda cresceu; fb +1 → 0. A altura não mudou: a atualização para aqui.',
+      ]],
+      ['d 20', ['O nó que guardava 10 sai da árvore.', 'O nó fica no lugar e recebe 10, o maior valor da subárvore da esquerda.']],
+      ['l', ['Todos os nós foram retirados.']],
+    ];
+    const comandos = await quadros_de(casos.map(([linha]) => `${linha}\n`).join(''));
+    for (const [k, [linha, esperadas]] of casos.entries()) {
+      const ditas = comandos[k + 1].filter((q) => q.relato).map((q) => explica(q.relato));
+      assert.deepEqual(ditas, esperadas, linha);
+    }
   });
 });
 
