@@ -89,7 +89,9 @@ describe('a wrong answer gets the reason for the misconception it shows, then a 
           assert.deepEqual(tries.map((f) => f.tentativa), [1, 2], `${onde}: asked twice`);
           const resposta = `${certa.botao ?? certa.no}`;
           const [primeira, segunda] = tries;
-          assert.ok(!primeira.retorno.includes('A resposta é') && !primeira.retorno.includes(` ${resposta}.`),
+          // The feedback writes a factor with a true minus sign.
+          assert.ok(!primeira.retorno.includes('A resposta é') && !primeira.retorno.includes(` ${resposta}.`) &&
+            !primeira.retorno.includes(` ${resposta.replace('-', '\u2212')}.`),
             `${onde}: the first wrong try does not give the answer ${resposta}: ${primeira.retorno}`);
           assert.ok(segunda.retorno.includes(`A resposta é ${resposta}`), `${onde}: the second gives it: ${segunda.retorno}`);
         }

@@ -2,6 +2,7 @@
 // that each node keeps its element from one frame to the next and slides to
 // its new place: a rotation is seen turning, not redrawn.
 
+import { easeCubicInOut } from 'd3-ease';
 import { select } from 'd3-selection';
 import 'd3-transition';
 import { zoom, zoomIdentity, zoomTransform } from 'd3-zoom';
@@ -9,6 +10,7 @@ import {
   afastamento_rotulo, base_rotulo, base_sinal, calcula_posicoes, distancia_y, raio, raio_anel,
 } from './layout.js';
 import { mede } from '../nucleo/modelo.js';
+import { classe_fb, descreve, explica_no, nomeia_no, texto_rotulo } from './textos.js';
 
 export const maximo_desenhado = 1000;
 // The factor labels are 12 units high: fitting the tree to the box never
@@ -24,52 +26,6 @@ const niveis_inteiros = 5;
 // presentation on a large screen allows more (define_maior_escala).
 const maior_escala_normal = 1.5;
 const margem = 8;
-
-// Slow at both ends, as a hand would move it.
-const suaviza = (t) => (t < 0.5 ? 4 * t * t * t : 1 - (-2 * t + 2) ** 3 / 2);
-
-export const escreve_fb = (fb) => (fb > 0 ? `+${fb}` : fb < 0 ? `\u2212${-fb}` : '0');
-export const classe_fb = (fb) => (fb < -1 || fb > 1 ? 'fb-fora' : fb < 0 ? 'fb-neg' : fb > 0 ? 'fb-pos' : 'fb-zero');
-
-function explica_marca(no) {
-  return `Fator guardado ${escreve_fb(no.fb)}, mas a altura da direita menos a da esquerda é ${escreve_fb(no.real)}: ` +
-    'a remoção não rebalanceia nem atualiza os fatores.';
-}
-
-// Beside the node: the factor shown, or for a marked node the stored one
-// and the real one, so that the mark can be read without a pointer.  The
-// pictures of a tree (imagens.js) write the same labels.
-export const texto_rotulo = (no, fb_mostrado) =>
-  (no.marcado ? `${escreve_fb(no.fb)} \u2260 ${escreve_fb(no.real)}` : escreve_fb(fb_mostrado));
-
-// What hovering a node (its tooltip) and focusing it (a box beside it) say.
-const explica_no = (no, fb_mostrado) =>
-  `Nó ${no.valor}: ${no.marcado ? explica_marca(no) : `fb ${escreve_fb(fb_mostrado)}`}`;
-
-function rotulo(no, fb_mostrado) {
-  let texto = `Nó ${no.valor}, fator de balanceamento ${escreve_fb(fb_mostrado)}`;
-  if (no.marcado) texto += `. Marcado: ${explica_marca(no)}`;
-  return texto;
-}
-
-// Pre-order with each factor, as the drawing's text alternative.
-export function descreve(arvore, medida) {
-  if (arvore === null) return 'A árvore está vazia.';
-  const partes = [];
-  const marcados = [];
-  const pilha = [arvore];
-  while (pilha.length > 0) {
-    const no = pilha.pop();
-    partes.push(`${no.valor} (fb ${escreve_fb(no.fb)})`);
-    if (no.marcado) marcados.push(no.valor);
-    if (no.dir) pilha.push(no.dir);
-    if (no.esq) pilha.push(no.esq);
-  }
-  let texto = `Árvore com ${medida.nos} nós e altura ${medida.altura}. Pré-ordem: ${partes.join(', ')}.`;
-  if (marcados.length > 0)
-    texto += ` Nós marcados, cujo fator guardado difere das alturas: ${marcados.join(', ')}.`;
-  return texto;
-}
 
 export function cria_desenho(recipiente) {
   const svg = select(recipiente).append('svg')
@@ -125,7 +81,6 @@ export function cria_desenho(recipiente) {
   }).observe(recipiente);
   let posicoes = new Map();  // id -> the node's place in the last frame
   const atuais = new Map();  // id -> {x, y} where it is on screen now
-  let movimento = null;      // the pending animation frame of a slide
   const larguras = new Map(); // label text -> its width
 
   const largura_de = (texto, fora) => {
@@ -228,6 +183,16 @@ export function cria_desenho(recipiente) {
     posiciona_explicacao(true);
   };
 
+  // The passage from one frame to the next runs on every node, edge and the
+  // group of nodes under one transition name: a new frame stops all of it
+  // where it stands, and slides on from there.
+  const passagem = 'passagem';
+  const interrompe_passagem = () => {
+    g_nos.interrupt(passagem);
+    g_nos.selectAll('g.no').interrupt(passagem);
+    g_arestas.selectAll('line').interrupt(passagem);
+  };
+
   const ampliacao = zoom()
     .scaleExtent([0.05, 4])
     .on('zoom', (evento) => {
@@ -324,13 +289,12 @@ export function cria_desenho(recipiente) {
     // Shows a frame: { arvore, destaque, fb: Map(id -> factor shown), final }.
     // `duracao` is the length of the slide in ms, 0 to jump.
     mostra(quadro, duracao) {
+      interrompe_passagem();
       const arvore = quadro.arvore;
       const medida = mede(arvore);
       if (medida.nos > maximo_desenhado) {
         g_nos.selectAll('*').remove();
         g_arestas.selectAll('*').remove();
-        if (movimento !== null) cancelAnimationFrame(movimento);
-        movimento = null;
         posicoes = new Map();
         atuais.clear();
         vazia.property('hidden', true);
@@ -400,7 +364,7 @@ export function cria_desenho(recipiente) {
         .attr('data-destaque', (d) => (d.no.id === quadro.destaque ? '' : null))
         .attr('tabindex', (d) => (d.no.id === foco_id ? 0 : -1))
         .attr('data-escolhido', (d) => (escolhidos.has(d.no.id) ? '' : null))
-        .attr('aria-label', (d) => rotulo(d.no, fb_de(d)) + (escolhidos.has(d.no.id) ? '. Escolhido' : ''))
+        .attr('aria-label', (d) => nomeia_no(d.no, fb_de(d)) + (escolhidos.has(d.no.id) ? '. Escolhido' : ''))
         .attr('class', (d) => `no ${classe_fb(fb_de(d))}`)
         .on('click', (evento, d) => escolha?.(d.no));
       todos.select('title').text((d) => explica_no(d.no, fb_de(d)));
@@ -415,68 +379,76 @@ export function cria_desenho(recipiente) {
       const saem_linhas = linhas.exit();
       const todas = linhas.enter().append('line').style('opacity', 0).merge(linhas);
 
-      // The slide: every node moves from where it is to its new place, and
-      // every edge is drawn between its two nodes as they move, so a rotation
-      // is seen turning.  A new frame stops the slide where it is.
-      if (movimento !== null) cancelAnimationFrame(movimento);
-      movimento = null;
-      const trajetos = [];
-      todos.each(function (d) {
-        // A node still fading in (or out, and now back) fades in from here.
-        const novo = this.style.opacity !== '1';
-        trajetos.push({ elemento: this, id: d.no.id, de: de_onde(d), para: d, novo });
-      });
-      const fios = [];
+      // The passage to this frame: every node slides from where it is on
+      // screen to its new place, and every edge is drawn between its two
+      // nodes as they move, so a rotation is seen turning.  New nodes and
+      // edges fade in, from wherever a fade stopped, never again from
+      // nothing; leaving ones fade out and go.
+      const trajetos = new Map(); // id -> { de, para }
+      todos.each((d) => trajetos.set(d.no.id, { de: de_onde(d), para: d }));
+      const arestas_do_no = new Map(); // id -> [[line, edge]] that end on it
       todas.each(function (a) {
-        const novo = this.style.opacity !== '1';
-        fios.push({ elemento: this, filho: a.id, pai: a.pai, novo });
+        for (const id of [a.pai, a.id]) {
+          if (!arestas_do_no.has(id)) arestas_do_no.set(id, []);
+          arestas_do_no.get(id).push([this, a]);
+        }
       });
-      const saindo = [];
-      saem_nos.each(function () { saindo.push(this); });
-      saem_linhas.each(function () { saindo.push(this); });
-
-      const aplica = (k) => {
-        for (const t of trajetos) {
-          const x = t.de.x + (t.para.x - t.de.x) * k;
-          const y = t.de.y + (t.para.y - t.de.y) * k;
-          atuais.set(t.id, { x, y });
-          t.elemento.setAttribute('transform', `translate(${x},${y})`);
-          if (t.novo) t.elemento.style.opacity = String(k);
-        }
-        for (const f of fios) {
-          const a = atuais.get(f.pai);
-          const b = atuais.get(f.filho);
-          f.elemento.setAttribute('x1', a.x);
-          f.elemento.setAttribute('y1', a.y);
-          f.elemento.setAttribute('x2', b.x);
-          f.elemento.setAttribute('y2', b.y);
-          if (f.novo) f.elemento.style.opacity = String(k);
-        }
-        for (const elemento of saindo) elemento.style.opacity = String(1 - k);
+      const poe_no = (elemento, id, k) => {
+        const { de, para } = trajetos.get(id);
+        const x = de.x + (para.x - de.x) * k;
+        const y = de.y + (para.y - de.y) * k;
+        atuais.set(id, { x, y });
+        elemento.setAttribute('transform', `translate(${x},${y})`);
+      };
+      const poe_aresta = (elemento, a) => {
+        const p = atuais.get(a.pai);
+        const f = atuais.get(a.id);
+        elemento.setAttribute('x1', p.x);
+        elemento.setAttribute('y1', p.y);
+        elemento.setAttribute('x2', f.x);
+        elemento.setAttribute('y2', f.y);
+      };
+      const poe_todos = (k) => {
+        todos.each(function (d) { poe_no(this, d.no.id, k); });
+        todas.each(function (a) { poe_aresta(this, a); });
       };
       const conclui = () => {
-        aplica(1);
-        for (const elemento of saindo) elemento.remove();
         for (const id of [...atuais.keys()]) if (!posicoes.has(id)) atuais.delete(id);
-        movimento = null;
         posiciona_explicacao(true);
       };
+      poe_todos(0);
       if (duracao <= 0) {
+        poe_todos(1);
+        todos.style('opacity', 1);
+        todas.style('opacity', 1);
+        saem_nos.remove();
+        saem_linhas.remove();
         conclui();
       } else {
-        const inicio = performance.now();
-        const quadro_seguinte = (agora) => {
-          const t = Math.min(1, (agora - inicio) / duracao);
-          if (t >= 1) return conclui();
-          aplica(suaviza(t));
-          posiciona_explicacao();
-          movimento = requestAnimationFrame(quadro_seguinte);
-        };
-        aplica(0);
-        movimento = requestAnimationFrame(quadro_seguinte);
+        // Every part of the passage starts in this task, so all of them share
+        // one start and end in the same tick of d3-timer; the drawing's own
+        // part, scheduled last, runs after the nodes' in each tick and ends
+        // the passage once they stand at their places.
+        const passa = (selecao) => selecao.transition(passagem).duration(duracao).ease(easeCubicInOut);
+        passa(todos)
+          .style('opacity', 1)
+          .tween('lugar', function (d) {
+            const id = d.no.id;
+            const suas_arestas = arestas_do_no.get(id) ?? [];
+            return (k) => {
+              poe_no(this, id, k);
+              for (const [elemento, a] of suas_arestas) poe_aresta(elemento, a);
+            };
+          });
+        passa(todas).style('opacity', 1);
+        passa(saem_nos).style('opacity', 0).remove();
+        passa(saem_linhas).style('opacity', 0).remove();
+        passa(g_nos)
+          .tween('explicacao', () => () => posiciona_explicacao())
+          .on('end', conclui);
       }
 
-      descricao.textContent = descreve(arvore, medida);
+      descricao.textContent = descreve(arvore, medida, quadro.fb);
       if (ajustar) enquadra(duracao);
       // The focused node may have changed its factor or its mark.
       if (!caixa_foco.property('hidden')) explica_foco();

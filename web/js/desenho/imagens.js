@@ -10,7 +10,7 @@
 // Fonts are the generic families the page names, so nothing is fetched.
 
 import { afastamento_rotulo, base_rotulo, base_sinal, calcula_posicoes, raio, raio_anel } from './layout.js';
-import { classe_fb, descreve, texto_rotulo } from './desenho.js';
+import { classe_fb, descreve, texto_rotulo } from './textos.js';
 import { copia, mede } from '../nucleo/modelo.js';
 
 const ns = 'http://www.w3.org/2000/svg';

@@ -1,67 +1,30 @@
-// The queue of frames between the engine and the drawing.  The engine never
-// waits for the drawing: each command's frames are queued as soon as the
-// command is done, and shown one after another, at the chosen pace or, with
-// "Passo a passo", one per press of "Passo".
+// The queue of frames between the engine and the drawing, for what plays
+// frames as they come (Praticar): each command's frames are queued as soon
+// as the command is done, and shown one after another at the chosen pace.
+// Its waits run on d3-timer, the clock of the drawing's own transitions.
 
+import { timeout } from 'd3-timer';
 import { mensagem_de } from '../nucleo/modelo.js';
-import { respira } from '../nucleo/respiro.js';
+import { explica } from './textos.js';
+
+// The step line's text, for the cursor too.
+export { explica };
 
 // Pause after each step, by the speed control's position (slowest first).
 export const pausas_ms = [1600, 900, 450, 200, 0];
 const maximo_na_fila = 20000;
-// More frames than this waiting, with no one stepping through them, and the
-// player jumps to the newest tree instead of showing each in turn.
+// More frames than this waiting, and the player jumps to the newest tree
+// instead of showing each in turn.
 const maximo_tocado = 40;
-const giros_simples = { esquerda_direita: ['esquerda', 'direita'], direita_esquerda: ['direita', 'esquerda'] };
 
+// The next animation frame, in a task of its own, so that the browser takes
+// clicks and paints between two frames.
+const respira = () => new Promise((pronto) => timeout(() => pronto()));
 
-const escreve_fb = (fb) => (fb > 0 ? `+${fb}` : fb < 0 ? `\u2212${-fb}` : '0');
-const giro_por_extenso = {
-  direita: 'simples à direita',
-  esquerda: 'simples à esquerda',
-  esquerda_direita: 'dupla esquerda-direita',
-  direita_esquerda: 'dupla direita-esquerda',
-};
-
-// What a step says, in a line under the drawing.
-export function explica(relato) {
-  switch (relato.tipo) {
-    case 'criado': return `Novo nó ${relato.valor}, com fb 0.`;
-    case 'repetido': return `${relato.valor} já está na árvore.`;
-    case 'sem_memoria': return 'Não há lugar para mais um nó: a árvore chegou ao limite de nós.';
-    case 'examinado': {
-      const lado = relato.fb_depois < relato.fb_antes ? 'esquerda' : 'direita';
-      const texto = `Nó ${relato.valor}: a subárvore da ${lado} cresceu; fb ${escreve_fb(relato.fb_antes)} → ${escreve_fb(relato.fb_depois)}.`;
-      if (relato.fb_depois < -1 || relato.fb_depois > 1) return `${texto} Desbalanceado: é preciso girar.`;
-      if (relato.fb_depois === 0) return `${texto} A altura não mudou: a atualização para aqui.`;
-      return texto;
-    }
-    case 'rotacao': {
-      const giro = `Rotação ${giro_por_extenso[relato.giro]} no nó ${relato.valor}`;
-      if (relato.parte === undefined) return `${giro}.`;
-      // A double rotation, told as its two single ones.
-      const [primeira, segunda] = giros_simples[relato.giro];
-      if (relato.parte === 1)
-        return `${giro}, parte 1 de 2: rotação simples à ${primeira} no filho ${relato.valor_filho}; ` +
-          `${relato.valor_topo} sobe para o lugar de ${relato.valor_filho}. Os fatores ainda não mudam.`;
-      return `${giro}, parte 2 de 2: rotação simples à ${segunda} no nó ${relato.valor}; ` +
-        `${relato.valor_topo} sobe para o lugar de ${relato.valor}.`;
-    }
-    case 'balanceado': return `Fim do balanceamento: ${relato.valor} é a nova raiz da subárvore e guarda fb 0.`;
-    case 'removido': return `O nó que guardava ${relato.valor} sai da árvore.`;
-    case 'recebe_valor': return `O nó fica no lugar e recebe ${relato.valor}, o maior valor da subárvore da esquerda.`;
-    case 'ausente': return `${relato.valor} não está na árvore.`;
-    case 'limpeza': return 'Todos os nós foram retirados.';
-    default: return '';
-  }
-}
-
-export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
+export function cria_reprodutor({ desenho, tela }) {
   let fila = [];
   let tocando = false;
-  let passo_a_passo = false;
   let pausa = pausas_ms[2];
-  let espera = null;
   let dorme_agora = null;
   let comando_da_linha = null; // the command whose step the line tells
   const movimento = window.matchMedia('(prefers-reduced-motion: reduce)');
@@ -70,8 +33,6 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
   const duracao = () => (movimento.matches ? 0 : Math.min(600, Math.max(150, pausa)));
 
   const mostra = (quadro, instantaneo = false) => {
-    // Stepping shows the console's lines only as far as the step shown.
-    if (passo_a_passo && quadro.ate !== undefined) tela.libera(quadro.ate);
     desenho.mostra(quadro, instantaneo ? 0 : duracao());
     const r = quadro.relato;
     const mensagem = r ? mensagem_de(r) : null;
@@ -94,13 +55,10 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
 
   const aguarda = () =>
     new Promise((segue) => {
-      if (passo_a_passo) {
-        espera = segue;
-        ao_mudar();
-      } else if (pausa > 0) {
-        const t = setTimeout(segue, pausa);
+      if (pausa > 0) {
+        const t = timeout(() => segue(), pausa);
         dorme_agora = () => {
-          clearTimeout(t);
+          t.stop();
           segue();
         };
       } else {
@@ -108,15 +66,15 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
       }
     });
 
-  // Shows the queue's frames in turn.  Unless someone steps through them,
-  // at full pace or when too many wait, it goes straight to the newest tree
-  // (the queue always ends with a command's final frame); and it yields
-  // after each frame, so that no task holds the browser for long.
+  // Shows the queue's frames in turn.  At full pace or when too many wait,
+  // it goes straight to the newest tree (the queue always ends with a
+  // command's final frame); and it yields after each frame, so that no task
+  // holds the browser for long.
   const toca = async () => {
     tocando = true;
     desenho.ocupado(true);
     while (fila.length > 0) {
-      if (!passo_a_passo && (pausa === 0 || fila.length > maximo_tocado)) fila = fila.slice(-1);
+      if (pausa === 0 || fila.length > maximo_tocado) fila = fila.slice(-1);
       const quadro = fila.shift();
       mostra(quadro);
       if (quadro.final) {
@@ -124,17 +82,14 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
         continue;
       }
       await aguarda();
-      espera = null;
       dorme_agora = null;
-      ao_mudar();
     }
     tocando = false;
     desenho.ocupado(false);
-    ao_mudar();
   };
 
-  // With no pause and no stepping, only the newest tree matters: it is drawn
-  // once per animation frame, however many commands came meanwhile.
+  // With no pause, only the newest tree matters: it is drawn once per
+  // animation frame, however many commands came meanwhile.
   let ultimo_final = null;
   const desenha_ultimo = () => {
     const quadro = ultimo_final;
@@ -147,10 +102,10 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
 
   return {
     recebe(quadros) {
-      if (!passo_a_passo && pausa === 0 && fila.length === 0 && !tocando) {
+      if (pausa === 0 && fila.length === 0 && !tocando) {
         const final = quadros.filter((q) => q.final).at(-1);
         if (final) {
-          if (ultimo_final === null) requestAnimationFrame(desenha_ultimo);
+          if (ultimo_final === null) timeout(desenha_ultimo);
           ultimo_final = final;
           desenho.ocupado(true);
           return;
@@ -168,8 +123,7 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
     salta(quadro) {
       fila = [];
       ultimo_final = null;
-      const segue = espera ?? dorme_agora;
-      espera = null;
+      const segue = dorme_agora;
       dorme_agora = null;
       if (segue) segue();
       tela.libera(tela.escritos());
@@ -177,20 +131,7 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
       linha.textContent = '';
       if (!tocando) desenho.ocupado(false);
     },
-    passo() {
-      if (espera) {
-        const segue = espera;
-        espera = null;
-        segue();
-      }
-    },
-    esperando: () => espera !== null,
     ocupado: () => tocando,
-    define_passo_a_passo(ligado) {
-      passo_a_passo = ligado;
-      tela.segura(ligado);
-      if (!ligado) this.passo();
-    },
     define_pausa(ms) {
       pausa = ms;
     },

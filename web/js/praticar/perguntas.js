@@ -12,6 +12,7 @@
 import { nos_em_pre_ordem, procura, quadros_do_comando } from '../nucleo/modelo.js';
 import { desfecho } from './exercicios.js';
 import { passos_da_rotacao } from './rotacao_passos.js';
+import { escreve_fb as mostra_fb } from '../desenho/textos.js';
 
 export const opcoes_fb = ['-1', '0', '+1', '±2: desbalanceou'];
 // The climb ends one of three ways, as the guide tells them: it stops at a
@@ -31,7 +32,6 @@ const valores_de = (arvore) => nos_em_pre_ordem(arvore).map((no) => no.valor);
 export const pre_ordem = (arvore) => valores_de(arvore).join(' ');
 const em_ordem = (arvore) => valores_de(arvore).sort((a, b) => a - b).join(' ');
 const acha_pai = (arvore, id) => nos_em_pre_ordem(arvore).find((no) => no.esq?.id === id || no.dir?.id === id) ?? null;
-const mostra_fb = (fb) => (fb > 0 ? `+${fb}` : String(fb));
 
 // The script of exercise `ex` whose operation the engine ran as `execucao`
 // (exercicios.js).  Returns { itens, operacao: text shown }.

@@ -7,6 +7,7 @@
 // which mistake it is.
 
 import { escreve_opcao_fb, nenhum, raiz_sem_parar, unico_filho } from './perguntas.js';
+import { escreve_fb as mostra_fb } from '../desenho/textos.js';
 
 // The guide's sections, by the anchors its headings get (empacota.mjs).
 export const secoes = {
@@ -35,7 +36,6 @@ export const equivocos = {
 
 const espelho = { direita: 'esquerda', esquerda: 'direita', esquerda_direita: 'direita_esquerda', direita_esquerda: 'esquerda_direita' };
 const lado_de = (sinal) => (sinal < 0 ? 'esquerda' : 'direita');
-const mostra_fb = (fb) => (fb > 0 ? `+${fb}` : String(fb));
 
 // { certo, texto, equivoco (a key of `equivocos`, or null), secao (a key of
 // `secoes`, or null), ultima (whether the question is over) } for

@@ -64,7 +64,8 @@ describe('grading in two tries', () => {
       assert.equal(primeira.equivoco, equivoco, onde);
       assert.ok(primeira.texto.includes(equivocos[equivoco]), `${onde}: ${primeira.texto}`);
       assert.ok(!primeira.texto.includes('A resposta é'), `${onde}: ${primeira.texto}`);
-      assert.ok(!new RegExp(`(^|[^0-9+−-])${p.certa.replace('+', '\\+')}([^0-9]|$)`).test(primeira.texto.replace(equivocos[equivoco], '')) ||
+      // A factor in the text has a true minus sign, the answer's button a hyphen.
+      assert.ok(!new RegExp(`(^|[^0-9+−-])${p.certa.replace('+', '\\+').replace('-', '[-−]')}([^0-9]|$)`).test(primeira.texto.replace(equivocos[equivoco], '')) ||
         p.chave === 'substituto', `${onde}: the first try names no answer ${p.certa}: ${primeira.texto}`);
       assert.equal(segunda.ultima, true, onde);
       assert.ok(segunda.texto.includes(`A resposta é ${p.certa}`), `${onde}: ${segunda.texto}`);
