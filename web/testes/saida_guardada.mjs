@@ -70,14 +70,14 @@ describe('stepping a lesson whose output passes what the trace keeps', () => {
   const total = (pares) => executa_nativo(`i 7\nd 7\n${cauda}`).length + (pares - 1) * por_par;
   // The most pairs whose output the trace keeps whole.
   const limiar = Math.floor((maior_saida - total(1)) / por_par) + 1;
-  const casos = [
-    { pares: limiar, passos: 3 },
-    { pares: limiar + 1, passos: 3 },
-    { pares: 260_000, passos: 3 },
+  // Three steps from the start, to the end, back to the start and one step
+  // on: each move as the learner makes it, with the command it leads to.
+  const movimentos = (comandos) => [
+    ['Próximo', 1], ['Próximo', 2], ['Próximo', 3], ['End', comandos], ['Home', 0], ['Próximo', 1],
   ];
 
-  for (const { pares, passos } of casos) {
-    test(`${pares} insertions and removals, then a rotation and a view; Próximo ×${passos}`, async () => {
+  for (const pares of [limiar, limiar + 1, 260_000]) {
+    test(`${pares} insertions and removals, then a rotation and a view; stepped from the start and the end`, async () => {
       const { pagina, erros } = aberta;
       const roteiro = Buffer.from(`${'i 7\nd 7\n'.repeat(pares)}${cauda}`);
       const saida = executa_nativo(roteiro);
@@ -85,17 +85,23 @@ describe('stepping a lesson whose output passes what the trace keeps', () => {
       const comandos = 2 * pares + 4;
       await abre_roteiro(pagina, `pares_${pares}.txt`, roteiro);
       const contador = (k) => pagina.waitForFunction(
-        (c) => document.getElementById('progresso-aula')?.textContent.startsWith(c) &&
-          document.querySelector('main#principal')?.dataset.estado === 'pausa',
-        `Aula: comando ${k} de ${comandos} `, { timeout: espera_longa, polling: 100 });
+        ([c, e]) => document.getElementById('progresso-aula')?.textContent.startsWith(c) &&
+          document.querySelector('main#principal')?.dataset.estado === e,
+        [`Aula: comando ${k} de ${comandos} `, k === comandos ? 'encerrada' : 'pausa'],
+        { timeout: espera_longa, polling: 100 });
       await contador(0);
       const descartado = Math.max(0, saida.length - maior_saida);
-      for (let k = 1; k <= passos; k++) {
-        await botao(pagina, 'Próximo').click();
+      // Once said, the cut stays said for the session.
+      let cortado = false;
+      for (const [movimento, k] of movimentos(comandos)) {
+        if (movimento === 'Próximo') await botao(pagina, movimento).click();
+        else await pagina.keyboard.press(movimento);
         await contador(k);
-        const ate = executa_nativo(roteiro.subarray(0, 4 * k)).length;
+        // Each of the first commands reads four bytes.
+        const ate = k === comandos ? saida.length : executa_nativo(roteiro.subarray(0, 4 * k)).length;
         const esperado = saida.subarray(Math.max(descartado, ate - limite_console), ate).toString('latin1');
-        await confere_console(pagina, esperado, descartado > 0, `step ${k}`);
+        cortado ||= descartado > 0 || ate > limite_console;
+        await confere_console(pagina, esperado, cortado, `${movimento} to command ${k}`);
       }
       confere_sem_erros(erros);
     });
