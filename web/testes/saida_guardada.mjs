@@ -41,6 +41,7 @@ describe('a typed session past what the page keeps still ends waiting, as the na
     { nome: 'one line of 1.5 MB', linhas: [`${'i 5 d 5 '.repeat(187_500)}${fim}`] },
     { nome: 'one line of 350,000 insertions of one value', linhas: [`${'i 7 '.repeat(350_000)}d 7 ${fim}`] },
     { nome: 'eight lines of 50,000 commands', linhas: [...Array(8).fill('i 7 d 7 '.repeat(25_000)), fim] },
+    { nome: 'one line of 4 MB, whose output passes what the trace keeps', linhas: [`${'i 5 d 5 '.repeat(500_000)}${fim}`] },
   ];
 
   for (const caso of casos) {
