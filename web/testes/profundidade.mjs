@@ -25,8 +25,8 @@ function insercoes_aleatorias(quantas) {
   return partes.join('');
 }
 
-// The console holds the whole output when it fits, else the end of it, a
-// little less than what it keeps, with the notice that the rest was dropped.
+// The console holds the whole output when it fits, else exactly its last
+// 16 MiB, however the output came, with the notice that the rest was dropped.
 async function confere_saida(pagina, esperado, rotulo) {
   if (esperado.length < limite_console) {
     await confere_fim(pagina, esperado, rotulo);
@@ -37,8 +37,7 @@ async function confere_saida(pagina, esperado, rotulo) {
     () => document.querySelector('main#principal')?.dataset.estado === 'encerrada',
     null, { timeout: espera_longa, polling: 200 });
   const texto = Buffer.from(await le_console(pagina), 'utf8');
-  assert.ok(texto.length > limite_console - (1 << 20) && texto.length <= limite_console,
-    `${rotulo}: the console keeps ${texto.length} bytes`);
+  assert.equal(texto.length, limite_console, `${rotulo}: the console keeps ${texto.length} bytes`);
   assert.ok(esperado.subarray(esperado.length - texto.length).equals(texto),
     `${rotulo}: the console is not the end of the native output`);
   assert.ok(await pagina.locator('#aviso-corte').isVisible(), `${rotulo}: the cut is not said`);

@@ -7,8 +7,9 @@
 // blocks of a few tens of KiB that never change again, so the browser lays
 // out only the newest and skips those off screen (`content-visibility:
 // auto`); only the last, open line is rewritten, and it is never longer
-// than a block: past that, it is sealed a block at a time as well.  At most `limite_console`
-// characters are kept; past it the oldest blocks go, and `ao_cortar` is told.
+// than a block: past that, it is sealed a block at a time as well.  Exactly
+// the last `limite_console` characters are kept, however the output came;
+// past it the oldest go, and `ao_cortar` is told.
 //
 // The console follows the output, as a terminal does: it shows the newest
 // line until the learner scrolls up to read, and follows again once they
@@ -18,8 +19,9 @@
 // a point the caller moves forward are shown, so that each line appears
 // when its step does.  What is shown is always a prefix of what was written.
 
-export const limite_console = 16 * 1024 * 1024;
-const tamanho_bloco = 32 * 1024;
+import { corta_em_pecas, limite_console, plano_de_corte, tamanho_bloco } from './guarda.js';
+
+export { limite_console };
 const por_vez = 1024 * 1024;
 const decodifica = new TextDecoder();
 
@@ -150,13 +152,30 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     tamanho_aberto += texto.length;
     blocos[blocos.length - 1][1] = tamanho_aberto;
     guardados += texto.length;
-    while (guardados + aberto.length > limite_console && blocos.length > 1) {
-      const [velho, tamanho] = blocos.shift();
+  };
+
+  // Keeps exactly the last `limite_console` characters (guarda.js).
+  const recorta = () => {
+    const total = guardados + aberto.length;
+    if (total <= limite_console) return;
+    const plano = plano_de_corte(blocos.map((b) => b[1]), total);
+    cortou = true;
+    descartados += total - limite_console;
+    for (const [velho, tamanho] of blocos.splice(0, plano.blocos)) {
       guardados -= tamanho;
-      descartados += tamanho;
       tira_bloco(velho);
-      cortou = true;
     }
+    if (blocos.length === 0) {
+      bloco_aberto = null;
+      tamanho_aberto = 0;
+      aberto = aberto.slice(plano.parte);
+      return;
+    }
+    if (plano.parte === 0) return;
+    apara_inicio(blocos[0][0], plano.parte);
+    blocos[0][1] -= plano.parte;
+    guardados -= plano.parte;
+    if (blocos[0][0] === bloco_aberto) tamanho_aberto = blocos[0][1];
   };
 
   const junta_bytes = () => {
@@ -277,33 +296,13 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       larga_blocos();
       cortou = true;
     }
-    const fim = texto.lastIndexOf('\n') + 1;
     let i = 0;
-    while (i < fim) {
-      // Each block ends at a line end, so that it holds whole lines; a line
-      // longer than a block is cut into blocks, so that the browser lays out
-      // only the part on screen.  Long lines wrap anyway: the cut only moves
-      // one wrap.
-      let corte = texto.lastIndexOf('\n', Math.min(fim, i + tamanho_bloco) - 1) + 1;
-      if (corte <= i) corte = Math.min(fim, i + tamanho_bloco);
-      sela(texto.slice(i, corte));
-      i = corte;
-    }
-    // The open line is cut into blocks too, so that it never grows past
-    // one: a line with no end for megabytes (an insertion into an empty
-    // tree and a removal of a leaf print none) would otherwise be laid out
-    // whole at every update.  A cut falls just after a prompt when one
-    // is near, so that a lit stretch rarely straddles two blocks.
-    while (texto.length - i > tamanho_bloco) {
-      const ate = i + tamanho_bloco;
-      const metade = i + tamanho_bloco / 2;
-      // Looked for in the block's second half only, never further back.
-      const prompt = texto.slice(metade, ate).lastIndexOf(': ');
-      const corte = prompt >= 0 ? metade + prompt + 2 : ate;
+    for (const corte of corta_em_pecas(texto)) {
       sela(texto.slice(i, corte));
       i = corte;
     }
     aberto = texto.slice(i);
+    recorta();
     linha_aberta.textContent = aberto;
     if (cortou) {
       cortou = false;
@@ -329,6 +328,23 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     const alvo = marca.getBoundingClientRect();
     if (alvo.top >= caixa.top && alvo.bottom <= caixa.bottom) return;
     rola_para(elemento.scrollTop + alvo.top - caixa.top - (caixa.height - alvo.height) / 2);
+  };
+
+  const esvazia = (ate) => {
+    marca = null;
+    saltos = [{ de: 0, mais: 0 }];
+    do_programa = ate;
+    na_pagina = ate;
+    liberado = ate;
+    descartados = ate;
+    pendente = [];
+    usados = 0;
+    pendentes_tamanho = 0;
+    aberto = '';
+    larga_blocos();
+    perto.disconnect();
+    linha_aberta = document.createElement('span');
+    interior.replaceChildren(linha_aberta);
   };
 
   const agenda = () => {
@@ -428,9 +444,10 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     },
     // Takes the text back to what it was when the program had written `ate`
     // bytes, before any line echoed there: a step back.  What goes is
-    // forgotten; the caller writes it again to go forward.
+    // forgotten; the caller writes it again to go forward.  Says whether it
+    // could: text dropped from the start cannot come back (see `recomeca`).
     recua(ate) {
-      if (ate >= do_programa) return;
+      if (ate >= do_programa) return true;
       mostra(true);
       apaga_marca();
       let salto = 0;
@@ -440,6 +457,7 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
           break;
         }
       }
+      if (ate + salto < descartados) return false;
       saltos = saltos.filter((s) => s.de < ate || s.de === 0);
       if (saltos.length === 0 || saltos[0].de !== 0) saltos.unshift({ de: 0, mais: 0 });
       if (ate === 0) saltos = [{ de: 0, mais: 0 }];
@@ -475,31 +493,42 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       na_pagina = ate;
       liberado = ate;
       pede_fim();
+      return true;
     },
-    // Puts everything written so far, and not held, into the page now.
+    // Puts everything written so far, and not held, into the page now: a
+    // state at rest is set once the console shows all it stands for.
     atualiza() {
-      mostra();
+      mostra(true);
     },
     limpa() {
-      marca = null;
-      saltos = [{ de: 0, mais: 0 }];
-      do_programa = 0;
-      na_pagina = 0;
-      liberado = 0;
-      descartados = 0;
-      pendente = [];
-      usados = 0;
-      pendentes_tamanho = 0;
-      aberto = '';
-      larga_blocos();
-      perto.disconnect();
-      linha_aberta = document.createElement('span');
-      interior.replaceChildren(linha_aberta);
+      esvazia(0);
       seguindo = true;
+      pede_fim();
+    },
+    // Empties the console, to go on as if the program had written `ate`
+    // bytes and all of them had been dropped: a position whose earlier
+    // output is no longer kept, or more than the console keeps.  Says so.
+    recomeca(ate) {
+      esvazia(ate);
+      if (ate > 0) ao_cortar();
       pede_fim();
     },
     elemento,
   };
+}
+
+// Drops the first `n` characters of the element's text, in whichever of its
+// text nodes they lie.
+function apara_inicio(elemento, n) {
+  const andador = document.createTreeWalker(elemento, NodeFilter.SHOW_TEXT);
+  const vazios = [];
+  for (let no = andador.nextNode(); no && n > 0; no = andador.nextNode()) {
+    const tira = Math.min(n, no.data.length);
+    no.deleteData(0, tira);
+    n -= tira;
+    if (no.data.length === 0) vazios.push(no);
+  }
+  for (const no of vazios) no.remove();
 }
 
 // Wraps the characters from `desde` to `ate` of the element's text in a

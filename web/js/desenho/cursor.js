@@ -18,6 +18,7 @@
 import { timeout } from 'd3-timer';
 import { mensagem_de } from '../nucleo/modelo.js';
 import { explica, pausas_ms } from './passos.js';
+import { limite_console } from '../console/console.js';
 
 export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_passagem = () => {} }) {
   let traco = null;
@@ -47,11 +48,23 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
   // --- the views ---------------------------------------------------------------
 
   // The console: the output up to byte `ate`, with the typed lines within,
-  // and, at the live end of a typed session, the line typed after it.
+  // and, at the live end of a typed session, the line typed after it.  The
+  // console goes on from what it shows, or steps back in it; when what it
+  // needs is no longer there (dropped from its start, or from the trace's),
+  // or it would keep only the end of the stretch to add, it starts again
+  // from the first byte it can show: what stands then is the end of the
+  // output, as much of it as the trace keeps.
   function mostra_console(ate, eco_fim) {
-    if (ate < mostrado.ate || (ate === mostrado.ate && !eco_fim && mostrado.ecos > traco.ecos_antes(ate))) {
-      tela.recua(ate);
-      mostrado = { ate, ecos: traco.ecos_antes(ate) };
+    const ecos_ate = traco.ecos_antes(ate);
+    let de_novo = false;
+    if (ate < mostrado.ate || (ate === mostrado.ate && !eco_fim && mostrado.ecos > ecos_ate)) {
+      if (tela.recua(ate)) mostrado = { ate, ecos: ecos_ate };
+      else de_novo = true;
+    }
+    const desde = Math.max(traco.inicio_saida, ate - limite_console);
+    if (de_novo || mostrado.ate < desde) {
+      tela.recomeca(desde);
+      mostrado = { ate: desde, ecos: traco.ecos_antes(desde) };
     }
     const { pedacos, ecos } = traco.trecho(mostrado.ate, ate, mostrado.ecos, eco_fim);
     for (const p of pedacos) {
@@ -145,7 +158,12 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
 
   // Plays the frames of command `kk`, from its first to its last.
   function toca(kk) {
-    const n = quadros(kk)?.length ?? 1;
+    // A command not held is shown done once brought back, as any move to it.
+    if (!quadros(kk)) {
+      vai(kk, 'fim');
+      return;
+    }
+    const n = quadros(kk).length;
     if (pausa === 0 || n === 1) {
       k = kk;
       j = n - 1;

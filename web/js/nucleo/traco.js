@@ -23,7 +23,7 @@ import { cria_respiro } from './respiro.js';
 export const orcamento_padrao = 8 * 1024 * 1024;
 // The output kept for bringing the console back; the console itself shows
 // no more than 16 MiB.
-const maior_saida = 32 * 1024 * 1024;
+export const maior_saida_padrao = 32 * 1024 * 1024;
 const fim_da_entrada = -1;
 const tamanho_bloco = 64 * 1024;
 
@@ -104,7 +104,7 @@ function nomeia_percurso(numeros, nomes) {
 }
 
 // `le_percurso(maximo)` and `tira_relatos()` are the session's (motor.js).
-export function cria_traco({ orcamento = orcamento_padrao } = {}) {
+export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_saida_padrao } = {}) {
   const entradas = [];
   const nomes = cria_nomes();
   let guardados = 0;
@@ -116,7 +116,6 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
   // allocation of their own.
   let partes = [];
   let descartado = 0;       // output bytes no longer kept, from the start
-  let tamanho_partes = 0;
   const ecos = [];          // { pos, texto }: a typed line, after `pos` output bytes
   const ouvintes = [];
   let memo = { k: -1, quadros: null };
@@ -139,23 +138,26 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
   };
 
   return {
-    // The engine's output, as it comes (copied).
+    // The engine's output, as it comes (copied).  The blocks start at
+    // multiples of their size and the start kept is the last `maior_saida`
+    // bytes exactly, so that what is kept never depends on how the output
+    // came in pieces.
     escreve(bytes) {
       if (bytes.length === 0) return;
-      let ultima = partes[partes.length - 1];
-      if (!ultima || ultima.n + bytes.length > ultima.buf.length) {
-        ultima = { de: fim_saida, buf: new Uint8Array(Math.max(tamanho_bloco, bytes.length)), n: 0 };
-        partes.push(ultima);
+      for (let i = 0; i < bytes.length;) {
+        let ultima = partes[partes.length - 1];
+        if (!ultima || ultima.n === ultima.buf.length) {
+          ultima = { de: fim_saida, buf: new Uint8Array(tamanho_bloco), n: 0 };
+          partes.push(ultima);
+        }
+        const n = Math.min(bytes.length - i, ultima.buf.length - ultima.n);
+        ultima.buf.set(bytes.subarray(i, i + n), ultima.n);
+        ultima.n += n;
+        fim_saida += n;
+        i += n;
       }
-      ultima.buf.set(bytes, ultima.n);
-      ultima.n += bytes.length;
-      fim_saida += bytes.length;
-      tamanho_partes += bytes.length;
-      while (partes.length > 1 && tamanho_partes - partes[0].n > maior_saida) {
-        tamanho_partes -= partes[0].n;
-        descartado = partes[1].de;
-        partes.shift();
-      }
+      descartado = Math.max(0, fim_saida - maior_saida);
+      while (partes.length > 1 && partes[0].de + partes[0].n <= descartado) partes.shift();
       avisa();
     },
     // A line the learner typed, echoed after the output so far.
@@ -216,6 +218,10 @@ export function cria_traco({ orcamento = orcamento_padrao } = {}) {
     },
     get fim_saida() {
       return fim_saida;
+    },
+    // The first output byte still kept.
+    get inicio_saida() {
+      return descartado;
     },
     entrada: (k) => entradas[k],
     // Whether position k's trees and reports are held.

@@ -145,6 +145,45 @@ test('output kept in blocks comes back exact over any stretch', async () => {
   }
 });
 
+test('a trace keeps exactly the last bytes of the output it may, however the output came in pieces', async () => {
+  const linhas = [];
+  for (let i = 0; i < 3000; i++) linhas.push(i % 3 === 2 ? `d ${(i * 7919) % 50_000}\n` : `i ${(i * 7919) % 50_000}\n`);
+  linhas.push('m\n');
+  const entrada = Buffer.from(linhas.join(''));
+  const esperado = executa_nativo(entrada);
+  const proximo = gerador(11);
+  const cortes = {
+    'one piece': () => esperado.length,
+    'a byte at a time': () => 1,
+    'pieces of 64 KiB and one more byte': () => 64 * 1024 + 1,
+    'random pieces': () => 1 + (proximo() % 40_000),
+  };
+  for (const maior_saida of [100_000, 64 * 1024, 3 * 64 * 1024 + 17, esperado.length - 1, esperado.length]) {
+    for (const [nome, corte] of Object.entries(cortes)) {
+      const traco = cria_traco({ maior_saida });
+      for (let pos = 0; pos < esperado.length;) {
+        const n = Math.min(corte(), esperado.length - pos);
+        traco.escreve(esperado.subarray(pos, pos + n));
+        pos += n;
+      }
+      const onde = `${nome}, keeping ${maior_saida}`;
+      const inicio = Math.max(0, esperado.length - maior_saida);
+      assert.equal(traco.inicio_saida, inicio, onde);
+      assert.ok(junta(traco.trecho(0, esperado.length, 0).pedacos).equals(esperado.subarray(inicio)), onde);
+      for (let n = 0; n < 20; n++) {
+        const de = proximo() % esperado.length;
+        const ate = de + (proximo() % (esperado.length - de + 1));
+        const { pedacos } = traco.trecho(de, ate, 0);
+        assert.ok(junta(pedacos).equals(esperado.subarray(Math.min(ate, Math.max(de, inicio)), ate)), `${onde}: ${de}..${ate}`);
+      }
+    }
+  }
+  // The engine's own pieces keep the same.
+  const { traco } = await traca(entrada, { maior_saida: 100_000 });
+  assert.equal(traco.inicio_saida, esperado.length - 100_000);
+  assert.ok(junta(traco.trecho(0, traco.fim_saida, 0).pedacos).equals(esperado.subarray(esperado.length - 100_000)));
+});
+
 test('typed lines come back where they were typed, and only up to the point asked for', () => {
   const traco = cria_traco();
   traco.escreve(Buffer.from('abc: '));
