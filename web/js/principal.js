@@ -133,6 +133,18 @@ retomada = cria_retomada({
   aviso,
   alheia: e_da_pratica,
   ao_recusar: (bytes) => roteiro.oferece(bytes),
+  cursor,
+  // The drawing's controls are kept with the session, and set back with it.
+  controles: {
+    le: () => ({
+      passo_a_passo: chave_passo.getAttribute('aria-checked') === 'true',
+      velocidade: Number(el('velocidade').value),
+    }),
+    aplica: ({ passo_a_passo, velocidade }) => {
+      define_passo_a_passo(passo_a_passo);
+      define_velocidade(velocidade);
+    },
+  },
 });
 
 // --- Praticar ---------------------------------------------------------------
@@ -226,12 +238,15 @@ cria_apostila({
 
 // --- the drawing's controls -------------------------------------------------
 
-chave_passo.addEventListener('click', () => {
-  const ligado = chave_passo.getAttribute('aria-checked') !== 'true';
+function define_passo_a_passo(ligado) {
   chave_passo.setAttribute('aria-checked', String(ligado));
   if (ligado) principal.dataset.passoAPasso = '';
   else delete principal.dataset.passoAPasso;
   cursor.define_passo_a_passo(ligado);
+}
+chave_passo.addEventListener('click', () => {
+  define_passo_a_passo(chave_passo.getAttribute('aria-checked') !== 'true');
+  retomada.guarda();
 });
 
 // Keys step the lesson (or a typed session held in step mode) from anywhere
@@ -269,11 +284,15 @@ document.addEventListener('keydown', (evento) => {
 
 const velocidade = el('velocidade');
 const nomes_velocidade = ['muito lenta', 'lenta', 'média', 'rápida', 'sem pausa'];
-velocidade.addEventListener('input', () => {
-  const i = Number(velocidade.value);
+function define_velocidade(i) {
+  velocidade.value = String(i);
   velocidade.setAttribute('aria-valuetext', nomes_velocidade[i]);
   reprodutor.define_pausa(pausas_ms[i]);
   cursor.define_pausa(pausas_ms[i]);
+}
+velocidade.addEventListener('input', () => {
+  define_velocidade(Number(velocidade.value));
+  retomada.guarda();
 });
 
 el('aproximar').addEventListener('click', () => desenho.amplia(1.25));

@@ -174,7 +174,7 @@ describe('a lesson link opens the lesson at its step', () => {
         const figura = await prepara(original.pagina);
         const esperado = await na_tela(original.pagina);
         const endereco = await copia_link(original.pagina);
-        assert.match(new URL(endereco).hash, /^#aula=[A-Za-z0-9_-]+&passo=(\d+|fim)(&etapa=\d+)?$/);
+        assert.match(new URL(endereco).hash, /^#aula=[A-Za-z0-9_-]+&passo=(\d+|fim)(&etapa=\d+)?(&passo_a_passo=[01])?(&velocidade=\d)?$/);
         if (figura) console.log(`# link to ${figura}: ${endereco.length - endereco_base.length} characters after the page's address`);
         copia = await abre_endereco(endereco);
         await espera_igual(copia.pagina, esperado, nome);
@@ -306,6 +306,216 @@ describe('a reload or a return rebuilds the session', () => {
   });
 });
 
+// --- the step on screen, step mode and speed ---------------------------------------------
+
+// A lesson whose third command is a double rotation: several steps.
+const licao_rotacao = 'i 30\ni 10\ni 20\nm\n';
+const chave_passo = (pagina) => pagina.getByRole('switch', { name: 'Passo a passo' });
+const velocidade_da = (pagina) => pagina.getByRole('slider', { name: 'Velocidade' });
+const cursor_de = (pagina) => pagina.locator('main#principal').getAttribute('data-cursor');
+
+// Moves the speed slider with the keyboard, as a person does.
+async function define_velocidade(pagina, posicao) {
+  const controle = velocidade_da(pagina);
+  await controle.focus();
+  await controle.press('Home');
+  for (let i = 0; i < posicao; i++) await controle.press('ArrowRight');
+  assert.equal(await controle.inputValue(), String(posicao));
+}
+
+async function liga_passo_a_passo(pagina) {
+  await chave_passo(pagina).click();
+  assert.equal(await chave_passo(pagina).getAttribute('aria-checked'), 'true');
+}
+
+// The controls and the position, besides what na_tela reads.
+const controles_de = async (pagina) => ({
+  passo_a_passo: await chave_passo(pagina).getAttribute('aria-checked'),
+  velocidade: await velocidade_da(pagina).inputValue(),
+  cursor: await cursor_de(pagina),
+});
+
+// A key pressed from outside any text field, as a presenter's clicker does.
+async function tecla(pagina, nome) {
+  await pagina.evaluate(() => document.activeElement?.blur());
+  await pagina.keyboard.press(nome);
+}
+
+// Waits until the cursor stands somewhere else than `antes`.
+const espera_mover = (pagina, antes) => pagina.waitForFunction(
+  (a) => document.getElementById('principal').dataset.cursor !== a, antes, { timeout: espera_longa });
+
+const espera_parado = (pagina) => pagina.waitForFunction(
+  () => document.querySelector('svg.arvore')?.getAttribute('aria-busy') === 'false' &&
+    ['pausa', 'aguardando', 'encerrada'].includes(document.getElementById('principal').dataset.estado),
+  null, { timeout: espera_longa });
+
+// Opens licao_rotacao and steps it to command `k`, at full pace.
+async function abre_licao_rotacao(pagina, k) {
+  await define_velocidade(pagina, 4);
+  await roteiro_da(pagina).fill(licao_rotacao);
+  await anda(pagina, k);
+}
+
+describe('the step on screen, step mode and speed survive a link and a reload', () => {
+  test('a link copied while a command plays holds the command done', async () => {
+    const original = await abre_pagina(navegador());
+    let copia;
+    try {
+      const { pagina } = original;
+      await abre_licao_rotacao(pagina, 2);
+      // Slow, so that the rotation is still playing when the link is copied.
+      await define_velocidade(pagina, 0);
+      await botao(pagina, 'Próximo').click();
+      await pagina.waitForFunction(() => document.querySelector('svg.arvore')?.getAttribute('aria-busy') === 'true' &&
+        document.getElementById('principal').dataset.cursor.startsWith('3.'), null, { timeout: espera_longa });
+      const endereco = await copia_link(pagina);
+      assert.equal(await pagina.locator('svg.arvore').getAttribute('aria-busy'), 'true',
+        'the rotation was still playing once the link was copied');
+      assert.match(new URL(endereco).hash, /^#aula=[A-Za-z0-9_-]+&passo=3&velocidade=0$/);
+      const guardado = await pagina.evaluate(() => JSON.parse(sessionStorage.getItem('avl.estado')));
+      assert.deepEqual([guardado.passo, guardado.etapa], [3, null], 'the tab keeps the command done');
+      await espera_parado(pagina);
+      const esperado = await na_tela(pagina);
+      copia = await abre_endereco(endereco);
+      await espera_igual(copia.pagina, esperado, 'the link');
+      assert.deepEqual(await controles_de(copia.pagina), await controles_de(pagina));
+      // The next key goes on to the next command, in both.
+      await botao(pagina, 'Próximo').click();
+      await tecla(copia.pagina, 'PageDown');
+      await espera_parado(pagina);
+      await espera_igual(copia.pagina, await na_tela(pagina), 'one command on');
+      confere_sem_erros(original.erros);
+      confere_sem_erros(copia.erros);
+    } finally {
+      await original.contexto.close();
+      await copia?.contexto.close();
+    }
+  });
+
+  test('a typed session held at a step in step mode: its link and a reload rebuild that step', async () => {
+    const original = await abre_pagina(navegador());
+    let copia;
+    try {
+      const { pagina } = original;
+      await define_velocidade(pagina, 4);
+      await digita_e_confere(pagina, ['i 30', 'i 10']);
+      await liga_passo_a_passo(pagina);
+      await digita(pagina, 'i 20');
+      // Step mode stops at the new command's first step.
+      await pagina.waitForFunction(() => document.getElementById('principal').dataset.cursor === '3.0', null,
+        { timeout: espera_longa });
+      const esperado = await na_tela(pagina);
+      const controles = await controles_de(pagina);
+      const endereco = await copia_link(pagina);
+      assert.match(new URL(endereco).hash, /^#digitado=[A-Za-z0-9_-]+&passo=3&etapa=0&velocidade=4$/);
+      copia = await abre_endereco(endereco);
+      await espera_igual(copia.pagina, esperado, 'the link');
+      assert.deepEqual(await controles_de(copia.pagina), controles, 'the link');
+      await copia.pagina.reload();
+      await espera_igual(copia.pagina, esperado, 'the link, reloaded');
+      assert.deepEqual(await controles_de(copia.pagina), controles, 'the link, reloaded');
+      // Both go on to the next step.
+      for (const p of [pagina, copia.pagina]) await tecla(p, 'PageDown');
+      await pagina.waitForFunction(() => document.getElementById('principal').dataset.cursor === '3.1', null,
+        { timeout: espera_longa });
+      await espera_igual(copia.pagina, await na_tela(pagina), 'one step on');
+      assert.equal(await cursor_de(copia.pagina), '3.1');
+      confere_sem_erros(original.erros);
+      confere_sem_erros(copia.erros);
+    } finally {
+      await original.contexto.close();
+      await copia?.contexto.close();
+    }
+  });
+
+  test('a reload mid-rotation keeps step mode, the speed and the step, and the next key shows the next step', async () => {
+    const { contexto, pagina, erros } = await abre_pagina(navegador());
+    try {
+      await abre_licao_rotacao(pagina, 2);
+      await liga_passo_a_passo(pagina);
+      await botao(pagina, 'Próximo').click();
+      await pagina.waitForFunction(() => document.getElementById('principal').dataset.cursor === '3.0', null,
+        { timeout: espera_longa });
+      await botao(pagina, 'Próximo').click();
+      await pagina.waitForFunction(() => document.getElementById('principal').dataset.cursor === '3.1', null,
+        { timeout: espera_longa });
+      const esperado = await na_tela(pagina);
+      const controles = await controles_de(pagina);
+      await pagina.reload();
+      await espera_igual(pagina, esperado, 'after the reload');
+      assert.deepEqual(await controles_de(pagina), controles, 'after the reload');
+      await tecla(pagina, 'PageDown');
+      await espera_mover(pagina, '3.1');
+      assert.equal(await cursor_de(pagina), '3.2', 'the next step of the rotation');
+      confere_sem_erros(erros);
+    } finally {
+      await contexto.close();
+    }
+  });
+});
+
+describe('a hostile record in the tab is never followed', () => {
+  // What a lesson at 3.1, step mode on and full pace, keeps, with one field
+  // changed; then what the page opens at, and what its notice says.
+  const assentado_em = (k) => new RegExp(`comando ${k} de 4 · etapa (\\d+) de \\1\\b`);
+  const casos = [
+    ['a step that is a word', { etapa: 'x' }, assentado_em(3), /não valia.*etapa/],
+    ['a step of 1.5', { etapa: 1.5 }, assentado_em(3), /não valia.*etapa/],
+    ['a negative step', { etapa: -1 }, assentado_em(3), /não valia.*etapa/],
+    ['a step past the command', { etapa: 99 }, assentado_em(3), /não valia.*passa do fim do comando 3/],
+    ['a command that is a word', { passo: 'x' }, /comando 0 de 4/, /não valia.*passo/],
+    ['a command past the lesson', { passo: 99, etapa: null }, /comando 4 de 4 .*fim do roteiro/, /não valia.*passa do fim da aula/],
+    ['a huge command', { passo: 1e300 }, /comando 0 de 4/, /não valia.*passo/],
+    ['a speed past the slider', { velocidade: 9 }, /comando 3 de 4 · etapa 2 de/, /não valia.*velocidade/],
+    ['no type', { tipo: undefined }, null, /não pôde ser lida/],
+  ];
+  for (const [nome, troca, contador, aviso] of casos) {
+    test(nome, async () => {
+      const { contexto, pagina, erros } = await abre_pagina(navegador());
+      try {
+        await abre_licao_rotacao(pagina, 2);
+        await liga_passo_a_passo(pagina);
+        await botao(pagina, 'Próximo').click();
+        await botao(pagina, 'Próximo').click();
+        await pagina.waitForFunction(() => document.getElementById('principal').dataset.cursor === '3.1', null,
+          { timeout: espera_longa });
+        await pagina.evaluate((t) => {
+          const registro = JSON.parse(sessionStorage.getItem('avl.estado'));
+          sessionStorage.setItem('avl.estado', JSON.stringify({ ...registro, ...t }));
+        }, troca);
+        await pagina.reload();
+        await pagina.locator('#aviso').filter({ hasText: aviso }).waitFor({ timeout: espera_longa });
+        if (contador) {
+          await espera_contador(pagina, contador);
+          // The lesson goes on from there.
+          await tecla(pagina, 'PageUp');
+          await espera_parado(pagina);
+          assert.doesNotMatch(await pagina.locator('#progresso-aula').textContent(), /NaN|undefined/);
+        } else {
+          await espera_console(pagina, banner + prompt, { estado: 'aguardando' });
+          await digita_e_confere(pagina, ['i 1', 'm']);
+        }
+        assert.doesNotMatch(await pagina.locator('#aviso').textContent(), /motor parou/);
+        confere_sem_erros(erros);
+      } finally {
+        await contexto.close();
+      }
+    });
+  }
+
+  test('a link to a command past the lesson opens at its end, and says so', async () => {
+    const { contexto, pagina, erros } = await abre_endereco(`${endereco_base}#${hash_de(licao_rotacao)}&passo=40&etapa=2`);
+    try {
+      await espera_contador(pagina, /comando 4 de 4 .*fim do roteiro/);
+      await pagina.locator('#aviso').filter({ hasText: /não valia.*passa do fim da aula/ }).waitFor({ timeout: espera_longa });
+      confere_sem_erros(erros);
+    } finally {
+      await contexto.close();
+    }
+  });
+});
+
 // --- damaged and hostile links ---------------------------------------------------------
 
 describe('a link that cannot be read gives a fresh session and says so', () => {
@@ -329,6 +539,8 @@ describe('a link that cannot be read gives a fresh session and says so', () => {
     ['a field the page does not know', 'roteiro=y1Qw4cpU0OXKVLDkyuVK4wIA'],
     ['the same field twice', `${boa}&${boa}`],
     ['a step that is no number', `${boa}&passo=-3`],
+    ['a speed past the slider', `${boa}&passo=1&velocidade=9`],
+    ['step mode neither on nor off', `${boa}&passo=1&passo_a_passo=sim`],
     ['bytes after the compressed stream', `${boa}AAAAAAAA`],
     ['a deflate bomb of 1 GiB', bomba],
     ['10 MB', `aula=${'A'.repeat(10_000_000)}`, false],

@@ -5,7 +5,14 @@
 //                             after command k; passo=fim: run whole (Executar)
 //   #aula=<bytes>&passo=<k>&etapa=<j>
 //                             held at step j (from 0) of command k
-//   #digitado=<bytes>         the lines typed in Entrada, each ended by LF
+//   #digitado=<bytes>         the lines typed in Entrada, each ended by LF,
+//                             the session at its end
+//   #digitado=<bytes>&passo=<k>[&etapa=<j>]
+//                             held at command k (and step j), short of its end
+//
+// Either may go on with &passo_a_passo=<0|1> and &velocidade=<0..4>, the
+// drawing's controls, where they are not what reading supposes: step mode on
+// only at a step within a command, and the middle speed (registro_tela.js).
 //
 // <bytes> is the input compressed as raw deflate (the browser's own
 // CompressionStream) and written in base64url.  Reading a link checks every
@@ -15,6 +22,7 @@
 // the engine: nothing in a link is run, evaluated or put in as markup.
 
 import { cria_respiro } from '../nucleo/respiro.js';
+import { escreve_parametros, le_parametros } from './registro_tela.js';
 
 export const limite_descompactado = 16 * 1024 * 1024;
 // The longest link handed out: 32 KiB characters.  Chromium opens up to
@@ -126,18 +134,15 @@ export async function descompacta(bytes, limite = limite_descompactado) {
   }
 }
 
-// The hash (without "#") for `estado`: { tipo: 'aula', bytes, passo } or
-// { tipo: 'digitado', bytes }.
+// The hash (without "#") for `estado`: { tipo: 'aula' | 'digitado', bytes }
+// with the position and controls as registro_tela.js describes them.
 export async function escreve_ligacao(estado) {
   const dados = para_base64url(await compacta(estado.bytes));
-  if (estado.tipo === 'aula') {
-    const etapa = estado.etapa !== null && estado.etapa !== undefined && estado.passo !== 'fim' ? `&etapa=${estado.etapa}` : '';
-    return `aula=${dados}&passo=${estado.passo}${etapa}`;
-  }
-  return `digitado=${dados}`;
+  return `${estado.tipo}=${dados}${escreve_parametros(estado)}`;
 }
 
-// What the hash `hash` (without "#") holds, as escreve_ligacao takes it.
+// What the hash `hash` (without "#") holds, as escreve_ligacao takes it:
+// the fields the link leaves out are left out here too.
 export async function le_ligacao(hash) {
   const campos = new Map();
   for (const parte of hash.split('&')) {
@@ -146,26 +151,14 @@ export async function le_ligacao(hash) {
     if (campos.has(nome)) throw new ErroLigacao('o link não está no formato do demonstrador');
     campos.set(nome, igual < 0 ? null : parte.slice(igual + 1));
   }
-  const nomes = [...campos.keys()].sort().join('&');
-  let tipo;
-  if (nomes === 'aula&passo' || nomes === 'aula' || nomes === 'aula&etapa&passo') tipo = 'aula';
-  else if (nomes === 'digitado') tipo = 'digitado';
-  else throw new ErroLigacao('o link não está no formato do demonstrador');
+  const tipo = campos.has('aula') ? 'aula' : 'digitado';
   const dados = campos.get(tipo);
-  if (dados === null) throw new ErroLigacao('o link não está no formato do demonstrador');
-  let passo = 0;
-  if (tipo === 'aula' && campos.has('passo')) {
-    const p = campos.get('passo');
-    if (p === 'fim') passo = 'fim';
-    else if (p !== null && /^[0-9]{1,9}$/.test(p)) passo = Number(p);
-    else throw new ErroLigacao('o passo do link não é um número');
+  if (dados === undefined || dados === null || (campos.has('aula') && campos.has('digitado'))) {
+    throw new ErroLigacao('o link não está no formato do demonstrador');
   }
-  let etapa = null;
-  if (tipo === 'aula' && campos.has('etapa')) {
-    const e = campos.get('etapa');
-    if (e === null || !/^[0-9]{1,6}$/.test(e) || passo === 'fim') throw new ErroLigacao('a etapa do link não é um número');
-    etapa = Number(e);
-  }
+  campos.delete(tipo);
+  const lido = le_parametros(tipo, campos);
+  if (lido.recusa) throw new ErroLigacao(lido.recusa);
   const bytes = await descompacta(de_base64url(dados));
-  return tipo === 'aula' ? { tipo, bytes, passo, etapa } : { tipo, bytes };
+  return { tipo, bytes, ...lido.estado };
 }

@@ -8,13 +8,15 @@
 // saved.
 
 import { ErroLigacao, escreve_ligacao, le_ligacao, recusa_ligacao } from './ligacao.js';
+import { ajusta_posicao, completa_estado, escreve_registro, le_registro } from './registro_tela.js';
 
 const codifica = new TextEncoder();
 const decodifica = new TextDecoder();
 
 // The keys in sessionStorage: the input (a lesson's bytes, one character
 // per byte, or the typed lines, each ended by LF), and a small record of
-// what it is and where it stands, with the hash it was last written to.
+// what it is and where it stands, with the drawing's controls and the hash
+// it was last written to (registro_tela.js).
 const chave_entrada = 'avl.entrada';
 const chave_estado = 'avl.estado';
 
@@ -39,9 +41,11 @@ const linhas_de = (texto) => {
 };
 
 export function cria_retomada({
-  sessoes, licoes, interativo, biblioteca, principal, botao_copiar, aviso_link, aviso, acha_licao,
+  sessoes, licoes, interativo, biblioteca, principal, botao_copiar, aviso_link, aviso, acha_licao, cursor, controles,
   alheia = () => false, ao_recusar = () => {},
 }) {
+  // `controles`: le() gives the drawing's controls as { passo_a_passo,
+  // velocidade }, and aplica(estado) sets them as `estado` has them.
   // `ao_recusar(bytes)`: a link to the session whose input is `bytes` was
   // refused, and the page offers to save that input as a file instead;
   // ao_recusar(null): the offer no longer stands.
@@ -55,13 +59,30 @@ export function cria_retomada({
   let origem = null;     // the hash the session on screen was last written to or opened from
 
   // What is on screen: { tipo: 'digitado', linhas } or { tipo: 'aula',
-  // bytes, passo }, or null.
+  // bytes }, with where it stands and the controls as registro_tela.js
+  // describes them; or null.  The position is where the cursor is going: a
+  // passage under way stands for the command it ends at.
   function na_tela() {
     const atual = sessoes.atual();
     if (!atual) return null;
-    if (atual.modo === 'interativo') return { tipo: 'digitado', linhas: atual.linhas ?? [], tamanho: atual.tamanho_linhas ?? 0 };
+    const seguida = atual.traco && cursor.traco() === atual.traco;
+    if (atual.modo === 'interativo') {
+      const destino = seguida ? cursor.destino() : null;
+      const no_fim = !destino || (destino.k >= atual.traco.tamanho - 1 && destino.j === null);
+      return {
+        tipo: 'digitado', linhas: atual.linhas ?? [], tamanho: atual.tamanho_linhas ?? 0,
+        passo: no_fim ? null : destino.k, etapa: no_fim ? null : destino.j, ...controles.le(),
+      };
+    }
     const aula = licoes.estado();
-    return aula ? { tipo: 'aula', ...aula } : null;
+    if (!aula) return null;
+    const estado = { tipo: 'aula', ...aula, ...controles.le() };
+    if (aula.passo !== 'fim' && seguida && cursor.posicao().passagem) {
+      const { k, j } = cursor.destino();
+      estado.passo = k;
+      estado.etapa = j;
+    }
+    return estado;
   }
 
   const bytes_digitados = (linhas) => codifica.encode(linhas.map((l) => `${l}\n`).join(''));
@@ -132,27 +153,40 @@ export function cria_retomada({
       }
       entrada_guardada = { fonte, tamanho };
     }
-    const registro = { tipo: estado.tipo, passo: estado.passo ?? null, etapa: estado.etapa ?? null, origem };
-    if (!grava(chave_estado, JSON.stringify(registro))) {
+    if (!grava(chave_estado, escreve_registro({ ...estado, origem }))) {
       nao_guardada('o armazenamento da aba está cheio ou desligado');
       return;
     }
     guardada();
   }
 
+  // The session kept in the tab: { estado, motivos } as le_registro reads
+  // it, the input joined to `estado`; null for none; or { recusa }.
   function le_guardado() {
+    let texto;
+    let valor;
     try {
-      const estado = JSON.parse(sessionStorage.getItem(chave_estado) ?? 'null');
-      const valor = sessionStorage.getItem(chave_entrada);
-      if (!estado || valor === null) return null;
-      if (estado.tipo === 'aula') {
-        return { tipo: 'aula', bytes: de_binario(valor), passo: estado.passo, etapa: estado.etapa ?? null, origem: estado.origem };
-      }
-      if (estado.tipo === 'digitado') return { tipo: 'digitado', linhas: linhas_de(valor), origem: estado.origem };
+      texto = sessionStorage.getItem(chave_estado);
+      valor = sessionStorage.getItem(chave_entrada);
     } catch {
-      // unreadable: start afresh
+      return null; // no storage: nothing kept
     }
-    return null;
+    if (texto === null && valor === null) return null;
+    if (valor === null) return { recusa: 'falta a entrada da sessão' };
+    const lido = le_registro(texto);
+    if (lido.recusa) return lido;
+    if (!lido.estado) return { recusa: 'falta o registro da sessão' };
+    const { estado } = lido;
+    if (estado.tipo === 'aula') estado.bytes = de_binario(valor);
+    else estado.linhas = linhas_de(valor);
+    return lido;
+  }
+
+  // What was dropped of the session rebuilt, said in the page's notice.
+  let motivos_refeita = [];
+  function avisa_refeita(motivos, de_onde) {
+    motivos_refeita = motivos;
+    if (motivos.length > 0) aviso.textContent = `Parte ${de_onde} não valia e ficou de fora: ${motivos.join('; ')}.`;
   }
 
   // --- rebuilding --------------------------------------------------------------
@@ -207,18 +241,63 @@ export function cria_retomada({
     sessoes.mostra_arvore_agora(atual);
   }
 
-  async function refaz(estado) {
+  // The typed session rebuilt (the trace `traco`) is brought to the step
+  // of `estado`, once it stands at its end.
+  async function poe_digitado_no_passo(estado, traco, motivos) {
+    if (estado.passo === null) return;
+    // The session's last commands are followed in a task of their own
+    // (cursor.js), queued before this one: the cursor moves back after it.
+    await new Promise((pronto) => setTimeout(pronto, 0));
+    if (cursor.traco() !== traco) return;
+    const posicao = ajusta_posicao(estado, { ultimo: traco.tamanho - 1, etapas: traco.quadros(estado.passo)?.length ?? null });
+    if (posicao.motivo) motivos.push(posicao.motivo);
+    if (posicao.passo !== null) cursor.vai(posicao.passo, posicao.etapa ?? 'fim');
+  }
+
+  // A lesson opened at the step of `estado` is checked once its trace gets
+  // there: past the lesson's end it stands at its end, and says so.
+  function confere_aula_no_passo(estado, traco, de_onde) {
+    if (typeof estado.passo !== 'number' || !traco) return;
+    let feito = false;
+    const confere = () => {
+      if (feito || !(traco.tamanho > estado.passo || traco.acabou)) return;
+      feito = true;
+      const ultimo = traco.tamanho - 1;
+      const posicao = ajusta_posicao(estado, {
+        ultimo: traco.acabou ? ultimo : null, etapas: traco.quadros(estado.passo)?.length ?? null,
+      });
+      if (!posicao.motivo) return;
+      // Unless the learner has moved on meanwhile.
+      if (cursor.traco() !== traco || cursor.posicao().k !== Math.min(estado.passo, ultimo)) return;
+      if (posicao.passo !== estado.passo) cursor.vai(posicao.passo, 'fim');
+      avisa_refeita([...motivos_refeita, posicao.motivo], de_onde);
+    };
+    traco.ouve(confere);
+    confere();
+  }
+
+  // Rebuilds `estado` (completa_estado's description with the input), and
+  // says what of it was dropped (`motivos`) or did not fit the session, as
+  // part of `de_onde` ("do link", "da sessão guardada").
+  async function refaz(estado, motivos = [], de_onde = 'do link') {
+    controles.aplica(estado);
+    const achados = [...motivos];
     if (estado.tipo === 'aula') {
       biblioteca.mostra(acha_licao(estado.bytes));
       refazendo = true;
       try {
-        await licoes.carrega(estado.bytes, { descricao: 'Aula do link', passo: estado.passo ?? 0, etapa: estado.etapa ?? null });
+        await licoes.carrega(estado.bytes, { descricao: 'Aula do link', passo: estado.passo, etapa: estado.etapa });
       } finally {
         refazendo = false;
       }
+      avisa_refeita(achados, de_onde);
+      confere_aula_no_passo(estado, sessoes.atual()?.traco, de_onde);
     } else {
       biblioteca.mostra(-1);
       await refaz_digitado(estado.linhas ?? linhas_de(decodifica.decode(estado.bytes)));
+      const atual = sessoes.atual();
+      if (atual?.modo === 'interativo' && atual.traco) await poe_digitado_no_passo(estado, atual.traco, achados);
+      avisa_refeita(achados, de_onde);
     }
     guarda();
   }
@@ -242,7 +321,7 @@ export function cria_retomada({
       return;
     }
     origem = hash;
-    await refaz(estado);
+    await refaz(completa_estado(estado));
   }
 
   // Copies a link that rebuilds what is on screen; it also stays in the
@@ -297,18 +376,23 @@ export function cria_retomada({
     // On load: a link opened anew is rebuilt; after a reload or a return,
     // the session kept in the tab, which may have gone past the link.
     async restaura() {
-      const guardado = le_guardado();
+      let guardado = le_guardado();
       lida = true;
+      if (guardado?.recusa) {
+        esquece_guardado();
+        aviso.textContent = `A sessão guardada nesta aba não pôde ser lida: ${guardado.recusa}. A página abriu uma sessão nova.`;
+        guardado = null;
+      }
       const hash = location.hash.slice(1);
       if (alheia(hash)) return;
       const navegacao = performance.getEntriesByType('navigation')[0]?.type;
-      if (hash !== '' && (navegacao === 'navigate' || !guardado || guardado.origem !== hash)) {
+      if (hash !== '' && (navegacao === 'navigate' || !guardado || guardado.estado.origem !== hash)) {
         await abre_ligacao(hash);
         return;
       }
       if (!guardado) return;
-      origem = guardado.origem ?? null;
-      await refaz(guardado);
+      origem = guardado.estado.origem;
+      await refaz(guardado.estado, guardado.motivos, 'da sessão guardada nesta aba');
     },
     guarda,
     // The lines typed in the typed session on screen, or null when the

@@ -290,6 +290,18 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
     },
     traco: () => traco,
     posicao,
+    // Where the position is going: { k, j }, j null once the command is
+    // done.  During a passage that is its last frame, and while a step is
+    // being brought back the step asked for; the frames on the way are
+    // never where the page stands.
+    destino() {
+      if (fila.length > 0) {
+        const [dk, dj] = fila[fila.length - 1];
+        return { k: dk, j: dj === final_de(dk) ? null : dj };
+      }
+      if (pedido !== null) return { k: pedido.k, j: pedido.j === 'fim' ? null : pedido.j };
+      return { k, j: traco && j !== final_de(k) ? j : null };
+    },
     proximo,
     anterior,
     vai,
