@@ -114,6 +114,7 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
   // at full pace or when too many wait, it goes straight to the newest tree
   // (the queue always ends with a command's final frame); and it yields
   // after each frame, so that no task holds the browser for long.
+  const ao_parar = []; // who waits for the queue to be shown
   const toca = async () => {
     tocando = true;
     desenho.ocupado(true);
@@ -132,6 +133,7 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
     }
     tocando = false;
     desenho.ocupado(false);
+    for (const parou of ao_parar.splice(0)) parou();
     ao_mudar();
   };
 
@@ -188,6 +190,8 @@ export function cria_reprodutor({ desenho, tela, ao_mudar = () => {} }) {
     },
     esperando: () => espera !== null,
     ocupado: () => tocando,
+    // Resolves once the queue has been shown to its end.
+    parado: () => (tocando ? new Promise((parou) => ao_parar.push(parou)) : Promise.resolve()),
     define_passo_a_passo(ligado) {
       passo_a_passo = ligado;
       tela.segura(ligado);
