@@ -13,12 +13,12 @@
 import { eh_tipo, executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exercicio, tipos } from './exercicios.js';
 import { monta_roteiro, nenhum } from './perguntas.js';
 import { avalia, escreve_retorno, normaliza_lista } from './retorno.js';
-import { vazio } from '../nucleo/sessoes.js';
 import { cria_painel } from './painel.js';
 import { procura_alvo } from './alvos.js';
 import { cria_botao, cria_ida_ao_desenho, liga_controles } from './controles.js';
 import { cria_rotacao_mao } from './rotacao_mao.js';
 import { cria_guarda } from './guarda.js';
+import { cria_fonte_exercicio } from './fonte_exercicio.js';
 import { aviso_retomada, escolhe_sem_dica } from './registro.js';
 
 export { resume_progresso } from './painel.js';
@@ -55,7 +55,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   let ativo = false;
   let pedidos = 0;      // each exercise opened; an older one stops at its next step
   let minha = null;     // the page's session that runs the exercise
-  let atual = null;     // { ex, pontos: { certas, feitas } }
+  let atual = null;     // { ex, nome, operacao, bytes, numero }
 
   for (const [t, nome] of tipos) {
     const op = document.createElement('option');
@@ -279,37 +279,18 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     // grows: it leaves this exercise out until the end.
     painel.esconde(sem_dica.checked && !revisao ? nome : null, ex.tipo_real);
     painel.mostra();
-    atual = { ex, nome, operacao, bytes: codifica.encode(`${texto_roteiro}\n`), pontos: { certas: 0, feitas: 0 }, numero: 0 };
+    atual = { ex, nome, operacao, bytes: codifica.encode(`${texto_roteiro}\n`), numero: 0 };
     history.replaceState(history.state, '', `#${prefixo}${nome}`);
     escreve_enunciado();
 
     // The page's session: the lesson at once, then the operation when the
-    // questions let it go.  The console shows the operation's output only
-    // as far as the step on screen.
+    // questions let it go (fonte_exercicio.js).
     const construir = ex.tipo_real === 'construir';
-    let resta = codifica.encode(ex.linhas.map((l) => `${l}\n`).join(''));
-    const operacao_bytes = codifica.encode(construir ? `${ex.sequencia.join('\n')}\nm\n` : `${ex.operacao}\n`);
-    let fase = 'licao';
-    let base = 0;
-    let pronta;
-    const licao_feita = new Promise((r) => { pronta = r; });
-    let solta;
-    const operacao_solta = new Promise((r) => { solta = r; });
-    const fonte = async (tamanho, sessao) => {
-      if (sessao.abandonada) return vazio;
-      if (resta.length === 0 && fase === 'licao') {
-        fase = 'operacao';
-        base = tela.escritos();
-        pronta();
-        await operacao_solta;
-        if (sessao.abandonada) return vazio;
-        resta = operacao_bytes;
-      }
-      const n = Math.min(tamanho, resta.length);
-      const pedaco = resta.subarray(0, n);
-      resta = resta.subarray(n);
-      return pedaco;
-    };
+    const { fonte, licao_feita, solta, base: base_de } = cria_fonte_exercicio(
+      codifica.encode(ex.linhas.map((l) => `${l}\n`).join('')),
+      codifica.encode(construir ? `${ex.sequencia.join('\n')}\nm\n` : `${ex.operacao}\n`),
+      () => tela.escritos(),
+    );
     const sessao = await sessoes.nova_sessao({ fonte, modo: 'praticar', silencioso: true });
     preparado();
     if (!vale()) return;
@@ -323,6 +304,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     entrada.disabled = true;
     await licao_feita;
     if (!vale()) return;
+    const base = base_de();
     solta_se = solta;
     if (!construir) {
       tela.segura(true);
@@ -342,7 +324,6 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     // opened and left) resumes at the try it had reached.
     const pula = revisao ? 0 : antes.respondidas;
     const pendente = revisao ? null : antes.pendente;
-    atual.pontos = { certas: antes.certas, feitas: antes.feitas };
     avisos.push(aviso_retomada(antes, pula, revisao));
     retorno.textContent = avisos.filter((a) => a !== '').join(' ');
     let numero = 0;
@@ -380,7 +361,8 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     await espera_desenho();
     if (!vale()) return;
     if (!construir) tela.segura(false);
-    const { certas, feitas } = atual.pontos;
+    // The score is the record's: in a review, what was counted before.
+    const { certas, feitas } = painel.situacao(nome);
     placar.textContent = (construir
       ? `Fim do exercício: ${certas} de ${feitas} pontos, um por rotação e por nó que sobe, e um pela pré-ordem.`
       : `Fim do exercício: ${certas} de ${feitas} perguntas certas na primeira tentativa.`) +
@@ -415,11 +397,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
         contado = true;
         painel.anota_equivoco(equivoco);
       }
-      if (revisao) return;
-      if (painel.anota(atual.nome, numero - 1, atual.ex.tipo_real, { certo, ultima, equivoco: contado })) {
-        atual.pontos.feitas++;
-        if (certo) atual.pontos.certas++;
-      }
+      if (!revisao) painel.anota(atual.nome, numero - 1, atual.ex.tipo_real, { certo, ultima, equivoco: contado });
     };
     for (let tentativa = pendente ? pendente.tentativas + 1 : 1; ; tentativa++) {
       mostra_placar(numero);
@@ -452,7 +430,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   // How many questions there are is not shown: a double rotation has more
   // of them, and the count would give it away.
   function mostra_placar(numero) {
-    const { certas, feitas } = atual.pontos;
+    const { certas, feitas } = painel.situacao(atual.nome);
     placar.textContent = `Pergunta ${numero}. Acertos na primeira tentativa: ${certas} de ${feitas}.`;
   }
 

@@ -11,6 +11,7 @@ import {
 } from '../../js/praticar/registro.js';
 import { progresso_visivel } from '../../js/praticar/progresso.js';
 import { cria_guarda } from '../../js/praticar/guarda.js';
+import { cria_fonte_exercicio } from '../../js/praticar/fonte_exercicio.js';
 import { alvos, procura_alvo } from '../../js/praticar/alvos.js';
 import { executa_exercicio, gera_exercicio } from '../../js/praticar/exercicios.js';
 import { monta_roteiro } from '../../js/praticar/perguntas.js';
@@ -285,6 +286,37 @@ describe('the storage never trusted', () => {
     assert.equal(sem.le('avl.progresso').direita.certas, 1);
     sem.apaga('avl.progresso');
     assert.equal(sem.le('avl.progresso'), null);
+  });
+});
+
+describe("the exercise's session input", () => {
+  const bytes = (t) => new TextEncoder().encode(t);
+  const texto = (b) => new TextDecoder().decode(b);
+  test('the lesson at once, the operation only once let go, from where the console stood', async () => {
+    let escritos = 0;
+    const { fonte, licao_feita, solta, base } = cria_fonte_exercicio(bytes('i 10\ni 20\n'), bytes('i 30\n'), () => escritos);
+    const sessao = { abandonada: false };
+    assert.equal(texto(await fonte(4, sessao)), 'i 10');
+    assert.equal(texto(await fonte(100, sessao)), '\ni 20\n');
+    escritos = 42;
+    let operacao = null;
+    const pedida = fonte(100, sessao).then((b) => { operacao = texto(b); });
+    await licao_feita;
+    assert.equal(base(), 42);
+    await new Promise((r) => setTimeout(r, 0));
+    assert.equal(operacao, null, 'held until let go');
+    solta();
+    await pedida;
+    assert.equal(operacao, 'i 30\n');
+    assert.equal((await fonte(100, sessao)).length, 0, 'then nothing more');
+  });
+  test('a session abandoned reads nothing, even while held', async () => {
+    const { fonte, solta } = cria_fonte_exercicio(bytes(''), bytes('i 30\n'), () => 0);
+    const sessao = { abandonada: false };
+    const pedida = fonte(100, sessao);
+    sessao.abandonada = true;
+    solta();
+    assert.equal((await pedida).length, 0);
   });
 });
 
