@@ -226,13 +226,8 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   // The question a link asks to start at (1 for the first), or null.
   let pergunta_abertura = null;
 
-  async function abre_exercicio(tipo_pedido, semente, preparado) {
-    const pedido = ++pedidos;
-    const aviso = aviso_abertura;
-    const pergunta_pedida = pergunta_abertura;
-    aviso_abertura = '';
-    pergunta_abertura = null;
-    const vale = () => ativo && pedido === pedidos;
+  // Drops the exercise on screen, and all it showed, for the next one.
+  function esquece_exercicio() {
     minha = null;
     atual = null;
     responde = null;
@@ -250,6 +245,31 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     delete retorno.dataset.equivoco;
     placar.textContent = '';
     enunciado.textContent = 'Preparando o exercício…';
+  }
+
+  // Where exercise `nome`, of `total` questions, opens, once what is
+  // stored of it and the question a link asks (`pergunta_pedida`, or null)
+  // are checked against it: { antes (its situacao), avisos (what to say of
+  // what was dropped) }.  Records the questions a link skips.
+  function decide_abertura(nome, total, pergunta_pedida) {
+    const avisos = [painel.confere(nome, total)];
+    let pergunta_valida = pergunta_pedida;
+    if (pergunta_pedida !== null && (pergunta_pedida < 1 || pergunta_pedida > total)) {
+      avisos.push(`O link pedia a pergunta ${pergunta_pedida}, que este exercício não tem; ele abriu do começo.`);
+      pergunta_valida = null;
+    }
+    if (pergunta_valida > 1 && !painel.situacao(nome).fim) painel.pula(nome, pergunta_valida - 1);
+    return { antes: painel.situacao(nome), avisos };
+  }
+
+  async function abre_exercicio(tipo_pedido, semente, preparado) {
+    const pedido = ++pedidos;
+    const aviso = aviso_abertura;
+    const pergunta_pedida = pergunta_abertura;
+    aviso_abertura = '';
+    pergunta_abertura = null;
+    const vale = () => ativo && pedido === pedidos;
+    esquece_exercicio();
     // "Sem dica" is on by default for Misturado only; the learner's choice
     // stays while the kind does, across a reload too.
     if (tipo.value !== tipo_pedido) sem_dica.checked = escolhe_sem_dica(guarda.le(chave_sem_dica), tipo_pedido);
@@ -265,15 +285,8 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     roteiro.rows = Math.max(5, texto_roteiro.split('\n').length);
     const nome = `${tipo_pedido}:${ex.semente}`;
     const total = itens.filter((i) => i.pergunta).length;
-    // What is stored or linked is checked against this exercise first.
-    const avisos = [aviso, painel.confere(nome, total)];
-    let pergunta_valida = pergunta_pedida;
-    if (pergunta_pedida !== null && (pergunta_pedida < 1 || pergunta_pedida > total)) {
-      avisos.push(`O link pedia a pergunta ${pergunta_pedida}, que este exercício não tem; ele abriu do começo.`);
-      pergunta_valida = null;
-    }
-    if (pergunta_valida > 1 && !painel.situacao(nome).fim) painel.pula(nome, pergunta_valida - 1);
-    const antes = painel.situacao(nome);
+    const { antes, avisos } = decide_abertura(nome, total, pergunta_pedida);
+    avisos.unshift(aviso);
     const revisao = antes.fim;
     // Deciding blind, the table must not name the kind by the row that
     // grows: it leaves this exercise out until the end.
@@ -361,7 +374,13 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     await espera_desenho();
     if (!vale()) return;
     if (!construir) tela.segura(false);
-    // The score is the record's: in a review, what was counted before.
+    mostra_fim(nome, construir);
+  }
+  let solta_se = null;
+
+  // The exercise `nome` over: its score, and where the focus goes next.
+  // The score is the record's: in a review, what was counted before.
+  function mostra_fim(nome, construir) {
     const { certas, feitas } = painel.situacao(nome);
     placar.textContent = (construir
       ? `Fim do exercício: ${certas} de ${feitas} pontos, um por rotação e por nó que sobe, e um pela pré-ordem.`
@@ -379,7 +398,6 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       novo.focus();
     }
   }
-  let solta_se = null;
 
   // Asks question `p` (number `numero`) until it is over: right, or wrong
   // twice.  Only the first try counts, once ever per question of the
