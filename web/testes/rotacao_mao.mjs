@@ -161,6 +161,47 @@ describe('the rotation by hand', () => {
     }
   });
 
+  test('the last subtree missed twice: its answer stays in the feedback on the rotation', async () => {
+    const { contexto, pagina, erros } = await abre_exercicio(navegador(), 'direita:3');
+    try {
+      for (const ex of ['direita:3', 'esquerda-direita:5']) {
+        await vai_ao_exercicio(pagina, ex);
+        const g = gabarito(await le_exercicio(pagina));
+        const giros = giros_certos(g);
+        const grupo = grupo_pergunta(pagina);
+        const feitas = await faz_exercicio(pagina, g, (gab, p) => {
+          if (p.chave !== 'rotacao_mao') return resposta_certa(gab, p.chave, p.texto);
+          return {
+            async faz() {
+              for (let i = 0; i < giros.length; i++) {
+                const [no, direcao, sub] = giros[i];
+                await espera_mao(pagina, 'giro', i + 1);
+                await escolhe_no(pagina, no);
+                await grupo.getByRole('button', { name: `Girar à ${direcao}`, exact: true }).click();
+                await espera_mao(pagina, 'subarvore', i + 1);
+                if (i < giros.length - 1) {
+                  if (sub === null) await grupo.getByRole('button', { name: 'nenhuma: era vazia', exact: true }).click();
+                  else await escolhe_no(pagina, sub);
+                  continue;
+                }
+                // The node that went down is never the subtree's top.
+                await escolhe_no(pagina, no);
+                await pagina.waitForFunction(() => document.querySelector('#retorno').textContent.startsWith('Não.'),
+                  null, { timeout: espera_longa });
+                await escolhe_no(pagina, no);
+              }
+            },
+          };
+        });
+        const rotacao = feitas.find((f) => f.chave === 'rotacao_mao');
+        assert.match(rotacao.retorno, /^Não\. A resposta é .*Rotação feita, com 2 erros/, `${ex}: ${rotacao.retorno}`);
+      }
+      confere_sem_erros(erros);
+    } finally {
+      await contexto.close();
+    }
+  });
+
   for (const [nome, viewport] of [['desktop', { width: 1280, height: 800 }], ['phone', { width: 390, height: 844 }]]) {
     test(`axe-core finds nothing in its states, at ${nome} width`, async () => {
       const { contexto, pagina, erros } = await abre_exercicio(navegador(), 'esquerda-direita:5', { viewport });

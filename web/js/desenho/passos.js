@@ -70,6 +70,7 @@ export function cria_reprodutor({ desenho, tela }) {
   // it goes straight to the newest tree (the queue always ends with a
   // command's final frame); and it yields after each frame, so that no task
   // holds the browser for long.
+  const ao_parar = []; // who waits for the queue to be shown
   const toca = async () => {
     tocando = true;
     desenho.ocupado(true);
@@ -86,6 +87,7 @@ export function cria_reprodutor({ desenho, tela }) {
     }
     tocando = false;
     desenho.ocupado(false);
+    for (const parou of ao_parar.splice(0)) parou();
   };
 
   // With no pause, only the newest tree matters: it is drawn once per
@@ -132,6 +134,8 @@ export function cria_reprodutor({ desenho, tela }) {
       if (!tocando) desenho.ocupado(false);
     },
     ocupado: () => tocando,
+    // Resolves once the queue has been shown to its end.
+    parado: () => (tocando ? new Promise((parou) => ao_parar.push(parou)) : Promise.resolve()),
     define_pausa(ms) {
       pausa = ms;
     },

@@ -13,17 +13,20 @@
 import { eh_tipo, executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exercicio, tipos } from './exercicios.js';
 import { monta_roteiro, nenhum } from './perguntas.js';
 import { avalia, escreve_retorno, normaliza_lista } from './retorno.js';
-import { vazio } from '../nucleo/sessoes.js';
 import { cria_painel } from './painel.js';
 import { procura_alvo } from './alvos.js';
 import { cria_botao, cria_ida_ao_desenho, liga_controles } from './controles.js';
 import { cria_rotacao_mao } from './rotacao_mao.js';
+import { cria_guarda } from './guarda.js';
+import { cria_fonte_exercicio } from './fonte_exercicio.js';
+import { aviso_retomada, escolhe_sem_dica } from './registro.js';
 
 export { resume_progresso } from './painel.js';
 
 const codifica = new TextEncoder();
 const prefixo = 'praticar=';
 const maior_semente = 0xffffffff;
+const chave_sem_dica = 'avl.sem_dica';
 
 export const e_da_pratica = (hash) => hash.startsWith(prefixo);
 
@@ -52,7 +55,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   let ativo = false;
   let pedidos = 0;      // each exercise opened; an older one stops at its next step
   let minha = null;     // the page's session that runs the exercise
-  let atual = null;     // { ex, pontos: { certas, feitas } }
+  let atual = null;     // { ex, nome, operacao, bytes, numero }
 
   for (const [t, nome] of tipos) {
     const op = document.createElement('option');
@@ -63,7 +66,28 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
 
   // --- progress ----------------------------------------------------------------
 
-  const painel = cria_painel(elementos, (chave) => praticar_ponto(chave));
+  // A write the browser refuses is said at once, above the score, and stays
+  // said: the progress then lives only as long as the page.
+  const aviso_guarda = document.createElement('p');
+  aviso_guarda.className = 'aviso-armazenamento';
+  aviso_guarda.setAttribute('role', 'alert');
+  aviso_guarda.hidden = true;
+  placar.before(aviso_guarda);
+  const avisa_falha = () => {
+    if (!aviso_guarda.hidden) return;
+    aviso_guarda.textContent = 'O navegador não deixou guardar o progresso: ele vale enquanto esta página estiver ' +
+      'aberta, e recarregá-la o perde.';
+    aviso_guarda.hidden = false;
+  };
+  const armazenamento = (() => {
+    try {
+      return localStorage;
+    } catch {
+      return null;
+    }
+  })();
+  const guarda = cria_guarda(armazenamento, avisa_falha);
+  const painel = cria_painel(elementos, (chave) => praticar_ponto(chave), guarda);
 
   // An exercise that asks the decision of misconception `chave`, drawn from
   // a fresh seed: its link names it like any other.
@@ -172,10 +196,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   }
 
   // Resolves once the drawing has shown every frame handed to it.
-  const espera_desenho = () => new Promise((pronto) => {
-    const olha = () => (reprodutor.ocupado() ? setTimeout(olha, 30) : pronto());
-    olha();
-  });
+  const espera_desenho = () => reprodutor.parado();
 
   // --- an exercise -------------------------------------------------------------
 
@@ -202,16 +223,11 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   // Said once the exercise opens, about how it was opened (a link that
   // could not be read, a seed out of range).
   let aviso_abertura = '';
-  // The question a link asks to start at (1 for the first).
-  let pergunta_abertura = 0;
+  // The question a link asks to start at (1 for the first), or null.
+  let pergunta_abertura = null;
 
-  async function abre_exercicio(tipo_pedido, semente, preparado) {
-    const pedido = ++pedidos;
-    const aviso = aviso_abertura;
-    const pergunta_pedida = pergunta_abertura;
-    aviso_abertura = '';
-    pergunta_abertura = 0;
-    const vale = () => ativo && pedido === pedidos;
+  // Drops the exercise on screen, and all it showed, for the next one.
+  function esquece_exercicio() {
     minha = null;
     atual = null;
     responde = null;
@@ -229,9 +245,34 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     delete retorno.dataset.equivoco;
     placar.textContent = '';
     enunciado.textContent = 'Preparando o exercício…';
+  }
+
+  // Where exercise `nome`, of `total` questions, opens, once what is
+  // stored of it and the question a link asks (`pergunta_pedida`, or null)
+  // are checked against it: { antes (its situacao), avisos (what to say of
+  // what was dropped) }.  Records the questions a link skips.
+  function decide_abertura(nome, total, pergunta_pedida) {
+    const avisos = [painel.confere(nome, total)];
+    let pergunta_valida = pergunta_pedida;
+    if (pergunta_pedida !== null && (pergunta_pedida < 1 || pergunta_pedida > total)) {
+      avisos.push(`O link pedia a pergunta ${pergunta_pedida}, que este exercício não tem; ele abriu do começo.`);
+      pergunta_valida = null;
+    }
+    if (pergunta_valida > 1 && !painel.situacao(nome).fim) painel.pula(nome, pergunta_valida - 1);
+    return { antes: painel.situacao(nome), avisos };
+  }
+
+  async function abre_exercicio(tipo_pedido, semente, preparado) {
+    const pedido = ++pedidos;
+    const aviso = aviso_abertura;
+    const pergunta_pedida = pergunta_abertura;
+    aviso_abertura = '';
+    pergunta_abertura = null;
+    const vale = () => ativo && pedido === pedidos;
+    esquece_exercicio();
     // "Sem dica" is on by default for Misturado only; the learner's choice
-    // stays while the kind does.
-    if (tipo.value !== tipo_pedido) sem_dica.checked = tipo_pedido === 'misturado';
+    // stays while the kind does, across a reload too.
+    if (tipo.value !== tipo_pedido) sem_dica.checked = escolhe_sem_dica(guarda.le(chave_sem_dica), tipo_pedido);
     tipo.value = tipo_pedido;
 
     const ex = await gera_exercicio(tipo_pedido, semente);
@@ -243,37 +284,26 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     // Every line in view: a stale lesson runs to 17 of them.
     roteiro.rows = Math.max(5, texto_roteiro.split('\n').length);
     const nome = `${tipo_pedido}:${ex.semente}`;
-    atual = { ex, nome, operacao, bytes: codifica.encode(`${texto_roteiro}\n`), pontos: { certas: 0, feitas: 0 }, numero: 0 };
+    const total = itens.filter((i) => i.pergunta).length;
+    const { antes, avisos } = decide_abertura(nome, total, pergunta_pedida);
+    avisos.unshift(aviso);
+    const revisao = antes.fim;
+    // Deciding blind, the table must not name the kind by the row that
+    // grows: it leaves this exercise out until the end.
+    painel.esconde(sem_dica.checked && !revisao ? nome : null, ex.tipo_real);
+    painel.mostra();
+    atual = { ex, nome, operacao, bytes: codifica.encode(`${texto_roteiro}\n`), numero: 0 };
     history.replaceState(history.state, '', `#${prefixo}${nome}`);
     escreve_enunciado();
 
     // The page's session: the lesson at once, then the operation when the
-    // questions let it go.  The console shows the operation's output only
-    // as far as the step on screen.
+    // questions let it go (fonte_exercicio.js).
     const construir = ex.tipo_real === 'construir';
-    let resta = codifica.encode(ex.linhas.map((l) => `${l}\n`).join(''));
-    const operacao_bytes = codifica.encode(construir ? `${ex.sequencia.join('\n')}\nm\n` : `${ex.operacao}\n`);
-    let fase = 'licao';
-    let base = 0;
-    let pronta;
-    const licao_feita = new Promise((r) => { pronta = r; });
-    let solta;
-    const operacao_solta = new Promise((r) => { solta = r; });
-    const fonte = async (tamanho, sessao) => {
-      if (sessao.abandonada) return vazio;
-      if (resta.length === 0 && fase === 'licao') {
-        fase = 'operacao';
-        base = tela.escritos();
-        pronta();
-        await operacao_solta;
-        if (sessao.abandonada) return vazio;
-        resta = operacao_bytes;
-      }
-      const n = Math.min(tamanho, resta.length);
-      const pedaco = resta.subarray(0, n);
-      resta = resta.subarray(n);
-      return pedaco;
-    };
+    const { fonte, licao_feita, solta, base: base_de } = cria_fonte_exercicio(
+      codifica.encode(ex.linhas.map((l) => `${l}\n`).join('')),
+      codifica.encode(construir ? `${ex.sequencia.join('\n')}\nm\n` : `${ex.operacao}\n`),
+      () => tela.escritos(),
+    );
     const sessao = await sessoes.nova_sessao({ fonte, modo: 'praticar', silencioso: true });
     preparado();
     if (!vale()) return;
@@ -287,6 +317,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     entrada.disabled = true;
     await licao_feita;
     if (!vale()) return;
+    const base = base_de();
     solta_se = solta;
     if (!construir) {
       tela.segura(true);
@@ -302,16 +333,11 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     // exercise resumes at the first one left, with the score it had.  One
     // done to the end is asked again whole, but counts no more.
     // A link may ask a later question ("/5"): the ones skipped count
-    // neither way.
-    const total = itens.filter((i) => i.pergunta).length;
-    if (pergunta_pedida > 1 && !painel.situacao(nome).fim) painel.pula(nome, Math.min(pergunta_pedida, total) - 1);
-    const antes = painel.situacao(nome);
-    const revisao = antes.fim;
+    // neither way.  A question left between its tries (a reload, a lesson
+    // opened and left) resumes at the try it had reached.
     const pula = revisao ? 0 : antes.respondidas;
-    atual.pontos = { certas: antes.certas, feitas: antes.feitas };
-    const avisos = [aviso];
-    if (pula > 0) avisos.push(`Exercício retomado na pergunta ${pula + 1}: as respostas anteriores já contaram.`);
-    if (revisao) avisos.push('Exercício já feito neste navegador: as respostas agora não contam.');
+    const pendente = revisao ? null : antes.pendente;
+    avisos.push(aviso_retomada(antes, pula, revisao));
     retorno.textContent = avisos.filter((a) => a !== '').join(' ');
     let numero = 0;
     for (const item of itens) {
@@ -334,20 +360,28 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       if (numero <= pula) continue;
       await espera_desenho();
       if (!vale()) return;
-      const resultado = await faz_pergunta(item.pergunta, numero, revisao);
+      const resultado = await faz_pergunta(item.pergunta, numero, revisao, numero === pula + 1 ? pendente : null);
       if (!vale() || !resultado) return;
       if (construir && !resultado.certo) {
         opcoes.replaceChildren(cria_botao('Ver passo a passo como aula', para_aula));
       }
     }
     if (!revisao) painel.anota_fim(nome);
+    painel.esconde(null);
     painel.mostra();
     if (nota_final) retorno.append(' ', nota_final);
     solta();
     await espera_desenho();
     if (!vale()) return;
     if (!construir) tela.segura(false);
-    const { certas, feitas } = atual.pontos;
+    mostra_fim(nome, construir);
+  }
+  let solta_se = null;
+
+  // The exercise `nome` over: its score, and where the focus goes next.
+  // The score is the record's: in a review, what was counted before.
+  function mostra_fim(nome, construir) {
+    const { certas, feitas } = painel.situacao(nome);
     placar.textContent = (construir
       ? `Fim do exercício: ${certas} de ${feitas} pontos, um por rotação e por nó que sobe, e um pela pré-ordem.`
       : `Fim do exercício: ${certas} de ${feitas} perguntas certas na primeira tentativa.`) +
@@ -364,32 +398,32 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       novo.focus();
     }
   }
-  let solta_se = null;
 
   // Asks question `p` (number `numero`) until it is over: right, or wrong
   // twice.  Only the first try counts, once ever per question of the
   // exercise, and in a review (`revisao`) none does; a misconception shown
-  // is tallied once per question.  Returns the last result, or null
-  // when the exercise was left.
-  async function faz_pergunta(p, numero, revisao) {
-    let contado = false;
-    for (let tentativa = 1; ; tentativa++) {
+  // is tallied once per question.  Each try is recorded as it is made, so
+  // that `pendente` (the question's tries recorded before, or null) lets
+  // it go on where it was.  Returns the last result, or null when the
+  // exercise was left.
+  async function faz_pergunta(p, numero, revisao, pendente) {
+    let contado = pendente?.equivoco ?? false;
+    // The tally counts in a review too: it tells what to practise, and an
+    // exercise done again is practice.
+    const registra = ({ certo, ultima, equivoco }) => {
+      if (equivoco && !contado) {
+        contado = true;
+        painel.anota_equivoco(equivoco);
+      }
+      if (!revisao) painel.anota(atual.nome, numero - 1, atual.ex.tipo_real, { certo, ultima, equivoco: contado });
+    };
+    for (let tentativa = pendente ? pendente.tentativas + 1 : 1; ; tentativa++) {
       mostra_placar(numero);
       const resultado = p.modo === 'rotacao'
-        ? await faz_rotacao(p, numero)
+        ? await faz_rotacao(p, numero, registra)
         : avalia(p, await pergunta(p, numero, tentativa), tentativa);
       if (!ativo || !atual || !resultado) return null;
-      const conta = !revisao && tentativa === 1 && painel.anota(atual.nome, numero - 1, atual.ex.tipo_real, resultado.certo, sem_dica.checked);
-      if (conta) {
-        atual.pontos.feitas++;
-        if (resultado.certo) atual.pontos.certas++;
-      }
-      // The tally counts in a review too: it tells what to practise, and
-      // an exercise done again is practice.
-      if (resultado.equivoco && !contado) {
-        contado = true;
-        painel.anota_equivoco(resultado.equivoco);
-      }
+      registra(resultado);
       escreve_retorno(retorno, resultado);
       if (resultado.ultima) return resultado;
     }
@@ -398,14 +432,15 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   // The rotation by hand (rotacao_mao.js) gives its own second try at each
   // move and each subtree named: the reason at the first miss, the move at
   // the second.  To the score it is one question, asked once, whose first
-  // try is right when no move and no answer in it went wrong.  Resolves
-  // with null when the exercise was left.
+  // try is right when no move and no answer in it went wrong: the first
+  // miss is recorded (`registra`) when it is made.  Resolves with null when
+  // the exercise was left.
   // Tab from the drawing comes back to its controls, as for the other
   // questions.
-  async function faz_rotacao(p, numero) {
+  async function faz_rotacao(p, numero, registra) {
     secao.dataset.tentativa = '1';
     volta_do_desenho = { focus: () => opcoes.querySelector('button')?.focus() };
-    const resultado = await mao.conduz(p, numero);
+    const resultado = await mao.conduz(p, numero, (equivoco) => registra({ certo: false, ultima: false, equivoco }));
     volta_do_desenho = null;
     return resultado && { ...resultado, ultima: true };
   }
@@ -413,7 +448,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   // How many questions there are is not shown: a double rotation has more
   // of them, and the count would give it away.
   function mostra_placar(numero) {
-    const { certas, feitas } = atual.pontos;
+    const { certas, feitas } = painel.situacao(atual.nome);
     placar.textContent = `Pergunta ${numero}. Acertos na primeira tentativa: ${certas} de ${feitas}.`;
   }
 
@@ -424,7 +459,14 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     const nome_real = nomes_tipos.get(atual.ex.tipo_real);
     enunciado.textContent = sem_dica.checked ? `${atual.operacao}.` : `${nome_real}: ${atual.operacao}.`;
   }
-  sem_dica.addEventListener('change', escreve_enunciado);
+  sem_dica.addEventListener('change', () => {
+    guarda.grava(chave_sem_dica, { tipo: tipo.value, ligado: sem_dica.checked });
+    escreve_enunciado();
+    if (atual && secao.dataset.fim === undefined) {
+      painel.esconde(sem_dica.checked ? atual.nome : null, atual.ex.tipo_real);
+      painel.mostra();
+    }
+  });
 
   // --- the mode ----------------------------------------------------------------
 
@@ -432,7 +474,6 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     if (!ativo) {
       ativo = true;
       ao_entrar();
-      painel.mostra();
       secao.hidden = false;
       detalhes.hidden = false;
       principal.dataset.modo = 'praticar';

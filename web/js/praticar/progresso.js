@@ -26,3 +26,14 @@ export function confere_progresso(dados, tipos) {
   }
   return { limpo, descartados, ilegivel: false };
 }
+
+// The progress `dados` as the table may show it while an exercise of kind
+// `tipo` is decided blind: without that exercise's first tries (`deste`:
+// { certas, feitas }), whose row would name its kind.
+export function progresso_visivel(dados, tipo, deste) {
+  const p = dados[tipo];
+  if (!p) return dados;
+  const feitas = Math.max(0, p.feitas - deste.feitas);
+  const certas = Math.min(feitas, Math.max(0, p.certas - deste.certas));
+  return { ...dados, [tipo]: { certas, feitas } };
+}

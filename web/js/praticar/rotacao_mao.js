@@ -59,8 +59,9 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
   };
 
   // One half of the rotation: resolves with the number of wrong moves and
-  // the first misconception shown.
-  async function faz_passo(passo, passos, indice, meu) {
+  // the first misconception shown.  `errou(equivoco)` is told of each wrong
+  // move as it is made.
+  async function faz_passo(passo, passos, indice, meu, errou) {
     let erros = 0;
     let equivoco = null;
     const valor_x = valor_de(passo.antes, passos.at(-1).no);
@@ -81,6 +82,7 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
       erros++;
       const porque = motivo(passo, passos, jogada, passo.antes);
       equivoco ??= porque.equivoco;
+      errou(porque.equivoco);
       // Named as a wrong answer's misconception is (retorno.js).
       const razao = `${porque.equivoco ? `${equivocos[porque.equivoco]}. ` : ''}${porque.texto}`;
       const resposta = erros >= 2
@@ -111,9 +113,10 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
     }
   }
 
-  // The question about the subtree that changed parent: resolves with the
-  // number of wrong answers (at most 2, then the answer is told).
-  async function pergunta_subarvore(passo, meu) {
+  // The question about the subtree that changed parent: resolves with {
+  // erros (wrong answers, at most 2, then the answer is told), texto (the
+  // feedback on the last answer) }.  `errou()` is told of each wrong answer.
+  async function pergunta_subarvore(passo, meu, errou) {
     const certa = passo.subarvore;
     const subiu = valor_de(passo.depois, passo.subiu);
     const desceu = valor_de(passo.depois, passo.no);
@@ -126,11 +129,12 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
       if (meu !== vigente) return null;
       if (id === certa) {
         diz(`Certo: ${porque}.`, true);
-        return erros;
+        return { erros, texto: retorno.textContent };
       }
+      errou(null);
       if (erros >= 1) {
         diz(`Não. A resposta é ${porque}.`, false);
-        return erros + 1;
+        return { erros: erros + 1, texto: retorno.textContent };
       }
       diz('Não. Procure o filho do nó que subiu que, depois do giro, ficou pendurado no nó que desceu.', false);
     }
@@ -139,22 +143,28 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
   return {
     // Runs the rotation by hand of question `p` (perguntas.js): resolves
     // with a result as retorno.js makes them, or null when stopped.
-    async conduz(p, numero) {
+    // `errou(equivoco)` is told of each wrong move or answer when it is
+    // made, so that a reload cannot forget it.
+    async conduz(p, numero, errou = () => {}) {
       const meu = ++vigente;
       grupo.hidden = false;
       grupo.dataset.chave = p.chave;
       secao.dataset.pergunta = String(numero);
       let erros = 0;
       let equivoco = null;
+      // The feedback on the last subtree named stays before the outcome
+      // when it was missed: a second miss tells the answer there.
+      let sobre_subarvore = '';
       for (let i = 0; i < p.passos.length; i++) {
         secao.dataset.maoPasso = String(i + 1);
-        const feito = await faz_passo(p.passos[i], p.passos, i, meu);
+        const feito = await faz_passo(p.passos[i], p.passos, i, meu, errou);
         if (feito === null) return null;
         erros += feito.erros;
         equivoco ??= feito.equivoco;
-        const errou = await pergunta_subarvore(p.passos[i], meu);
-        if (errou === null) return null;
-        erros += errou;
+        const subarvore = await pergunta_subarvore(p.passos[i], meu, errou);
+        if (subarvore === null) return null;
+        erros += subarvore.erros;
+        sobre_subarvore = subarvore.erros > 0 ? `${subarvore.texto} ` : '';
       }
       delete secao.dataset.mao;
       delete secao.dataset.maoPasso;
@@ -162,7 +172,7 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
       const certo = erros === 0;
       return {
         certo,
-        texto: `${certo ? 'Certo' : `${equivoco ? `${equivocos[equivoco]}. ` : ''}` +
+        texto: `${sobre_subarvore}${certo ? 'Certo' : `${equivoco ? `${equivocos[equivoco]}. ` : ''}` +
           `Rotação feita, com ${erros} ${erros === 1 ? 'erro' : 'erros'}`}: o programa ` +
           `gira ${giros}. Agora, os fatores dos nós que giraram.`,
         equivoco: certo ? null : equivoco,
