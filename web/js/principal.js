@@ -251,9 +251,13 @@ chave_passo.addEventListener('click', () => {
 
 // Keys step the lesson (or a typed session held in step mode) from anywhere
 // but a text field, so that a presenter's clicker (PageDown, PageUp) drives
-// a class.  Alt+P steps from Entrada as well.
+// a class.  Alt+P steps from Entrada as well.  A list keeps the keys that
+// choose in it (↑, ↓, Home, End, Space), and gives up the clicker's and the
+// sideways arrows: a lesson just chosen in Lições steps at the next
+// PageDown, where the list would have moved to another lesson.
 const campo_de_texto = (alvo) => alvo instanceof HTMLElement &&
-  (alvo.isContentEditable || alvo.closest('input, textarea, select') !== null);
+  (alvo.isContentEditable || alvo.closest('input, textarea') !== null);
+const teclas_da_lista = new Set(['Home', 'End', ' ']);
 const teclas = {
   ArrowRight: () => licoes.passo_seguinte(),
   PageDown: () => licoes.passo_seguinte(),
@@ -274,9 +278,10 @@ document.addEventListener('keydown', (evento) => {
   }
   const acao = teclas[evento.key];
   if (!acao || evento.defaultPrevented || campo_de_texto(evento.target)) return;
-  // A button takes its own Space; the drawing takes its own arrows.
+  // A button takes its own Space; the drawing takes its own arrows and Home
+  // (it says so by taking the event), and a node clicked keeps the rest.
   if (evento.key === ' ' && evento.target.closest?.('button, a, summary')) return;
-  if (evento.target.closest?.('#desenho')) return;
+  if (teclas_da_lista.has(evento.key) && evento.target.closest?.('select')) return;
   if (cursor.traco() === null) return;
   evento.preventDefault();
   acao();
@@ -301,7 +306,16 @@ el('centralizar').addEventListener('click', () => desenho.enquadra());
 
 // --- the presentation mode ---------------------------------------------------
 
-cria_apresentar({ botao: el('apresentar'), principal, desenho });
+// Entering the mode hands the focus to the lesson's Próximo, so that Space
+// steps on (on the Apresentar button it would leave the mode at once).
+cria_apresentar({
+  botao: el('apresentar'),
+  principal,
+  desenho,
+  ao_entrar: () => {
+    if (principal.dataset.licao !== undefined) el('proximo').focus();
+  },
+});
 
 // --- start ------------------------------------------------------------------
 
@@ -310,8 +324,10 @@ async function inicia() {
   entrada.focus();
   roteiro.restaura();
   // A link, or the session kept in this tab, takes the place of the fresh
-  // one.
+  // one.  A lesson opened so is stepped from Próximo: in Entrada, the
+  // clicker's keys would do nothing and Space would type a space.
   await retomada.restaura();
+  if (principal.dataset.licao !== undefined && document.activeElement === entrada) el('proximo').focus();
   await praticar.restaura();
 }
 

@@ -55,7 +55,10 @@ export function usa_navegador(opcoes) {
 
 // Opens the page in a context of its own and waits for the first prompt.
 // `erros` collects the page's uncaught errors; each test checks it is empty.
-export async function abre_pagina(navegador, opcoes_contexto = {}, { antes_de_abrir } = {}) {
+// The page runs at `velocidade` (the range's value, 4 being "sem pausa"), so
+// that a test waits on no pause it does not check; null leaves the page's
+// own pace.
+export async function abre_pagina(navegador, opcoes_contexto = {}, { antes_de_abrir, velocidade = 4 } = {}) {
   const contexto = await navegador.newContext(opcoes_contexto);
   // Playwright's own waits (a click, a locator) get the same room.
   contexto.setDefaultTimeout(espera_longa);
@@ -66,6 +69,14 @@ export async function abre_pagina(navegador, opcoes_contexto = {}, { antes_de_ab
   await pagina.goto(endereco_pagina(caminhos.pagina));
   await espera_estado(pagina, 'aguardando', espera_longa);
   await espera_console(pagina, banner + prompt);
+  // Set as the range's own input event would, without taking the focus.
+  if (velocidade !== null) {
+    await pagina.evaluate((v) => {
+      const faixa = document.getElementById('velocidade');
+      faixa.value = v;
+      faixa.dispatchEvent(new Event('input', { bubbles: true }));
+    }, String(velocidade));
+  }
   return { contexto, pagina, erros };
 }
 

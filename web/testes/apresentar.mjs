@@ -248,6 +248,37 @@ for (const [nome, viewport, deviceScaleFactor] of telas.filter(([n]) => n.starts
   });
 }
 
+// Praticar on a projector: the statement and the question stay on screen,
+// larger than on the page, beside every node of the exercise's tree.
+for (const [nome, viewport, deviceScaleFactor] of telas) {
+  test(`${nome}: Praticar in Apresentar shows the statement and the question in large type`, async () => {
+    const contexto = await navegador().newContext({ viewport, deviceScaleFactor, reducedMotion: 'reduce' });
+    contexto.setDefaultTimeout(espera_longa);
+    try {
+      const { pagina, erros } = await abre_em(contexto, `${endereco_base}#praticar=direita:7`);
+      await pagina.locator('#pergunta:not([hidden])').waitFor();
+      await espera_quieto(pagina);
+      const tamanho = () => pagina.evaluate(() => parseFloat(getComputedStyle(document.getElementById('texto-pergunta')).fontSize));
+      const na_pagina = await tamanho();
+      await apresenta(pagina);
+      const m = await pagina.evaluate(() => Object.fromEntries(['enunciado-exercicio', 'pergunta'].map((id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return [id, r.width > 0 && r.height > 0 ? { x0: r.left, y0: r.top, x1: r.right, y1: r.bottom } : null];
+      })));
+      const janela = { x0: 0, y0: 0, x1: viewport.width, y1: viewport.height };
+      for (const [id, caixa] of Object.entries(m)) assert.ok(dentro(caixa, janela), `${id} ${mostra(caixa)} on screen`);
+      assert.ok((await tamanho()) > na_pagina, `the question's type grows from ${na_pagina}px`);
+      const arvore = await medidas(pagina);
+      assert.ok(arvore.nos.length > 0, 'the exercise\'s tree is drawn');
+      assert.deepEqual(arvore.nos.filter((n) => !dentro(n, arvore.desenho) || !dentro(n, janela)).map((n) => n.valor), [],
+        'every node on screen');
+      confere_sem_erros(erros);
+    } finally {
+      await contexto.close();
+    }
+  });
+}
+
 // The mode, entered where the browser refuses the full screen, fills the
 // window instead, and Esc still leaves it.
 test('without the Fullscreen API, Apresentar fills the window', async () => {

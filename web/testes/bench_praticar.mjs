@@ -10,7 +10,7 @@ import { abre_pagina, secao, vai_ao_exercicio } from './apoio_praticar.mjs';
 import { abre_navegador } from './comum.mjs';
 
 const navegador = await abre_navegador();
-const { contexto, pagina } = await abre_pagina(navegador, { viewport: { width: 1280, height: 800 } });
+const { contexto, pagina } = await abre_pagina(navegador, { viewport: { width: 1280, height: 800 } }, { velocidade: null });
 const mediana = (xs) => {
   const o = [...xs].sort((a, b) => a - b);
   return o.length % 2 ? o[(o.length - 1) / 2] : (o[o.length / 2 - 1] + o[o.length / 2]) / 2;

@@ -34,7 +34,7 @@ const navegador = await abre_navegador();
 try {
   for (const { nome, opcoes } of telas) {
     // Without motion the drawing goes straight to each tree.
-    const { contexto, pagina, erros } = await abre_pagina(navegador, { ...opcoes, reducedMotion: 'reduce' });
+    const { contexto, pagina, erros } = await abre_pagina(navegador, { ...opcoes, reducedMotion: 'reduce' }, { velocidade: null });
     await digita_e_confere(pagina, linhas);
     // Let the drawing's queue of steps play out: its line of explanation
     // stops changing.
@@ -62,7 +62,7 @@ try {
   ];
   const licao = 'Rotação dupla esquerda-direita, h = 1: 50, 20, 70, 10, 30 e depois 25';
   for (const { nome, ...opcoes } of projetores) {
-    const { contexto, pagina, erros } = await abre_pagina(navegador, { ...opcoes, reducedMotion: 'reduce' });
+    const { contexto, pagina, erros } = await abre_pagina(navegador, { ...opcoes, reducedMotion: 'reduce' }, { velocidade: null });
     // At full speed the drawing never lags the step it shows.
     await pagina.getByRole('slider', { name: 'Velocidade' }).fill('4');
     await pagina.getByRole('combobox', { name: 'Lições' }).selectOption({ label: licao });

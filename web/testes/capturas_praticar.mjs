@@ -19,7 +19,7 @@ import { define_velocidade } from './desenho/apoio_desenho.mjs';
 const docs = resolve(import.meta.dirname, '..', '..', 'docs');
 const navegador = await abre_navegador();
 for (const [nome, viewport] of [['desktop', { width: 1280, height: 800 }], ['celular', { width: 390, height: 844 }]]) {
-  const { contexto, pagina } = await abre_pagina(navegador, { viewport });
+  const { contexto, pagina } = await abre_pagina(navegador, { viewport }, { velocidade: null });
   await define_velocidade(pagina, 4);
   await vai_ao_exercicio(pagina, 'esquerda-direita:2');
   await pagina.getByRole('checkbox', { name: 'Sem dica' }).check();

@@ -11,7 +11,8 @@
 // own units (on the page, 1.5): the type is large, and so are the nodes.
 const maior_escala = 3;
 
-export function cria_apresentar({ botao, principal, desenho, raiz = document.documentElement }) {
+// `ao_entrar()` is told once the mode is on, to place the focus.
+export function cria_apresentar({ botao, principal, desenho, raiz = document.documentElement, ao_entrar = () => {} }) {
   let ativo = false;
   let tela_cheia = false; // whether this mode asked for the full screen and got it
 
@@ -32,6 +33,7 @@ export function cria_apresentar({ botao, principal, desenho, raiz = document.doc
   async function entra() {
     if (ativo) return;
     marca(true);
+    ao_entrar();
     if (!raiz.requestFullscreen || document.fullscreenElement) return;
     try {
       await raiz.requestFullscreen({ navigationUI: 'hide' });

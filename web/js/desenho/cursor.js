@@ -19,6 +19,7 @@ import { timeout } from 'd3-timer';
 import { mensagem_de } from '../nucleo/modelo.js';
 import { explica, pausas_ms } from './passos.js';
 import { limite_console } from '../console/console.js';
+import * as mover from '../estado/posicao.js';
 
 export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_passagem = () => {} }) {
   let traco = null;
@@ -156,27 +157,24 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
     relogio = timeout(anda, pausa);
   }
 
-  // Plays the frames of command `kk`, from its first to its last.
-  function toca(kk) {
-    // A command not held is shown done once brought back, as any move to it.
-    if (!quadros(kk)) {
-      vai(kk, 'fim');
-      return;
-    }
-    const n = quadros(kk).length;
-    if (pausa === 0 || n === 1) {
-      k = kk;
-      j = n - 1;
-      mostra(false);
-      return;
-    }
-    fila = [];
-    for (let i = 0; i < n; i++) fila.push([kk, i]);
-    passagem(true);
-    anda();
-  }
-
   // --- moves ---------------------------------------------------------------------
+
+  // What the rules of a move (estado/posicao.js) need of the trace.
+  const medida = () => ({ ultimo: ultimo(), final: final_de });
+  const regras = () => ({ passo_a_passo, pausa });
+
+  // Shows where a move lands: at once or slid to, or through its passage.
+  function aplica(destino) {
+    if (!destino) return;
+    if (destino.antes) vai(destino.antes.k, destino.antes.j);
+    if (destino.passagem) {
+      fila = destino.passagem.map(({ k: kk, j: jj }) => [kk, jj]);
+      passagem(true);
+      anda();
+      return;
+    }
+    vai(destino.k, destino.j, destino.instantaneo);
+  }
 
   function vai(kk, jj, instantaneo = true) {
     termina();
@@ -192,29 +190,13 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
     mostra(instantaneo);
   }
 
-  function proximo() {
+  // Finishes the running passage, then moves by `regra` from where it ends.
+  const move = (regra) => () => {
     termina();
-    if (!traco) return;
-    if (passo_a_passo && j < final_de(k)) {
-      j++;
-      mostra(false);
-    } else if (k < ultimo()) {
-      if (passo_a_passo) {
-        k++;
-        j = 0;
-        mostra(false);
-      } else {
-        toca(k + 1);
-      }
-    }
-  }
-
-  function anterior() {
-    termina();
-    if (!traco) return;
-    if (passo_a_passo && j > 0) vai(k, j - 1);
-    else if (k > 0) vai(k - 1, passo_a_passo && j === 0 ? 'fim' : 'fim');
-  }
+    if (traco) aplica(regra({ k, j }, medida(), regras()));
+  };
+  const proximo = move(mover.proximo);
+  const anterior = move(mover.anterior);
 
   // A typed session's new commands: the cursor, at the end before they came,
   // goes to the newest, showing its steps (or, in step mode, its first).
@@ -224,25 +206,14 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
       passagem(false);
       return;
     }
-    const alvo = ultimo();
-    if (alvo <= k && fila.length === 0) {
+    if (ultimo() <= k && fila.length === 0) {
       // No command ended, but the engine wrote (a prompt for a value).
       if (no_fim()) mostra_console(traco.fim_saida, true);
       passagem(false);
       return;
     }
     termina();
-    if (alvo <= k) return;
-    if (passo_a_passo) {
-      // Step mode stops at the first step not yet shown.
-      if (j < final_de(k)) return;
-      k++;
-      j = 0;
-      mostra(false);
-      return;
-    }
-    if (alvo - 1 > k) vai(alvo - 1, 'fim');
-    toca(alvo);
+    aplica(mover.segue({ k, j }, medida(), regras()));
   }
 
   return {
@@ -305,8 +276,8 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
     proximo,
     anterior,
     vai,
-    inicio: () => vai(0, passo_a_passo ? 0 : 'fim'),
-    fim: () => vai(ultimo(), 'fim'),
+    inicio: move((p, m, r) => mover.inicio(r)),
+    fim: move((p, m) => mover.fim(m)),
     termina,
     // A line typed: what was shown so far goes to the end, and the line
     // after it.

@@ -10,6 +10,15 @@
 // to the children leave from the lower half, so no edge crosses the label.
 // The mark sign stands right above the node, where the parent's edge, being
 // at least half a sibling distance away sideways, never passes.
+//
+// The tidy tree keeps each level apart, but a deep subtree under a shallow
+// sibling may reach in under it: a node of a right subtree could stand left
+// of its ancestor, and a search tree's order would no longer read left to
+// right.  So the in-order is kept as well: walked in order, each node stands
+// at least `passo_em_ordem` right of the one before, the rest of the walk
+// moving right with it where it does not.  Moving a tail of the in-order
+// right never brings two nodes of a level closer, and with the x in
+// in-order and the y by depth, no two edges cross.
 
 import { hierarchy, tree } from 'd3-hierarchy';
 
@@ -29,6 +38,34 @@ const topo_no = -base_sinal + 14;
 const fundo_no = raio_anel + 2;
 // Room kept between what two neighbours put out sideways.
 const folga = 6;
+// The least room, sideways, between two nodes next to each other in order.
+export const passo_em_ordem = distancia_x / 4;
+
+// Moves the tail of the in-order right wherever a node would not stand
+// `passo_em_ordem` right of the one before.  `de` maps each node of the
+// tree to its place in the hierarchy.  Iterative: the tree may be as deep
+// as the drawing's cap.
+function mantem_em_ordem(arvore, de) {
+  let desvio = 0;
+  let anterior = null;
+  const pilha = [];
+  for (let no = arvore; no !== null || pilha.length > 0;) {
+    while (no !== null) {
+      pilha.push(no);
+      no = no.esq ?? null;
+    }
+    no = pilha.pop();
+    const h = de.get(no);
+    h.x += desvio;
+    if (anterior !== null && h.x < anterior.x + passo_em_ordem) {
+      const falta = anterior.x + passo_em_ordem - h.x;
+      h.x += falta;
+      desvio += falta;
+    }
+    anterior = h;
+    no = no.dir ?? null;
+  }
+}
 
 // Returns { nos: [{ no, x, y, pai, lado }], arestas: [{ id, pai }], caixa:
 // { x, y, largura, altura } }, where `no` is the tree's own node, `pai` its
@@ -64,6 +101,11 @@ export function calcula_posicoes(arvore, largura_rotulo = () => 0) {
       return Math.max(minima, (e.alcance.dir + d.alcance.esq + folga) / distancia_x);
     });
   arranjo(raiz);
+  const de = new Map();
+  raiz.each((h) => {
+    if (!h.data.oculto) de.set(h.data, h);
+  });
+  mantem_em_ordem(arvore, de);
   const nos = [];
   const arestas = [];
   let x0 = Infinity;

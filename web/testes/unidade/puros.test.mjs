@@ -12,6 +12,7 @@ import { legenda_em, separa_legendas } from '../../js/aulas/legendas.js';
 import { gerador, valores_aleatorios, valores_da_lista } from '../../js/aulas/gerar.js';
 import { readFileSync, readdirSync } from 'node:fs';
 import { decodifica_base64 } from '../../js/nucleo/instancia.js';
+import { gerador as xorshift, sessao_aleatoria } from './apoio.mjs';
 
 // Runs `texto` as the page's typed use does, and returns each command's
 // frames, with the tree before and after it.
@@ -72,6 +73,41 @@ test('the layout keeps each level in order, apart, and one step below the last',
   }
   for (const p of nos) {
     if (p.pai) assert.equal(p.y - nos.find((q) => q.no === p.pai).y, distancia_y, `${p.no.valor}`);
+  }
+});
+
+// Every node of a left subtree left of its ancestor, every node of a right
+// subtree right of it: the order a learner reads a search tree in.  Returns
+// the first node found out of order, or null.
+function fora_de_ordem(nos) {
+  const x_de = new Map(nos.map((p) => [p.no, p.x]));
+  for (const p of nos) {
+    for (const [lado, filho] of [['left', p.no.esq], ['right', p.no.dir]]) {
+      const pilha = filho ? [filho] : [];
+      while (pilha.length > 0) {
+        const d = pilha.pop();
+        if (lado === 'left' ? x_de.get(d) >= p.x : x_de.get(d) <= p.x) return `${d.valor} in the ${lado} subtree of ${p.no.valor}`;
+        if (d.esq) pilha.push(d.esq);
+        if (d.dir) pilha.push(d.dir);
+      }
+    }
+  }
+  return null;
+}
+
+test('the layout keeps the in-order from left to right, removals included', async () => {
+  // A removal leaves 10 a leaf while 25 hangs three levels down on the
+  // right: the tidy tree alone draws 25 under 10, left of the root 20.
+  const caso = await comandos_de('i 20\ni 10\ni 40\ni 5\ni 30\ni 50\ni 25\nd 5\n');
+  assert.equal(fora_de_ordem(calcula_posicoes(caso[caso.length - 1].depois, () => 20).nos), null);
+  const proximo = xorshift(20270102);
+  for (let n = 0; n < 40; n++) {
+    const entrada = sessao_aleatoria(proximo, 60, 12 + n, { sem_fim: true });
+    for (const [k, c] of (await comandos_de(entrada.toString('latin1'))).entries()) {
+      if (c.depois === null) continue;
+      const achado = fora_de_ordem(calcula_posicoes(c.depois, (no) => 8 + (no.valor & 15)).nos);
+      assert.equal(achado, null, `session ${n}, command ${k}: ${JSON.stringify(entrada.toString('latin1'))}`);
+    }
   }
 });
 
