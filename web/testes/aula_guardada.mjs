@@ -95,7 +95,7 @@ describe('a pasted lesson', () => {
       await espera_console(pagina, console_no_passo(licao, 1), { estado: 'pausa', rotulo: 'step 1' });
       assert.doesNotMatch(await copia_link(pagina), /não foi criado/);
       const endereco = pagina.url();
-      const [, dados, passo] = new URL(endereco).hash.match(/^#aula=([A-Za-z0-9_-]+)&passo=(\d+)$/) ?? [];
+      const [, dados, passo] = new URL(endereco).hash.match(/^#aula=([A-Za-z0-9_-]+)&passo=(\d+)(?:&velocidade=\d)?$/) ?? [];
       assert.ok(dados, `a lesson's link: ${new URL(endereco).hash.slice(0, 40)}`);
       const levada = inflateRawSync(Buffer.from(dados, 'base64url')).toString('utf8');
       assert.equal(levada, licao, 'the lesson, captions and all');

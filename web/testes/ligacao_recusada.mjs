@@ -59,7 +59,7 @@ describe('Copiar link refuses what it could not rebuild', () => {
         } else {
           assert.doesNotMatch(aviso, /não foi criado/);
           const endereco = pagina.url();
-          assert.match(new URL(endereco).hash, /^#aula=[A-Za-z0-9_-]+&passo=0$/);
+          assert.match(new URL(endereco).hash, /^#aula=[A-Za-z0-9_-]+&passo=0(&velocidade=\d)?$/);
           // Opened in another tab, the link gives the same lesson back.
           const outra = await contexto.newPage();
           await outra.goto(endereco);

@@ -221,7 +221,7 @@ describe('a typed session\'s link replays its lines', () => {
         }
         const esperado = await na_tela(original.pagina);
         const endereco = await copia_link(original.pagina);
-        assert.match(new URL(endereco).hash, /^#digitado=[A-Za-z0-9_-]+$/);
+        assert.match(new URL(endereco).hash, /^#digitado=[A-Za-z0-9_-]+(&velocidade=\d)?$/);
         copia = await abre_endereco(endereco);
         await espera_igual(copia.pagina, esperado, nome);
         assert.equal(await copia.pagina.locator('#console img, #console b').count(), 0, 'markup stays text');
