@@ -111,10 +111,16 @@ export function cria_desenho(recipiente) {
   const posiciona_explicacao = (escolhe = false) => {
     const alvo = no_focado();
     if (caixa_foco.property('hidden') || !alvo) return;
+    // Only a node of the frame on screen has a place to explain it at: one
+    // leaving (fading out with the focus still on it) has none.
     const id = select(alvo).datum().no.id;
+    const d = posicoes.get(id);
+    const lugar = d && atuais.get(id);
+    if (!lugar) {
+      caixa_foco.property('hidden', true);
+      return;
+    }
     const t = zoomTransform(svg.node());
-    const lugar = atuais.get(id);
-    if (!lugar) return;
     const [cx, cy] = t.apply([lugar.x, lugar.y]);
     const elemento = caixa_foco.node();
     const ajusta = (x, y, w, h) => [
@@ -128,7 +134,6 @@ export function cria_desenho(recipiente) {
     }
     // The node's own room on screen: its ring, its sign and its label.
     const r = raio_anel * t.k;
-    const d = posicoes.get(id);
     const rotulo_no = alvo.querySelector('text.fb');
     const w_rotulo = largura_de(rotulo_no.textContent, alvo.classList.contains('fb-fora')) * t.k;
     const x_rotulo = d.lado === 'esq' ? cx - afastamento_rotulo * t.k - w_rotulo : cx + afastamento_rotulo * t.k;
@@ -261,7 +266,9 @@ export function cria_desenho(recipiente) {
   });
 
   svg.on('keydown', (evento) => {
-    const atual = g_nos.selectAll('g.no').filter((d) => d.no.id === foco_id).datum?.();
+    // The focused node as the frame on screen has it (a node still fading
+    // out is not in it).
+    const atual = posicoes.get(foco_id);
     const passo = { '+': 1.25, '=': 1.25, '-': 0.8 }[evento.key];
     if (passo) {
       ajustar = false;
