@@ -21,6 +21,7 @@ import { fonte_corrida } from '../nucleo/sessoes.js';
 import { refaz_janela } from '../nucleo/traco.js';
 import { maximo_desenhado } from '../desenho/desenho.js';
 import { legenda_em, separa_legendas } from './legendas.js';
+import { acha_marca } from './marca_linha.js';
 
 const codifica = new TextEncoder();
 const decodifica = new TextDecoder();
@@ -128,23 +129,19 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
     return linha;
   }
 
-  // The lesson's lines around the command the cursor stands at: once a
-  // command is done, the next one (where the engine reads its next byte
-  // that is not blank); while its steps are shown, that command itself.
+  // The lesson's lines around the command the cursor stands at, one of
+  // them marked (marca_linha.js): while a command's steps are shown, its
+  // own line, as the one under way; once it is done, the next command's.
   // The caption is the one reached there.
   function mostra_linhas(p) {
-    const traco = p.traco;
-    const e = traco.entrada(p.k);
-    if (!e) return;
-    const lidos = licao.bytes;
-    let proxima = p.assentado ? e.entrada[1] : e.entrada[0];
-    while (proxima < lidos.length && eh_espaco(lidos[proxima])) proxima++;
-    const fim = p.assentado && p.no_fim && p.acabou;
-    mostra_legenda(legenda_em(licao.legendas, proxima));
+    const marca = acha_marca(licao.bytes, p.traco, p.k, p.assentado);
+    if (!marca) return;
+    const fim = marca.tipo === 'fim';
+    mostra_legenda(legenda_em(licao.legendas, marca.pos));
 
     // The lines shown are the lesson's own, captions included.
     const bytes = licao.original;
-    const alvo = Math.min(licao.origem(proxima), bytes.length);
+    const alvo = Math.min(licao.origem(marca.pos), bytes.length);
     const numero = linha_de(alvo);
     // Back to the start of the target line, then `linhas_antes` more.
     let inicio = alvo;
@@ -164,14 +161,14 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
       if (quebra - pos > largura_linha) texto += '…';
       const li = document.createElement('li');
       li.textContent = texto.replace(/\r$/, '');
-      if (n === numero && !fim && proxima < lidos.length) {
+      if (n === numero && !fim) {
         li.setAttribute('aria-current', 'step');
-        li.className = 'proxima';
+        li.className = marca.tipo === 'em_curso' ? 'em-curso' : 'proxima';
       }
       itens.push(li);
       pos = quebra + 1;
     }
-    if (fim || proxima >= lidos.length) {
+    if (fim) {
       const li = document.createElement('li');
       li.className = 'proxima fim-roteiro';
       li.setAttribute('aria-current', 'step');
