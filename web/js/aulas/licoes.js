@@ -21,6 +21,7 @@ import { fonte_corrida } from '../nucleo/sessoes.js';
 import { refaz_janela } from '../nucleo/traco.js';
 import { maximo_desenhado } from '../desenho/desenho.js';
 import { legenda_em, separa_legendas } from './legendas.js';
+import { acha_marca } from './marca_linha.js';
 
 const codifica = new TextEncoder();
 const decodifica = new TextDecoder();
@@ -47,11 +48,12 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
 
   let bytes_fonte = null; // a lesson opened from disk or pasted, as its raw bytes
   // The lesson stepped: { original, bytes, legendas, origem, sessao, linha,
-  // alvo, chegada, desvio }, where `original` is the lesson as given and
-  // `bytes` what the engine reads of it (legendas.js); `sessao` its session,
+  // alvo, chegada, desvio, desviando }, where `original` is the lesson as
+  // given and `bytes` what the engine reads of it (legendas.js); `sessao` its session,
   // whose trace the cursor moves over; `alvo` the position it opens at,
   // until the trace gets there, and `chegada` a promise kept once it does
-  // (or `alvo` is given up); `desvio` the position left for a detour.
+  // (or `alvo` is given up); `desvio` the position left for a detour, and
+  // `desviando` whether the detour's session is still being made.
   let licao = null;
   // The lesson last run whole with Executar, as given.
   let executada = null;
@@ -70,6 +72,12 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
     return licao !== null && atual !== null && atual === licao.sessao;
   };
   const em_desvio = () => licao?.desvio != null && sessoes.atual()?.desvio === true;
+  // The lesson left for a detour, from the line typed on, even while the
+  // detour's session is still being made.
+  const desviada = () => licao !== null && !em_passos() && (licao.desviando === true || em_desvio());
+  // The detour on screen with all its lines: until the lesson has been
+  // replayed into it unseen, it has nothing to step.
+  const desvio_visto = () => em_desvio() && !sessoes.atual().silencioso;
 
   // `avisar`: whether the lesson's own state changed, for ao_mudar; a
   // session of another mode taking the screen only changes what is shown.
@@ -128,23 +136,19 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
     return linha;
   }
 
-  // The lesson's lines around the command the cursor stands at: once a
-  // command is done, the next one (where the engine reads its next byte
-  // that is not blank); while its steps are shown, that command itself.
+  // The lesson's lines around the command the cursor stands at, one of
+  // them marked (marca_linha.js): while a command's steps are shown, its
+  // own line, as the one under way; once it is done, the next command's.
   // The caption is the one reached there.
   function mostra_linhas(p) {
-    const traco = p.traco;
-    const e = traco.entrada(p.k);
-    if (!e) return;
-    const lidos = licao.bytes;
-    let proxima = p.assentado ? e.entrada[1] : e.entrada[0];
-    while (proxima < lidos.length && eh_espaco(lidos[proxima])) proxima++;
-    const fim = p.assentado && p.no_fim && p.acabou;
-    mostra_legenda(legenda_em(licao.legendas, proxima));
+    const marca = acha_marca(licao.bytes, p.traco, p.k, p.assentado);
+    if (!marca) return;
+    const fim = marca.tipo === 'fim';
+    mostra_legenda(legenda_em(licao.legendas, marca.pos));
 
     // The lines shown are the lesson's own, captions included.
     const bytes = licao.original;
-    const alvo = Math.min(licao.origem(proxima), bytes.length);
+    const alvo = Math.min(licao.origem(marca.pos), bytes.length);
     const numero = linha_de(alvo);
     // Back to the start of the target line, then `linhas_antes` more.
     let inicio = alvo;
@@ -164,14 +168,14 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
       if (quebra - pos > largura_linha) texto += '…';
       const li = document.createElement('li');
       li.textContent = texto.replace(/\r$/, '');
-      if (n === numero && !fim && proxima < lidos.length) {
+      if (n === numero && !fim) {
         li.setAttribute('aria-current', 'step');
-        li.className = 'proxima';
+        li.className = marca.tipo === 'em_curso' ? 'em-curso' : 'proxima';
       }
       itens.push(li);
       pos = quebra + 1;
     }
-    if (fim || proxima >= lidos.length) {
+    if (fim) {
       const li = document.createElement('li');
       li.className = 'proxima fim-roteiro';
       li.setAttribute('aria-current', 'step');
@@ -256,7 +260,10 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
   }
 
   // Próximo: the next step.  Outside a lesson it moves a typed session
-  // held in step mode; else the button (`abrir`) opens the lesson in Roteiro.
+  // held in step mode; else the button (`abrir`) opens the lesson in
+  // Roteiro, unless Roteiro is empty and lines typed would be lost.  During
+  // a detour it only moves the detour's session: the lesson waits for
+  // "Voltar à aula".
   async function passo_seguinte(abrir = false) {
     antes_da_edicao = null;
     // A lesson still being brought to its position (opened at a step, or
@@ -267,16 +274,33 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
       await (l.sessao === null ? l.abrindo : l.chegada);
       if (licao === l && l.sessao !== null && l.alvo === null) break;
     }
+    if (desviada()) {
+      if (desvio_visto() && !cursor.posicao().no_fim) cursor.proximo();
+      return;
+    }
     if (!em_passos()) {
       if (cursor.traco() !== null && !cursor.posicao().no_fim) cursor.proximo();
-      else if (abrir) await abre(le_roteiro());
+      else if (abrir) await abre_roteiro();
       return;
     }
     cursor.proximo();
   }
 
+  // Opens the lesson in Roteiro.  An empty one over a typed session with
+  // lines typed would only wipe what was typed, so it is told instead; over
+  // a fresh session it shows the banner and the end, as `avl < /dev/null`.
+  async function abre_roteiro() {
+    const bytes = le_roteiro();
+    if (sessoes.atual()?.linhas?.length > 0 && bytes.every(eh_espaco)) {
+      aviso.textContent = 'O Roteiro está vazio: escreva os comandos da aula ou escolha uma em Lições.';
+      return;
+    }
+    await abre(bytes);
+  }
+
   function passo_anterior() {
     antes_da_edicao = null;
+    if (desviada() && !desvio_visto()) return;
     solta_alvo(licao);
     cursor.anterior();
   }
@@ -323,7 +347,12 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
     if (k > 0) prefixo[ate] = 0x0a;
     l.desvio = { k: p.k, j: p.j };
     const linhas = k > 0 ? decodifica.decode(prefixo.subarray(0, ate)).split('\n') : [];
-    await interativo.desvia(prefixo, linhas, linha);
+    l.desviando = true;
+    try {
+      await interativo.desvia(prefixo, linhas, linha);
+    } finally {
+      l.desviando = false;
+    }
     atualiza();
   }
 
