@@ -5,6 +5,9 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import {
   abre_pagina, abre_roteiro, banner, botao, comandos_nativos, confere_fim, confere_sem_erros, digita_e_confere, entrada_da,
   espera_console, espera_longa, executa_nativo, fins_de_prompt, gerador, le_console, pagina_do_grupo,
@@ -211,6 +214,28 @@ describe('stepping with Próximo and Anterior', () => {
       }
     });
   }
+
+  test('the same file opened again after an edit is read again', async () => {
+    const { contexto, pagina, erros } = await abre_pagina(navegador());
+    const pasta = mkdtempSync(join(tmpdir(), 'avl-roteiro-'));
+    try {
+      const caminho = join(pasta, 'aula.txt');
+      const abre = async (texto) => {
+        writeFileSync(caminho, texto);
+        await pagina.getByLabel('Abrir roteiro').setInputFiles(caminho);
+        await pagina.getByText(`aula.txt (${Buffer.byteLength(texto)} bytes)`).waitFor();
+      };
+      await abre('i 1\n');
+      const editada = 'i 1\ni 2\ni 3\nm\n';
+      await abre(editada);
+      await botao(pagina, 'Executar').click();
+      await confere_fim(pagina, executa_nativo(Buffer.from(editada)).toString('utf8'), 'Executar after the edit');
+      confere_sem_erros(erros);
+    } finally {
+      await contexto.close();
+      rmSync(pasta, { recursive: true, force: true });
+    }
+  });
 
   test('a lesson file opens at its first prompt, and its next line is marked at every step', async () => {
     const { contexto, pagina, erros } = await abre_pagina(navegador());

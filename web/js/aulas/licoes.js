@@ -477,6 +477,9 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
     const escolhido = evento.target.files[0];
     if (!escolhido) return;
     const bytes = new Uint8Array(await escolhido.arrayBuffer());
+    // The same file chosen again (edited meanwhile) must be read again: the
+    // browser tells a change only when the choice differs from the last.
+    evento.target.value = '';
     esquece_fonte();
     bytes_fonte = bytes;
     antes_da_edicao = null;
