@@ -143,6 +143,21 @@ describe('a second try, and the score counted once', () => {
   }));
 });
 
+test('the arrow keys move one kind of exercise per press, the focus staying on the list', em_pagina('direita:3',
+  async (pagina) => {
+    const lista = pagina.getByLabel('Tipo de exercício');
+    await lista.focus();
+    const antes = await lista.evaluate((e) => e.selectedIndex);
+    for (let n = 1; n <= 3; n++) {
+      await pagina.keyboard.press('ArrowDown');
+      await pagina.waitForFunction((i) => {
+        const s = document.querySelector('section#praticar');
+        return document.getElementById('tipo-exercicio').selectedIndex === i && s.dataset.pergunta !== undefined;
+      }, antes + n, { timeout: espera_longa, polling: 50 });
+      assert.equal(await pagina.evaluate(() => document.activeElement?.id), 'tipo-exercicio', `after ${n} presses`);
+    }
+  }));
+
 describe('removals', () => {
   test('in a removal of a node with one child, the child clicked is right', em_pagina('remocao:1', async (pagina) => {
     const g = gabarito(await le_exercicio(pagina));

@@ -190,8 +190,11 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       if (estreita.matches) retorno.scrollIntoView({ block: 'start' });
       // A node question starts on "Escolher no desenho", not on an answer
       // that a habitual Enter would give.
+      // A learner going through the kinds of exercise with the arrow keys
+      // keeps the list: each arrow opens the next kind, and stealing the
+      // focus would leave the next arrow to the question.
       const primeiro = p.modo === 'no' || p.modo === 'nos' ? volta_do_desenho : opcoes.querySelector('button, input');
-      primeiro?.focus({ preventScroll: true });
+      if (document.activeElement !== tipo) primeiro?.focus({ preventScroll: true });
     });
   }
 
