@@ -19,6 +19,14 @@ export const fatia_ms = 40;
 
 export const respira = () => new Promise((pronto) => setTimeout(pronto, 0));
 
+// Between the pieces of one long command: the console shows each piece in a
+// frame of its own, so that no frame has more than one piece to take in; a
+// tab that paints no frames goes on after a while.
+const espera_quadro = () => new Promise((pronto) => {
+  requestAnimationFrame(() => setTimeout(pronto, 0));
+  setTimeout(pronto, 100);
+});
+
 // For a source that hands bytes out one at a time: lets the browser breathe
 // once `fatia_ms` has gone by since it last did, so that a long line or a
 // long run of bytes that are no command never holds the page.
@@ -171,6 +179,20 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
     atual.ao_encerrar?.(atual);
   }
 
+  // While one command's output is written in many pieces (a view of a deep
+  // tree), the page says so, and keeps it in `data-trabalho`.
+  const texto_trabalho_longo = 'Escrevendo uma saída longa… (Reiniciar interrompe)';
+  function mostra_trabalho_longo(atual, ativo) {
+    if (atual.abandonada || atual.silencioso) return;
+    if (ativo) {
+      principal.dataset.trabalho = 'longo';
+      aviso.textContent = texto_trabalho_longo;
+      return;
+    }
+    delete principal.dataset.trabalho;
+    if (aviso.textContent === texto_trabalho_longo) aviso.textContent = '';
+  }
+
   function falha(atual, erro) {
     atual.encerrada = true;
     atual.traco?.encerra();
@@ -225,7 +247,11 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
     tela.define_intervalo(ouvir ? 0 : 500);
     aviso_corte.hidden = true;
     aviso.textContent = '';
+    delete principal.dataset.trabalho;
     const motor = await abre_sessao({
+      segue: () => !atual.abandonada || Boolean(atual.continua?.()),
+      pausa: espera_quadro,
+      ao_trabalho_longo: (ativo) => mostra_trabalho_longo(atual, ativo),
       ouvir,
       // A lesson run whole, unseen step by step, needs to hear only of its end.
       todos_comandos: ouvir || traco,
