@@ -175,21 +175,33 @@ void anota_saida(void* dado, const char* bytes, std::size_t tamanho)
     static_cast<std::string*>(dado)->append(bytes, tamanho);
 }
 
+// Feeds the session and goes on while its output budget cut the call short.
+void alimenta_ate_o_fim(sessao& s, const unsigned char* bytes, std::size_t tamanho)
+{
+    alimenta_sessao(s, bytes, tamanho);
+    while (resta_trabalho(s))
+        alimenta_sessao(s, nullptr, 0);
+}
+
 // The session fed in pieces: each byte of the input, read as a number,
-// also says how long the next piece is, so the fuzzer explores the cuts.
+// also says how long the next piece is, so the fuzzer explores the cuts;
+// the first byte also sets an output budget per call, which stops calls
+// between commands and inside views.
 std::string executa_em_pedacos(std::string_view entrada)
 {
     std::string saida;
     sessao s;
     usa_console_funcao(s.con, anota_saida, &saida);
     const auto* bytes = reinterpret_cast<const unsigned char*>(entrada.data());
+    if (!entrada.empty())
+        s.orcamento_saida = bytes[0] % 64;
     std::size_t pos = 0;
     while (pos < entrada.size()) {
         const std::size_t pedaco = std::min<std::size_t>(bytes[pos] % 7, entrada.size() - pos);
-        alimenta_sessao(s, bytes + pos, pedaco);
+        alimenta_ate_o_fim(s, bytes + pos, pedaco);
         pos += pedaco;
         if (pedaco == 0 && pos < entrada.size())
-            alimenta_sessao(s, bytes + pos++, 1);
+            alimenta_ate_o_fim(s, bytes + pos++, 1);
     }
     encerra_sessao(s);
     return saida;

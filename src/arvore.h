@@ -132,13 +132,38 @@ enum class momento { entrada, meio, saida };
 template <typename Visita>
 void percorre_arvore(oficina& o, nodo* no, bool direita_primeiro, Visita&& visita);
 
+// Where a walk that was stopped stands: the node in hand and the step due
+// at it.  A fresh mark stands before the first step.
+struct marca_percurso {
+    const nodo* no = nullptr;
+    momento agora = momento::entrada;
+};
+
+// The walk of `percorre_arvore`, from `marca` on: before each step it asks
+// `para()`, and when that is true it stops, leaves in `marca` the step that
+// is due and returns false.  Returns true once the walk has ended.  Between
+// the calls that carry one walk on, the tree must not change, and other
+// walks may run: the path is not kept, but found again from `no` by the
+// value of the marked node, which order makes the one way down to it.
+template <typename Visita, typename Para>
+bool retoma_percurso(oficina& o, nodo* no, bool direita_primeiro, marca_percurso& marca,
+                     Visita&& visita, Para&& para);
+
 // ---------------------------------------------------------------------------
 
 template <typename Visita>
 void percorre_arvore(oficina& o, nodo* no, bool direita_primeiro, Visita&& visita)
 {
+    marca_percurso inicio;
+    retoma_percurso(o, no, direita_primeiro, inicio, visita, [] { return false; });
+}
+
+template <typename Visita, typename Para>
+bool retoma_percurso(oficina& o, nodo* no, bool direita_primeiro, marca_percurso& marca,
+                     Visita&& visita, Para&& para)
+{
     if (no == nullptr)
-        return;
+        return true;
     // The path from `no` down to the node in hand, each with where it
     // stands; the walk returns to a node by popping its child.  The path is
     // never longer than the tree has nodes, which the room covers.
@@ -146,8 +171,21 @@ void percorre_arvore(oficina& o, nodo* no, bool direita_primeiro, Visita&& visit
     std::size_t n = 0;
     caminho[n++] = no;
     momento agora = momento::entrada;
+    if (marca.no != nullptr) {
+        const int32_t alvo = marca.no->valor;
+        while (caminho[n - 1] != marca.no) {
+            nodo* x = caminho[n - 1];
+            caminho[n] = alvo < x->valor ? x->esq : x->dir;
+            ++n;
+        }
+        agora = marca.agora;
+    }
     for (;;) {
         nodo* x = caminho[n - 1];
+        if (para()) {
+            marca = {x, agora};
+            return false;
+        }
         nodo* primeiro = direita_primeiro ? x->dir : x->esq;
         nodo* segundo = direita_primeiro ? x->esq : x->dir;
         const auto nivel = static_cast<int32_t>(n - 1);
@@ -168,8 +206,10 @@ void percorre_arvore(oficina& o, nodo* no, bool direita_primeiro, Visita&& visit
             }
         }
         visita(x, momento::saida, nivel);
-        if (--n == 0)
-            return;
+        if (--n == 0) {
+            marca = {};
+            return true;
+        }
         nodo* acima = caminho[n - 1];
         agora = x == (direita_primeiro ? acima->dir : acima->esq) ? momento::meio
                                                                    : momento::saida;

@@ -71,17 +71,67 @@ void escreve_item(console& c, int32_t valor)
     escreve(c, "     ");
 }
 
-void mostra_visoes(sessao& s)
+// Whether this call has printed all it may.
+bool gastou_orcamento(const sessao& s)
 {
-    escreve(s.con, "\nVisao em Arvore\n");
-    mostra_arvore(s, s.raiz, 0);
-    escreve(s.con, "\nPre-order\n");
-    mostra_arvore_preorder(s, s.raiz);
-    escreve(s.con, "\nIn-order\n");
-    mostra_arvore_inorder(s, s.raiz);
-    escreve(s.con, "\nPost-order\n");
-    mostra_arvore_postorder(s, s.raiz);
-    escreve(s.con, "\n");
+    return conta_saida(s.con) >= s.limite_saida;
+}
+
+// Carries the view of the command M on, part by part: the sideways view and
+// the three listings, each after its heading.  Returns false, the view's
+// place kept in the session, when the output budget ran out first; true
+// once the view is whole.
+bool continua_visoes(sessao& s)
+{
+    console& c = s.con;
+    const auto para = [&] { return gastou_orcamento(s); };
+    const auto item = [&](momento quando) {
+        return [&c, quando](const nodo* x, momento m, int32_t) {
+            if (m == quando)
+                escreve_item(c, x->valor);
+        };
+    };
+    for (;;) {
+        switch (s.parte_vista) {
+        case 0:
+            escreve(c, "\nVisao em Arvore\n");
+            s.marca_vista = {};
+            s.parte_vista = 1;
+            break;
+        case 1: {
+            const auto linha = [&](const nodo* x, momento m, int32_t abaixo) {
+                if (m != momento::meio)
+                    return;
+                escreve_recuo(c, abaixo);
+                escreve_inteiro(c, x->valor);
+                termina_linha(c);
+            };
+            if (!retoma_percurso(s.arv, s.raiz, true, s.marca_vista, linha, para))
+                return false;
+            escreve(c, "\nPre-order\n");
+            s.parte_vista = 2;
+            break;
+        }
+        case 2:
+            if (!retoma_percurso(s.arv, s.raiz, false, s.marca_vista, item(momento::entrada), para))
+                return false;
+            escreve(c, "\nIn-order\n");
+            s.parte_vista = 3;
+            break;
+        case 3:
+            if (!retoma_percurso(s.arv, s.raiz, false, s.marca_vista, item(momento::meio), para))
+                return false;
+            escreve(c, "\nPost-order\n");
+            s.parte_vista = 4;
+            break;
+        default:
+            if (!retoma_percurso(s.arv, s.raiz, false, s.marca_vista, item(momento::saida), para))
+                return false;
+            escreve(c, "\n");
+            s.parte_vista = 0;
+            return true;
+        }
+    }
 }
 
 void abre(sessao& s)
@@ -92,7 +142,8 @@ void abre(sessao& s)
 }
 
 // Carries out a command whose letter has been taken and, for I and D, whose
-// value prompt is out; then prompts for the next.
+// value prompt is out; then prompts for the next.  M is carried out by
+// `continua_visoes`.
 void conclui_comando(sessao& s, int letra)
 {
     switch (letra) {
@@ -103,9 +154,6 @@ void conclui_comando(sessao& s, int letra)
     case 'D': case 'd':
         le_valor(s.con, s.valor_lido);
         remove_arvore(s.arv, s.raiz, s.valor_lido);
-        break;
-    case 'M': case 'm':
-        mostra_visoes(s);
         break;
     default: {  // L, l
         libera_arvore(s.arv, s.raiz);
@@ -123,7 +171,7 @@ void conclui_comando(sessao& s, int letra)
 }
 
 // Runs commands until the session ends or, when input is handed over, until
-// the bytes at hand complete no more.
+// the bytes at hand complete no more, or until the output budget is spent.
 void roda(sessao& s)
 {
     console& c = s.con;
@@ -133,6 +181,18 @@ void roda(sessao& s)
                 return;
             s.agora = sessao::fase::comando;
             conclui_comando(s, s.letra);
+        }
+        if (s.agora == sessao::fase::vista) {
+            if (!continua_visoes(s)) {
+                s.interrompida = true;
+                return;
+            }
+            s.agora = sessao::fase::comando;
+            conclui_com_prompt(s, s.letra);
+        }
+        if (gastou_orcamento(s)) {
+            s.interrompida = true;
+            return;
         }
         int letra;
         do {
@@ -150,6 +210,10 @@ void roda(sessao& s)
             s.inicio_resposta = conta_saida(c);
             s.letra = letra;
             s.agora = sessao::fase::valor;
+        } else if (letra == 'M' || letra == 'm') {
+            s.letra = letra;
+            s.parte_vista = 0;
+            s.agora = sessao::fase::vista;
         } else {
             conclui_comando(s, letra);
         }
@@ -188,6 +252,7 @@ sessao::sessao()
 
 void executa_sessao(sessao& s)
 {
+    s.limite_saida = UINT64_MAX;
     if (s.agora == sessao::fase::abertura)
         abre(s);
     roda(s);
@@ -199,12 +264,22 @@ bool alimenta_sessao(sessao& s, const unsigned char* bytes, std::size_t tamanho)
     if (s.agora == sessao::fase::fim)
         return false;
     junta_entrada(s, bytes, tamanho, false);
+    const std::uint64_t ja = conta_saida(s.con);
+    s.limite_saida = s.orcamento_saida == 0 || s.orcamento_saida > UINT64_MAX - ja
+                         ? UINT64_MAX
+                         : ja + s.orcamento_saida;
+    s.interrompida = false;
     if (s.agora == sessao::fase::abertura)
         abre(s);
     roda(s);
     guarda_resto(s);
     descarrega_saida(s.con);
     return s.agora != sessao::fase::fim;
+}
+
+bool resta_trabalho(const sessao& s)
+{
+    return s.interrompida && s.agora != sessao::fase::fim;
 }
 
 void encerra_sessao(sessao& s)

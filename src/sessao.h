@@ -12,6 +12,13 @@
 //     has ended.  Nothing waits: the page feeds a session this way.
 // Both print the same bytes for the same input, however it is cut.
 //
+// A view of a deep tree prints far more than its command takes (a chain
+// shown sideways, about 2.5 bytes times its depth squared), so a fed
+// session may be given an output budget per call (`orcamento_saida`): the
+// call then returns once it has printed that much, between two commands or
+// inside a view, and `resta_trabalho` says so; the next call goes on from
+// there.  The bytes and the records are the same as with no budget.
+//
 // After each command, and after the banner and first prompt, the session
 // tells its `ao_comando` where that command lies in the input and output.
 
@@ -65,14 +72,27 @@ struct sessao {
     void (*ao_comando)(void* dado, const registro_comando& r) = nullptr;
     void* dado_comando = nullptr;
 
+    // Bytes of output a call of `alimenta_sessao` may print before it
+    // returns with work left; 0 for no limit.
+    std::uint64_t orcamento_saida = 0;
+
     // Where the loop stands, between calls of `alimenta_sessao`.
-    enum class fase : int8_t { abertura, comando, valor, fim };
+    enum class fase : int8_t { abertura, comando, valor, vista, fim };
     fase agora = fase::abertura;
     int32_t letra = 0;  // the command waiting for its value
     std::uint64_t inicio_entrada = 0;
     std::uint64_t inicio_saida = 0;
     std::uint64_t inicio_resposta = 0;
     std::string pendente;  // input handed over but not yet taken
+
+    // The view under way (fase::vista): which of its four parts, and where
+    // that part's walk stopped.  The walk's path is found again from the
+    // mark, so nothing is allocated to keep it.
+    int8_t parte_vista = 0;
+    marca_percurso marca_vista;
+    // Where the output must stop in this call, and whether it did.
+    std::uint64_t limite_saida = 0;
+    bool interrompida = false;
 };
 
 // Runs the session on its console (see console.h) until F, f or the end of
@@ -86,6 +106,10 @@ void executa_sessao(sessao& s);
 // prints the banner and the first prompt, also with no bytes.  Returns false
 // once the session has ended (F or f).
 bool alimenta_sessao(sessao& s, const unsigned char* bytes, std::size_t tamanho);
+
+// Whether the last call of `alimenta_sessao` returned because it had spent
+// its output budget: the next call, with or without bytes, goes on.
+bool resta_trabalho(const sessao& s);
 
 // The input has ended: runs what is left as `executa_sessao` would at the
 // end of its input, and flushes.

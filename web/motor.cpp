@@ -196,6 +196,21 @@ EMSCRIPTEN_KEEPALIVE int alimenta(sessao_pagina* p, const unsigned char* bytes, 
     return alimenta_sessao(p->s, bytes, tamanho) ? 1 : 0;
 }
 
+// Bytes of output each later call of `alimenta` may print before it returns
+// with work left (0: no limit), so that the page can let the browser run
+// between the pieces of a long view.
+EMSCRIPTEN_KEEPALIVE void limita_saida(sessao_pagina* p, double bytes)
+{
+    p->s.orcamento_saida = bytes <= 0 ? 0 : static_cast<std::uint64_t>(bytes);
+}
+
+// Whether the last call of `alimenta` stopped with its budget spent: the
+// page calls it again, with no bytes, to go on.
+EMSCRIPTEN_KEEPALIVE int resta(sessao_pagina* p)
+{
+    return resta_trabalho(p->s) ? 1 : 0;
+}
+
 // The input has ended: runs what is left.
 EMSCRIPTEN_KEEPALIVE void encerra(sessao_pagina* p)
 {

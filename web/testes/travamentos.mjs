@@ -120,3 +120,56 @@ describe('no long stall, and Reiniciar acts at once', () => {
     });
   }
 });
+
+// A view of a deep chain prints hundreds of megabytes from one letter: the
+// page writes it in pieces, says so while it does, paints frames meanwhile,
+// and Reiniciar stops it.
+describe('a long view: the page says it is writing it, and Reiniciar stops it', () => {
+  const niveis = 10_000;
+  const casos = [
+    {
+      nome: 'typed',
+      dispara: async (pagina) => {
+        await digita(pagina, linha_corrente(niveis));
+        await espera_estado(pagina, 'aguardando', espera_longa);
+        await digita(pagina, 'm');
+      },
+    },
+    {
+      nome: 'a lesson run with Executar',
+      dispara: async (pagina) => {
+        await abre_roteiro(pagina, 'corrente-mostrada.txt', `${roteiro_corrente(niveis)}m\nf\n`);
+        await botao(pagina, 'Executar').click();
+      },
+    },
+  ];
+  for (const caso of casos) {
+    test(caso.nome, async () => {
+      const { contexto, pagina, erros } = await abre_pagina(navegador());
+      try {
+        // Counts the frames painted while the page says it is writing.
+        await pagina.evaluate(() => {
+          window.__quadros_escrevendo = 0;
+          const conta = () => {
+            if (document.querySelector('main#principal').dataset.trabalho === 'longo') window.__quadros_escrevendo++;
+            requestAnimationFrame(conta);
+          };
+          requestAnimationFrame(conta);
+        });
+        await caso.dispara(pagina);
+        await pagina.waitForFunction(() => window.__quadros_escrevendo >= 2, null, { timeout: espera_longa });
+        assert.match(await pagina.locator('#aviso').textContent(), /saída longa/);
+        await botao(pagina, 'Reiniciar').click();
+        await espera_console(pagina, banner + prompt, { estado: 'aguardando', timeout: espera_longa });
+        // The view that was stopped never writes again, nor is still said.
+        await pagina.evaluate(() => new Promise((pronto) => requestAnimationFrame(() => setTimeout(pronto, 0))));
+        assert.equal(await le_console(pagina), banner + prompt);
+        assert.equal(await pagina.locator('main#principal').getAttribute('data-trabalho'), null);
+        assert.doesNotMatch(await pagina.locator('#aviso').textContent(), /saída longa/);
+        confere_sem_erros(erros);
+      } finally {
+        await contexto.close();
+      }
+    });
+  }
+});

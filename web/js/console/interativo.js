@@ -87,12 +87,32 @@ export function cria_interativo({ sessoes, cursor, formulario, entrada, aviso, a
       ao_encerrar,
       traco: true,
       // What the engine read is the lines typed, each with its line end.
-      refaz: (k, s) => refaz_janela(s.traco, codifica.encode(s.linhas.map((l) => `${l}\n`).join('')), k, maximo_desenhado),
+      refaz: (k, s) => refaz_janela(s.traco, bytes_das_linhas(s), k, maximo_desenhado),
     });
     // The lines typed, as they were: what a link or a reload types again.
     atual.linhas = [];
     atual.tamanho_linhas = 0;
     return atual;
+  }
+
+  // The lines typed in `atual`, each with its line end, as bytes.  A window
+  // is brought back again and again while a long line runs past what the
+  // trace keeps: only the lines typed since the last call are encoded, and
+  // the bytes are joined again only when some were.
+  function bytes_das_linhas(atual) {
+    const c = (atual.codificadas ??= { linhas: 0, partes: [], bytes: new Uint8Array(0) });
+    if (c.linhas === atual.linhas.length) return c.bytes;
+    c.partes.push(codifica.encode(atual.linhas.slice(c.linhas).map((l) => `${l}\n`).join('')));
+    c.linhas = atual.linhas.length;
+    const juntos = new Uint8Array(c.partes.reduce((soma, p) => soma + p.length, 0));
+    let pos = 0;
+    for (const p of c.partes) {
+      juntos.set(p, pos);
+      pos += p.length;
+    }
+    c.partes = [juntos];
+    c.bytes = juntos;
+    return juntos;
   }
 
   // The line goes to the engine, echoed after what the console shows.

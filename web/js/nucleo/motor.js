@@ -9,10 +9,18 @@
 // engine; `executa` only pulls bytes from `fonte(tamanho)`, which resolves to
 // a Uint8Array of at most `tamanho` bytes, empty once the input has ended.
 //
+// A view of a deep tree prints gigabytes from one letter, so `executa` gives
+// the engine an output budget per call, fitted to take about
+// `fatia_motor_ms`, and lets the browser run between the pieces of such a
+// command; `ao_trabalho_longo(true)` is told when a command goes on past one
+// piece, `ao_trabalho_longo(false)` when it is done; `segue()` false stops it
+// there, as for a session given up.
+//
 // The layout of the reports and of the command records, and the names of
 // the report kinds, come from the engine itself (`disposicao_relatos`).
 
 import cria_motor from 'motor-avl';
+import { respira as pausa_padrao } from './respiro.js';
 
 let modulo = null;                 // the instance, once asked for
 const abertas = new Map();         // session id -> its handlers
@@ -84,6 +92,12 @@ export async function le_disposicao_relatos() {
 
 const vazio = new Uint8Array(0);
 
+// How long one call of the engine may take, about, and the room its budget
+// of output moves in.
+export const fatia_motor_ms = 30;
+const menor_orcamento = 1 << 16;
+const maior_orcamento = 2 ** 31;
+
 // Whether a command record is the session's end: F, f or the end of input.
 export const e_fim = (registro) => registro.letra === -1 || registro.letra === 0x46 || registro.letra === 0x66;
 const posicao = (m32, baixo, alto) => (m32[baixo] >>> 0) + (m32[alto] >>> 0) * 2 ** 32;
@@ -118,7 +132,10 @@ export function arvore_do_percurso(numeros, chave) {
 // reported, to be taken with `tira_relatos`.  Without `todos_comandos`,
 // `ao_comando` hears only of the command that ends the session, and the
 // output comes in large pieces: a lesson run whole needs no more.
-export async function abre_sessao({ fonte, saida, ouvir = false, ao_comando = null, todos_comandos = true }) {
+export async function abre_sessao({
+  fonte, saida, ouvir = false, ao_comando = null, todos_comandos = true, ao_trabalho_longo = null,
+  segue = () => true, pausa = pausa_padrao,
+}) {
   const m = await abre_modulo();
   const d = disposicao;
   const id = id_de(m._cria_sessao(ouvir ? 1 : 0, todos_comandos ? 1 : 0));
@@ -136,12 +153,37 @@ export async function abre_sessao({ fonte, saida, ouvir = false, ao_comando = nu
     },
   });
 
-  // Hands `bytes` to the engine; false once the session has ended.
-  const alimenta = (bytes) => {
+  // Hands `bytes` to the engine, which runs every command they complete,
+  // or with an `orcamento` of output, stops once it has printed that much;
+  // false once the session has ended.
+  const alimenta = (bytes, orcamento = 0) => {
     if (liberada || encerrada) return false;
     const ponteiro = m._reserva_entrada(Math.max(1, bytes.length));
     m.HEAPU8.set(bytes, ponteiro);
+    m._limita_saida(id, orcamento);
     return m._alimenta(id, ponteiro, bytes.length) !== 0;
+  };
+  // Feeds `bytes`, then carries on what they started, piece by piece, with
+  // a pause between; the budget follows how fast the last piece went.
+  let orcamento = 1 << 20;
+  const alimenta_aos_poucos = async (bytes) => {
+    let inicio = performance.now();
+    let vivo = alimenta(bytes, orcamento);
+    let longo = false;
+    while (vivo && !liberada && m._resta(id) !== 0) {
+      const ms = Math.max(0.5, performance.now() - inicio);
+      orcamento = Math.min(maior_orcamento, Math.max(menor_orcamento, Math.round((orcamento * fatia_motor_ms) / ms)));
+      if (!longo) {
+        longo = true;
+        ao_trabalho_longo?.(true);
+      }
+      await pausa();
+      if (liberada || !segue()) break;
+      inicio = performance.now();
+      vivo = alimenta(vazio, orcamento);
+    }
+    if (longo) ao_trabalho_longo?.(false);
+    return vivo && !liberada && segue();
   };
   const encerra = () => {
     if (!liberada && !encerrada) m._encerra(id);
@@ -164,11 +206,14 @@ export async function abre_sessao({ fonte, saida, ouvir = false, ao_comando = nu
 
   return {
     alimenta,
+    // Whether the last `alimenta` stopped with its budget spent: another
+    // call, with no bytes, goes on.
+    resta_trabalho: () => !liberada && m._resta(id) !== 0,
     encerra,
     // Prints the banner and the first prompt, then pulls from `fonte` until
     // the input ends or the session does; resolves then.
     executa: async () => {
-      if (!alimenta(vazio)) return;
+      if (!(await alimenta_aos_poucos(vazio))) return;
       for (;;) {
         const bytes = await fonte(1 << 16);
         if (liberada) return;
@@ -176,7 +221,7 @@ export async function abre_sessao({ fonte, saida, ouvir = false, ao_comando = nu
           encerra();
           return;
         }
-        if (!alimenta(bytes)) return;
+        if (!(await alimenta_aos_poucos(bytes))) return;
       }
     },
     // How many commands have ended, the opening (banner and first prompt)

@@ -14,6 +14,14 @@ import { maximo_desenhado } from '../desenho/desenho.js';
 
 export const vazio = new Uint8Array(0);
 
+// Between the pieces of one long command: the console shows each piece in a
+// frame of its own, so that no frame has more than one piece to take in; a
+// tab that paints no frames goes on after a while.
+const espera_quadro = () => new Promise((pronto) => {
+  requestAnimationFrame(() => setTimeout(pronto, 0));
+  setTimeout(pronto, 100);
+});
+
 // Hands out `bytes` up to `ate` at full speed, in pieces that start small
 // and grow while the engine gets through them at once, and shrink when the
 // work per byte is heavy (a lesson traced with its trees); and lets the
@@ -143,6 +151,20 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
     atual.ao_encerrar?.(atual);
   }
 
+  // While one command's output is written in many pieces (a view of a deep
+  // tree), the page says so, and keeps it in `data-trabalho`.
+  const texto_trabalho_longo = 'Escrevendo uma saída longa… (Reiniciar interrompe)';
+  function mostra_trabalho_longo(atual, ativo) {
+    if (atual.abandonada || atual.silencioso) return;
+    if (ativo) {
+      principal.dataset.trabalho = 'longo';
+      aviso.textContent = texto_trabalho_longo;
+      return;
+    }
+    delete principal.dataset.trabalho;
+    if (aviso.textContent === texto_trabalho_longo) aviso.textContent = '';
+  }
+
   function falha(atual, erro) {
     atual.encerrada = true;
     atual.traco?.encerra();
@@ -197,7 +219,11 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
     tela.define_intervalo(ouvir ? 0 : 500);
     aviso_corte.hidden = true;
     aviso.textContent = '';
+    delete principal.dataset.trabalho;
     const motor = await abre_sessao({
+      segue: () => !atual.abandonada || Boolean(atual.continua?.()),
+      pausa: espera_quadro,
+      ao_trabalho_longo: (ativo) => mostra_trabalho_longo(atual, ativo),
       ouvir,
       // A lesson run whole, unseen step by step, needs to hear only of its end.
       todos_comandos: ouvir || traco,
