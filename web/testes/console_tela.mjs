@@ -10,7 +10,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  abre_pagina, botao, confere_sem_erros, digita, espera_console, espera_longa, executa_nativo, fins_de_prompt,
+  abre_pagina, botao, confere_fim, confere_sem_erros, digita, espera_console, espera_curta, espera_longa, executa_nativo, fins_de_prompt,
   roteiro_da, telas_esperadas, usa_navegador,
 } from './apoio.mjs';
 
@@ -41,12 +41,12 @@ const fim_visivel = (pagina) => pagina.evaluate(() => {
 
 // Waits until the console shows its last line (after an update, the follow
 // comes with the next frame).
-async function confere_fim_visivel(pagina, rotulo) {
+async function confere_fim_visivel(pagina, rotulo, timeout = espera_longa) {
   try {
     await pagina.waitForFunction(() => {
       const log = document.querySelector('[role="log"]');
       return log.scrollHeight - log.scrollTop - log.clientHeight <= 4;
-    }, null, { timeout: espera_longa, polling: 50 });
+    }, null, { timeout, polling: 50 });
   } catch {
     // Measured below, with the figures.
   }
@@ -177,6 +177,96 @@ describe('following the output', () => {
       await digita(pagina, 'i 41');
       await espera_console(pagina, telas[4], { estado: 'aguardando', timeout: espera_longa });
       await confere_fim_visivel(pagina, 'after coming back to the end');
+      confere_sem_erros(erros);
+    } finally {
+      await contexto.close();
+    }
+  });
+});
+
+describe('following the output while stepping', () => {
+  // Each step back takes text away and each step forward brings it back,
+  // so the browser moves the console's position itself (clamped to the
+  // shorter text, or kept in place as a block gets its height), and tells
+  // of it a frame later, when the text may have grown again.  None of that
+  // is the learner scrolling: after every step the console is at its end.
+  // The main thread is slowed, as on a busy machine, so that several steps
+  // and reads of the layout fall between two frames.
+  test('1024 px, slowed: after each Anterior and Próximo the console is at its end', async () => {
+    const { contexto, pagina, erros } = await abre_pagina(navegador(), { viewport: { width: 1024, height: 800 } });
+    try {
+      const cdp = await contexto.newCDPSession(pagina);
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+      // Tens of KiB: the text spans blocks.
+      const valores = Array.from({ length: 30 }, (_, k) => `i ${(k * 37) % 101}`);
+      const licao = `${valores.join('\n')}\n${Array(30).fill('m').join('\n')}\nf\n`;
+      const completa = executa_nativo(Buffer.from(licao)).toString('utf8');
+      const fins = fins_de_prompt(completa);
+      await roteiro_da(pagina).fill(licao);
+      await botao(pagina, 'Executar').click();
+      await confere_fim(pagina, completa, 'after Executar', { estado: 'encerrada' });
+      // The first Próximo opens the lesson at its command 0; End goes to
+      // its last.
+      await botao(pagina, 'Próximo').click();
+      await pagina.keyboard.press('End');
+      // The program's output is ASCII: a character is a byte.
+      const espera_em = (n, estado) => pagina.waitForFunction(([n, e]) =>
+        document.querySelector('[role="log"]').textContent.length === n &&
+        document.querySelector('main#principal').dataset.estado === e, [n, estado],
+      { timeout: espera_longa, polling: 20 });
+      await espera_em(completa.length, 'encerrada');
+      // Command k done shows the text up to its prompt, fins[k]; the last,
+      // F (at `k` fins.length), writes nothing more and ends the session.
+      let k = fins.length;
+      const anda = async (passos, rotulo) => {
+        k += passos;
+        await espera_em(fins[Math.min(k, fins.length - 1)], k === fins.length ? 'encerrada' : 'pausa');
+        await confere_fim_visivel(pagina, `${rotulo}, at command ${k}`, espera_curta);
+      };
+      // Clicked first: the window scrolls to the buttons, and the console
+      // goes out of view, where its blocks are not laid out.
+      for (const [nome, passo, vezes] of [['Anterior', -1, 25], ['Próximo', 1, 24]]) {
+        for (let vez = 0; vez < vezes; vez++) {
+          await botao(pagina, nome).click();
+          await anda(passo, `after ${nome}`);
+        }
+      }
+      // Then the keys of a presenter's clicker, as fast as they come: two
+      // steps back and one forward, in one go, and the other way round.
+      for (const [teclas, passo, vezes] of [[['ArrowLeft', 'ArrowLeft', 'ArrowRight'], -1, 20],
+        [['ArrowRight', 'ArrowRight', 'ArrowLeft'], 1, 10]]) {
+        for (let vez = 0; vez < vezes; vez++) {
+          for (const tecla of teclas) await pagina.keyboard.press(tecla);
+          await anda(passo, `after ${teclas.join(', ')}`);
+        }
+      }
+      // In step mode each step lights its line, and the console brings it
+      // into view, reading the layout between the steps.  Walked back one
+      // step at a time first, to learn the positions; then three at once.
+      await pagina.getByRole('switch', { name: 'Passo a passo' }).click();
+      const cursor = () => pagina.locator('main#principal').getAttribute('data-cursor');
+      const espera_cursor = (c) => pagina.waitForFunction((c) =>
+        document.querySelector('main#principal').dataset.cursor === c &&
+        document.querySelector('main#principal').dataset.estado === 'pausa', c,
+      { timeout: espera_longa, polling: 20 });
+      const posicoes = [await cursor()];
+      for (let vez = 0; vez < 15; vez++) {
+        await pagina.keyboard.press('ArrowLeft');
+        await pagina.waitForFunction((c) => document.querySelector('main#principal').dataset.cursor !== c,
+          posicoes.at(-1), { timeout: espera_longa, polling: 20 });
+        posicoes.push(await cursor());
+        await espera_cursor(posicoes.at(-1));
+        await confere_fim_visivel(pagina, `one step back, at ${posicoes.at(-1)}`, espera_curta);
+      }
+      for (let i = posicoes.length - 2; i >= 0; i--) {
+        await pagina.keyboard.press('ArrowRight');
+        await espera_cursor(posicoes[i]);
+      }
+      for (let i = 1; i < posicoes.length; i++) {
+        for (const tecla of ['ArrowLeft', 'ArrowLeft', 'ArrowRight']) await pagina.keyboard.press(tecla);
+        await espera_cursor(posicoes[i]);
+        await confere_fim_visivel(pagina, `two steps back and one on, at ${posicoes[i]}`, espera_curta);
+      }
       confere_sem_erros(erros);
     } finally {
       await contexto.close();

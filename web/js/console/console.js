@@ -96,13 +96,30 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     });
   };
 
-  // Only the learner's own scrolling decides whether to follow; the
-  // console's own moves, and the browser keeping the text in place while a
-  // block above gets its height, are told apart by where they leave it.
+  // Only the learner's own scrolling stops the following.  A scroll event
+  // tells neither who moved the console nor when: the browser clamps the
+  // position when text goes (a step back), keeps the text in place when a
+  // block above gets its real height, and the event comes a frame later,
+  // when more text may have come and the old end is no longer the end.
+  // So the position alone never stops it: only a scroll that the learner's
+  // own input asked for (the wheel, a finger, a key, the scrollbar, the
+  // browser's find) may, and any scroll that leaves the console at its end
+  // follows again.  Input that can only go down never leaves the end.
+  let pedido_do_aprendiz = false; // the learner asked to go up, not yet seen
+  const anota_pedido_do_aprendiz = () => {
+    pedido_do_aprendiz = true;
+  };
+  const aperto = ouve_subida_do_aprendiz(elemento, anota_pedido_do_aprendiz);
   elemento.addEventListener('scroll', () => {
     if (rolagem_nossa !== null && Math.abs(elemento.scrollTop - rolagem_nossa) < 1) return;
     rolagem_nossa = null;
-    seguindo = no_fim();
+    if (no_fim()) {
+      seguindo = true;
+      pedido_do_aprendiz = false;
+    } else if (pedido_do_aprendiz || aperto.apertado()) {
+      seguindo = false;
+      pedido_do_aprendiz = false;
+    }
   }, { passive: true });
 
   new ResizeObserver(vai_ao_fim).observe(interior);
@@ -121,7 +138,11 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
   const perto = new IntersectionObserver((entradas) => {
     for (const e of entradas) if (e.isIntersecting) revela(e.target);
   }, { root: elemento, rootMargin: '100% 0px' });
-  elemento.addEventListener('beforematch', (evento) => revela(evento.target));
+  // The browser's find brings a match into view: the learner's own move.
+  elemento.addEventListener('beforematch', (evento) => {
+    anota_pedido_do_aprendiz();
+    revela(evento.target);
+  });
 
   // --- the text -------------------------------------------------------------
 
@@ -503,6 +524,7 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     limpa() {
       esvazia(0);
       seguindo = true;
+      pedido_do_aprendiz = false;
       pede_fim();
     },
     // Empties the console, to go on as if the program had written `ate`
@@ -515,6 +537,43 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     },
     elemento,
   };
+}
+
+// Listens for the learner's own input that can scroll `elemento` up, and
+// calls `ao_pedir` for each: the wheel turned up, a finger drawn down, a
+// key that goes up.  A button held down on it (the scrollbar dragged, text
+// selected past its edge) may move it either way while held: says so.
+function ouve_subida_do_aprendiz(elemento, ao_pedir) {
+  elemento.addEventListener('wheel', (evento) => {
+    if (evento.deltaY < 0) ao_pedir();
+  }, { passive: true });
+  let dedo = null;
+  elemento.addEventListener('touchstart', (evento) => {
+    dedo = evento.touches[0]?.clientY ?? null;
+  }, { passive: true });
+  elemento.addEventListener('touchmove', (evento) => {
+    const y = evento.touches[0]?.clientY ?? null;
+    if (y !== null && dedo !== null && y > dedo) ao_pedir();
+    dedo = y;
+  }, { passive: true });
+  let apertado = false;
+  elemento.addEventListener('pointerdown', () => {
+    apertado = true;
+  });
+  const janela = elemento.ownerDocument.defaultView;
+  const solta = () => {
+    apertado = false;
+  };
+  janela.addEventListener('pointerup', solta);
+  janela.addEventListener('pointercancel', solta);
+  // Heard on the window, after the page's own keys: a key the page takes
+  // to step the lesson (PageUp, Home) does not scroll the console.
+  const teclas_para_cima = new Set(['ArrowUp', 'PageUp', 'Home']);
+  janela.addEventListener('keydown', (evento) => {
+    if (evento.defaultPrevented || !elemento.contains(evento.target)) return;
+    if (teclas_para_cima.has(evento.key) || (evento.key === ' ' && evento.shiftKey)) ao_pedir();
+  });
+  return { apertado: () => apertado };
 }
 
 // Drops the first `n` characters of the element's text, in whichever of its
