@@ -62,13 +62,27 @@ for (const semente of [29, 33, 2027]) {
       }
       assert.deepEqual(erros, [], `after ${feitas.slice(-12).join(', ')}`);
       // It still answers: a fresh session runs a line typed into it.
+      const espera = async (condicao, rotulo) => {
+        try {
+          await pagina.waitForFunction(condicao, null, { timeout: espera_longa, polling: 50 });
+        } catch {
+          const como = await pagina.evaluate(() => {
+            const p = document.getElementById('principal');
+            return { estado: p.dataset.estado, cursor: p.dataset.cursor, nos: document.querySelectorAll('svg.arvore g.no[data-valor]').length,
+              console: document.getElementById('console').textContent.slice(-120), aviso: document.getElementById('aviso').textContent };
+          });
+          assert.fail(`${rotulo}, after ${feitas.slice(-12).join(', ')}: ${JSON.stringify(como)}`);
+        }
+      };
       await pagina.locator('#reiniciar').click();
-      await pagina.waitForFunction(() => document.getElementById('principal').dataset.estado === 'aguardando',
-        null, { timeout: espera_longa });
+      await espera(() => document.getElementById('principal').dataset.estado === 'aguardando', 'Reiniciar');
+      // Each command of the line shown whole, as step mode off shows it.
+      const passo = pagina.locator('#passo-a-passo');
+      if ((await passo.getAttribute('aria-checked')) === 'true') await passo.click();
       await pagina.locator('#entrada').fill('i 1 i 2 i 3');
       await pagina.locator('#entrada').press('Enter');
-      await pagina.waitForFunction(() => document.querySelectorAll('svg.arvore g.no[data-valor]').length === 3 &&
-        document.getElementById('principal').dataset.estado === 'aguardando', null, { timeout: espera_longa });
+      await espera(() => document.querySelectorAll('svg.arvore g.no[data-valor]').length === 3 &&
+        document.getElementById('principal').dataset.estado === 'aguardando', 'a line typed');
       confere_sem_erros(erros);
     } finally {
       await contexto.close();
