@@ -3,6 +3,7 @@
 
 import { spawnSync } from 'node:child_process';
 import { abre_sessao } from '../../js/nucleo/motor.js';
+import { cria_nomes, nomeia, nomeia_relatos, quadros_do_comando } from '../../js/nucleo/modelo.js';
 
 export const avl = process.env.AVL_BINARIO;
 
@@ -71,4 +72,30 @@ export async function executa_em_pedacos(entrada, proximo, { ouvir = true, todos
   const arvore = sessao.le_arvore();
   sessao.libera();
   return { saida: Buffer.concat(pedacos), registros, relatos, arvore };
+}
+
+// Runs `texto` as the page's typed use does and returns each command as the
+// page sees it: { registro, relatos, antes, depois, quadros }, the reports
+// and trees named as the page names them.  With `encerra`, the end of the
+// input is run too, and is the last command.
+export async function comandos_da_pagina(texto, { encerra = true } = {}) {
+  const nomes = cria_nomes();
+  const comandos = [];
+  let antes = null;
+  const sessao = await abre_sessao({
+    ouvir: true,
+    fonte: null,
+    saida: () => {},
+    ao_comando: (registro) => {
+      const relatos = sessao.tira_relatos();
+      nomeia_relatos(relatos, nomes);
+      const depois = nomeia(sessao.le_arvore(), nomes);
+      comandos.push({ registro, relatos, antes, depois, quadros: quadros_do_comando(antes, relatos, depois) });
+      antes = depois;
+    },
+  });
+  sessao.alimenta(Buffer.from(texto));
+  if (encerra) sessao.encerra();
+  sessao.libera();
+  return comandos;
 }

@@ -4,38 +4,17 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { abre_sessao } from '../../js/nucleo/motor.js';
-import { cria_nomes, nomeia, nomeia_relatos, quadros_do_comando } from '../../js/nucleo/modelo.js';
 import { calcula_posicoes, distancia_y, raio_anel } from '../../js/desenho/layout.js';
 import { ErroLigacao, compacta, escreve_ligacao, le_ligacao, para_base64url } from '../../js/aulas/ligacao.js';
 import { legenda_em, separa_legendas } from '../../js/aulas/legendas.js';
 import { gerador, valores_aleatorios, valores_da_lista } from '../../js/aulas/gerar.js';
 import { readFileSync, readdirSync } from 'node:fs';
 import { decodifica_base64 } from '../../js/nucleo/instancia.js';
-import { gerador as xorshift, sessao_aleatoria } from './apoio.mjs';
+import { gerador as xorshift, sessao_aleatoria, comandos_da_pagina } from './apoio.mjs';
 
 // Runs `texto` as the page's typed use does, and returns each command's
 // frames, with the tree before and after it.
-async function comandos_de(texto) {
-  const nomes = cria_nomes();
-  const comandos = [];
-  let antes = null;
-  const sessao = await abre_sessao({
-    ouvir: true,
-    fonte: null,
-    saida: () => {},
-    ao_comando: (registro) => {
-      const relatos = nomeia_relatos(sessao.tira_relatos(), nomes);
-      const depois = nomeia(sessao.le_arvore(), nomes);
-      comandos.push({ registro, relatos, antes, depois, quadros: quadros_do_comando(antes, relatos, depois) });
-      antes = depois;
-    },
-  });
-  sessao.alimenta(Buffer.from(texto));
-  sessao.encerra();
-  sessao.libera();
-  return comandos;
-}
+const comandos_de = (texto) => comandos_da_pagina(texto);
 
 const forma = (no) => (no === null ? '-' : `${no.valor}${no.esq || no.dir ? `(${forma(no.esq)},${forma(no.dir)})` : ''}`);
 

@@ -5,10 +5,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { abre_sessao } from '../../js/nucleo/motor.js';
-import { cria_nomes, nomeia, procura, quadros_do_comando } from '../../js/nucleo/modelo.js';
+import { nomeia, procura } from '../../js/nucleo/modelo.js';
 import { gerador } from '../../js/aulas/gerar.js';
 import { gira_no_motor } from '../../js/praticar/giro_livre.js';
 import { passos_da_rotacao } from '../../js/praticar/rotacao_passos.js';
+import { comandos_da_pagina } from './apoio.mjs';
 
 const forma = (no) => (no === null ? '-' : `${no.valor}${no.esq || no.dir ? `(${forma(no.esq)},${forma(no.dir)})` : ''}`);
 
@@ -92,29 +93,7 @@ test('the engine makes any single rotation asked, at every node, on trees with r
 });
 
 // The frames of the last command of `texto`, named as the page names them.
-async function ultimo_comando(texto) {
-  const nomes = cria_nomes();
-  let antes = null;
-  let ultimo = null;
-  const sessao = await abre_sessao({
-    ouvir: true,
-    fonte: null,
-    saida: () => {},
-    ao_comando: () => {
-      const relatos = sessao.tira_relatos();
-      for (const r of relatos) {
-        if (r.tipo === 'criado') r.id = nomes.criado(r.no);
-        else if (r.no !== 0) r.id = nomes.nome(r.no);
-      }
-      const depois = nomeia(sessao.le_arvore(), nomes);
-      ultimo = { antes, relatos, depois, quadros: quadros_do_comando(antes, relatos, depois) };
-      antes = depois;
-    },
-  });
-  sessao.alimenta(Buffer.from(texto));
-  sessao.libera();
-  return ultimo;
-}
+const ultimo_comando = async (texto) => (await comandos_da_pagina(texto, { encerra: false })).at(-1);
 
 test('the halves of each kind of rotation, with the subtree that changes parent', async () => {
   // [session, the rotation's halves as "direction at value", the top of

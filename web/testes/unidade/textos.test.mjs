@@ -4,39 +4,13 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { abre_sessao } from '../../js/nucleo/motor.js';
-import { cria_nomes, mede, nomeia, quadros_do_comando } from '../../js/nucleo/modelo.js';
+import { mede } from '../../js/nucleo/modelo.js';
 import { descreve, explica } from '../../js/desenho/textos.js';
 import { avalia } from '../../js/praticar/retorno.js';
-import { gerador } from './apoio.mjs';
+import { gerador, comandos_da_pagina } from './apoio.mjs';
 
 // The frames of each command of `entrada`, as the page makes them.
-async function quadros_de(entrada) {
-  const nomes = cria_nomes();
-  const comandos = [];
-  let antes = null;
-  const sessao = await abre_sessao({
-    ouvir: true,
-    fonte: null,
-    saida: () => {},
-    ao_comando: () => {
-      const relatos = sessao.tira_relatos();
-      for (const r of relatos) {
-        if (r.tipo === 'criado') r.id = nomes.criado(r.no);
-        else if (r.tipo === 'limpeza') nomes.limpeza();
-        else if (r.no !== 0) r.id = nomes.nome(r.no);
-        if (r.tipo === 'removido') nomes.removido(r.no);
-      }
-      const depois = nomeia(sessao.le_arvore(), nomes);
-      comandos.push(quadros_do_comando(antes, relatos, depois));
-      antes = depois;
-    },
-  });
-  sessao.alimenta(Buffer.from(entrada));
-  sessao.encerra();
-  sessao.libera();
-  return comandos;
-}
+const quadros_de = async (entrada) => (await comandos_da_pagina(entrada)).map((c) => c.quadros);
 
 const descricao_de = (q) => descreve(q.arvore, mede(q.arvore), q.fb);
 // The factor the text gives each value: value -> "−2".
