@@ -139,3 +139,37 @@ test('right after Apresentar is clicked, Space steps and the mode stays', async 
     await contexto.close();
   }
 });
+
+test('a line of several commands typed in step mode waits at its first step, and the clicker steps it', async () => {
+  const { contexto, pagina, erros } = await abre_pagina(navegador());
+  try {
+    await pagina.getByRole('switch', { name: 'Passo a passo' }).click();
+    // A fresh session with step mode already on.
+    await botao(pagina, 'Reiniciar').click();
+    await pagina.waitForFunction(() => document.getElementById('principal').dataset.estado === 'aguardando', null,
+      { timeout: espera_longa, polling: 50 });
+    const entrada = pagina.getByRole('textbox', { name: 'Entrada', exact: true });
+    await entrada.fill('i 1 i 2 i 3');
+    await entrada.press('Enter');
+    // Held at the first step of the first command, and saying so.
+    await pagina.waitForFunction(() => {
+      const p = document.getElementById('principal');
+      return p.dataset.cursor === '1.0' && p.dataset.estado === 'pausa';
+    }, null, { timeout: espera_longa, polling: 50 });
+    await pagina.locator('svg.arvore').click({ position: { x: 5, y: 5 } });
+    for (let n = 0; n < 40; n++) {
+      if ((await pagina.evaluate(() => document.getElementById('principal').dataset.estado)) === 'aguardando') break;
+      const antes = await cursor(pagina);
+      await pagina.keyboard.press('PageDown');
+      await pagina.waitForFunction((c) => {
+        const p = document.getElementById('principal');
+        return p.dataset.cursor !== c && (p.dataset.estado === 'pausa' || p.dataset.estado === 'aguardando');
+      }, antes, { timeout: espera_longa, polling: 50 });
+    }
+    assert.equal(await pagina.evaluate(() => document.getElementById('principal').dataset.estado), 'aguardando');
+    assert.equal(await pagina.locator('svg.arvore g.no[data-valor]').count(), 3);
+    confere_sem_erros(erros);
+  } finally {
+    await contexto.close();
+  }
+});

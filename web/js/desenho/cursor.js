@@ -213,7 +213,11 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
       return;
     }
     termina();
-    aplica(mover.segue({ k, j }, medida(), regras()));
+    const destino = mover.segue({ k, j }, medida(), regras());
+    // Nothing moves (step mode waits at a step still to be shown): the page
+    // is told the following is over, so that it says it waits.
+    if (destino) aplica(destino);
+    else passagem(false);
   }
 
   return {
