@@ -42,6 +42,10 @@ const fim_visivel = (pagina) => pagina.evaluate(() => {
 // Waits until the console shows its last line (after an update, the follow
 // comes with the next frame).
 async function confere_fim_visivel(pagina, rotulo, timeout = espera_longa) {
+  // Looked at, as a learner would: a click far down the page (Anterior, at
+  // a narrow width) may have scrolled the window past the console, and a
+  // console out of view is not laid out until it comes back.
+  await pagina.getByRole('log').evaluate((e) => e.scrollIntoView({ block: 'nearest' }));
   try {
     await pagina.waitForFunction(() => {
       const log = document.querySelector('[role="log"]');

@@ -150,15 +150,21 @@ describe('a long view: the page says it is writing it, and Reiniciar stops it', 
         // Counts the frames painted while the page says it is writing.
         await pagina.evaluate(() => {
           window.__quadros_escrevendo = 0;
+          window.__dito = false;
+          // Read in the same frame as the state: a short view may be over by
+          // the time the test could read the notice on its own.
           const conta = () => {
-            if (document.querySelector('main#principal').dataset.trabalho === 'longo') window.__quadros_escrevendo++;
+            if (document.querySelector('main#principal').dataset.trabalho === 'longo') {
+              window.__quadros_escrevendo++;
+              if (/saída longa/.test(document.getElementById('aviso').textContent)) window.__dito = true;
+            }
             requestAnimationFrame(conta);
           };
           requestAnimationFrame(conta);
         });
         await caso.dispara(pagina);
         await pagina.waitForFunction(() => window.__quadros_escrevendo >= 2, null, { timeout: espera_longa });
-        assert.match(await pagina.locator('#aviso').textContent(), /saída longa/);
+        assert.ok(await pagina.evaluate(() => window.__dito), 'while writing, the page says "saída longa"');
         await botao(pagina, 'Reiniciar').click();
         await espera_console(pagina, banner + prompt, { estado: 'aguardando', timeout: espera_longa });
         // The view that was stopped never writes again, nor is still said.
