@@ -10,10 +10,11 @@
 
 import { build } from 'esbuild';
 import { marked } from 'marked';
-import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { deflateRawSync } from 'node:zlib';
+import { licoes_prontas, sessoes_do_guia } from './le_licoes.mjs';
 
 const [motor, guia, destino] = process.argv.slice(2).map((p) => resolve(p));
 if (!destino) {
@@ -27,46 +28,6 @@ rmSync(destino, { recursive: true, force: true });
 mkdirSync(destino, { recursive: true });
 
 const texto = readFileSync(guia, 'utf8');
-
-// The guide's sessions: each input block, as documentacao_teste.py reads it
-// ("^[" stands for the ESC byte), titled by the heading it stands under,
-// numbered when a heading has more than one.
-function sessoes_do_guia(markdown) {
-  const achadas = [];
-  let titulo = 'Guia';
-  const linhas = markdown.split('\n');
-  for (let i = 0; i < linhas.length; i++) {
-    const cabecalho = linhas[i].match(/^#{1,6} (.*)$/);
-    if (cabecalho) titulo = cabecalho[1].replaceAll('`', '');
-    if (linhas[i] !== '```avl-entrada') continue;
-    let fim = i + 1;
-    while (linhas[fim] !== '```') fim++;
-    const entrada = linhas.slice(i + 1, fim).map((l) => `${l}\n`).join('').replaceAll('^[', '\x1b');
-    achadas.push({ titulo, texto: entrada });
-    i = fim;
-  }
-  const por_titulo = new Map();
-  for (const s of achadas) por_titulo.set(s.titulo, (por_titulo.get(s.titulo) ?? 0) + 1);
-  const vistos = new Map();
-  return achadas.map((s) => {
-    const n = por_titulo.get(s.titulo);
-    const k = (vistos.get(s.titulo) ?? 0) + 1;
-    vistos.set(s.titulo, k);
-    return { grupo: 'Sessões do guia', titulo: n > 1 ? `${s.titulo} (${k} de ${n})` : s.titulo, texto: s.texto };
-  });
-}
-
-// The lesson files, in the order of their names, grouped by what they
-// teach: the rotations (files named for one), and removal, with the stale
-// factor it leaves behind.
-function licoes_prontas(pasta) {
-  if (!existsSync(pasta)) return [];
-  return readdirSync(pasta).filter((a) => a.endsWith('.txt')).sort().map((a) => {
-    const conteudo = readFileSync(join(pasta, a), 'utf8');
-    const grupo = /rotacao/.test(a) ? 'Rotações' : 'Remoção';
-    return { grupo, titulo: conteudo.split('\n')[0].replace(/^#\s*/, ''), texto: conteudo };
-  });
-}
 
 // A lesson's commands, as the engine runs them up to its end: captions
 // left out, and a last `f`, which only ends the session, too.

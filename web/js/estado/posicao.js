@@ -15,14 +15,6 @@
 // Nothing here touches the page: cursor.js runs the passage with its timer
 // and draws each position; these rules are tested in Node.
 
-// Where position `alvo` really lands: k within the trace, j within the
-// command's frames, 'fim' its last.
-export function ajusta({ k, j }, medida) {
-  const kk = Math.max(0, Math.min(k, medida.ultimo));
-  const fim = medida.final(kk);
-  return { k: kk, j: j === 'fim' ? fim : Math.max(0, Math.min(j, fim)) };
-}
-
 const em = (k, j, instantaneo, passagem = null) => ({ k, j, instantaneo, passagem });
 
 // The frames of command `k` played in turn, or its end at once when there

@@ -4,6 +4,7 @@
 import { spawnSync } from 'node:child_process';
 import { abre_sessao } from '../../js/nucleo/motor.js';
 import { cria_nomes, nomeia, nomeia_relatos, quadros_do_comando } from '../../js/nucleo/modelo.js';
+import { cria_traco } from '../../js/nucleo/traco.js';
 
 export const avl = process.env.AVL_BINARIO;
 
@@ -98,4 +99,27 @@ export async function comandos_da_pagina(texto, { encerra = true } = {}) {
   if (encerra) sessao.encerra();
   sessao.libera();
   return comandos;
+}
+
+// Runs `entrada` whole in one session, fed in one piece, into a trace (with
+// `opcoes` for cria_traco), as the page traces a lesson.  Returns the trace
+// and the engine's tree after each command.
+export async function traca(entrada, opcoes) {
+  const traco = cria_traco(opcoes);
+  let sessao = null;
+  const arvores = [];
+  sessao = await abre_sessao({
+    ouvir: true,
+    fonte: async () => new Uint8Array(0),
+    saida: (bytes) => traco.escreve(bytes),
+    ao_comando: (registro) => {
+      traco.anota(registro, sessao, Infinity);
+      if (registro.letra !== -1) arvores.push(sessao.le_arvore());
+    },
+  });
+  sessao.alimenta(new Uint8Array(0));
+  sessao.alimenta(entrada);
+  sessao.encerra();
+  sessao.libera();
+  return { traco, arvores };
 }

@@ -6,12 +6,11 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync } from 'node:fs';
-import { abre_sessao } from '../../js/nucleo/motor.js';
-import { cria_traco } from '../../js/nucleo/traco.js';
+import { readFileSync } from 'node:fs';
+import { licoes_prontas, sessoes_do_guia } from '../../le_licoes.mjs';
 import { legenda_em, separa_legendas } from '../../js/aulas/legendas.js';
 import { acha_marca } from '../../js/aulas/marca_linha.js';
-import { executa_nativo } from './apoio.mjs';
+import { executa_nativo, traca } from './apoio.mjs';
 
 const prompt = Buffer.from('[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: ');
 
@@ -21,45 +20,11 @@ function conta_prompts(saida) {
   return n;
 }
 
-// The lessons of the library: the files beside the guide, and the guide's
-// sessions, titled as the page lists them ("^[" stands for ESC).
-function licoes_da_biblioteca() {
-  const pasta = new URL('../../../docs/licoes/', import.meta.url);
-  const licoes = readdirSync(pasta).filter((a) => a.endsWith('.txt')).sort()
-    .map((a) => ({ titulo: a, texto: readFileSync(new URL(a, pasta), 'utf8') }));
-  const linhas = readFileSync(new URL('../../../docs/guia.md', import.meta.url), 'utf8').split('\n');
-  let titulo = 'Guia';
-  const por_titulo = new Map();
-  for (let i = 0; i < linhas.length; i++) {
-    const cabecalho = linhas[i].match(/^#{1,6} (.*)$/);
-    if (cabecalho) titulo = cabecalho[1].replaceAll('`', '');
-    if (linhas[i] !== '```avl-entrada') continue;
-    let fim = i + 1;
-    while (linhas[fim] !== '```') fim++;
-    const n = (por_titulo.get(titulo) ?? 0) + 1;
-    por_titulo.set(titulo, n);
-    licoes.push({ titulo: `${titulo} (${n})`, texto: linhas.slice(i + 1, fim).map((l) => `${l}\n`).join('').replaceAll('^[', '\x1b') });
-    i = fim;
-  }
-  return licoes;
-}
-
-// Runs the lesson's bytes as the page does, into a trace.
-async function traca(limpos) {
-  const traco = cria_traco();
-  let sessao = null;
-  sessao = await abre_sessao({
-    ouvir: true,
-    fonte: async () => new Uint8Array(0),
-    saida: (bytes) => traco.escreve(bytes),
-    ao_comando: (registro) => traco.anota(registro, sessao, Infinity),
-  });
-  sessao.alimenta(new Uint8Array(0));
-  sessao.alimenta(limpos);
-  sessao.encerra();
-  sessao.libera();
-  return traco;
-}
+// The lessons of the library, as the bundler lists them (le_licoes.mjs).
+const licoes_da_biblioteca = () => [
+  ...licoes_prontas(new URL('../../../docs/licoes/', import.meta.url).pathname),
+  ...sessoes_do_guia(readFileSync(new URL('../../../docs/guia.md', import.meta.url), 'utf8')),
+];
 
 // From the native program, for the lesson `texto` as given: the line (from
 // 1) of each command's letter (index c for command c, from 1), and the
@@ -109,7 +74,7 @@ test('at every step of every library lesson, the running command\'s line is mark
   for (const { titulo, texto } of licoes_da_biblioteca()) await t.test(titulo, async () => {
     const original = Buffer.from(texto, 'utf8');
     const { limpos, legendas, origem } = separa_legendas(original);
-    const traco = await traca(limpos);
+    const { traco } = await traca(limpos);
     const g = gabarito(texto);
     const comandos = traco.tamanho - 1;
     assert.equal(g.linha_do_comando.length - 1, comandos, `${titulo}: the commands avl and the engine see`);

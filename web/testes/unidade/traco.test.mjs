@@ -6,28 +6,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { abre_sessao } from '../../js/nucleo/motor.js';
 import { compacta, cria_traco, descompacta, refaz_janela } from '../../js/nucleo/traco.js';
-import { executa_nativo, gerador, sessao_aleatoria } from './apoio.mjs';
+import { executa_nativo, gerador, sessao_aleatoria, traca } from './apoio.mjs';
 
-// Runs `entrada` whole in one session, fed in one piece, into a trace.
-async function traca(entrada, opcoes) {
-  const traco = cria_traco(opcoes);
-  let sessao = null;
-  const arvores = [];
-  sessao = await abre_sessao({
-    ouvir: true,
-    fonte: async () => new Uint8Array(0),
-    saida: (bytes) => traco.escreve(bytes),
-    ao_comando: (registro) => {
-      traco.anota(registro, sessao, Infinity);
-      if (registro.letra !== -1) arvores.push(sessao.le_arvore());
-    },
-  });
-  sessao.alimenta(new Uint8Array(0));
-  sessao.alimenta(entrada);
-  sessao.encerra();
-  sessao.libera();
-  return { traco, arvores };
-}
 
 const sem_nomes = (arvore) => (arvore === null ? null : {
   valor: arvore.valor, fb: arvore.fb, esq: sem_nomes(arvore.esq), dir: sem_nomes(arvore.dir),
