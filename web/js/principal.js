@@ -18,6 +18,7 @@ import { cria_praticar, e_da_pratica } from './praticar/praticar.js';
 import { cria_imagens } from './desenho/imagens.js';
 import { cria_apostila } from './aulas/apostila.js';
 import { cria_apresentar } from './apresentar/apresentar.js';
+import { ajusta_legenda_ao_espaco } from './desenho/legenda_cabe.js';
 import { cria_roteiro } from './aulas/roteiro.js';
 
 // The engine is compiled while the page is wired.
@@ -39,6 +40,7 @@ const tela = cria_console(el('console'), {
 });
 
 const desenho = cria_desenho(el('desenho'));
+ajusta_legenda_ao_espaco(el('legenda-aula'));
 // The practice's frames.
 const reprodutor = cria_reprodutor({ desenho, tela });
 
