@@ -7,28 +7,13 @@ import { select } from 'd3-selection';
 import 'd3-transition';
 import { zoom, zoomIdentity, zoomTransform } from 'd3-zoom';
 import {
-  afastamento_rotulo, base_rotulo, base_sinal, calcula_posicoes, distancia_y, raio, raio_anel,
+  afastamento_rotulo, base_rotulo, base_sinal, calcula_posicoes, raio, raio_anel,
 } from './layout.js';
 import { mede } from '../nucleo/modelo.js';
+import { calcula_enquadramento, maior_escala_normal } from './enquadramento.js';
 import { classe_fb, descreve, explica_no, nomeia_no, texto_rotulo } from './textos.js';
 
 export const maximo_desenhado = 1000;
-// The factor labels are 12 units high: fitting the tree to the box never
-// shrinks them below about 10 px.  A larger tree is shown at this scale from
-// its root, and the learner pans to the rest.
-const menor_escala = 0.85;
-// A tree of up to five levels (the perfect tree of 31 nodes), and a tree of
-// up to 31 nodes, however deep (a lesson's tree with a new leaf below its
-// last level, half-way through a rotation, or a wrong hand rotation in
-// practice), is always fitted whole, however small the box: a class must
-// see all of it at once, and on a projector the type is large anyway.  A
-// larger tree keeps the floor above.
-const niveis_inteiros = 5;
-const nos_inteiros = 31;
-// A small tree is drawn at most this much larger than its own units: a
-// presentation on a large screen allows more (define_maior_escala).
-const maior_escala_normal = 1.5;
-const margem = 8;
 
 export function cria_desenho(recipiente) {
   const svg = select(recipiente).append('svg')
@@ -59,8 +44,7 @@ export function cria_desenho(recipiente) {
 
   let ajustar = true;        // follow the tree until the learner pans or zooms
   let caixa = null;
-  let niveis = 0;            // levels of the tree drawn
-  let quantos = 0;           // and its nodes
+  let nos_desenhados = [];   // the layout's nodes, for the fit
   let destaque_id = null;    // the node the step narrates, if any
   let maior_escala = maior_escala_normal;
   let foco_id = null;        // the node that takes the Tab key: the root, until
@@ -213,38 +197,14 @@ export function cria_desenho(recipiente) {
     .on('end', () => posiciona_explicacao(true));
   svg.call(ampliacao).on('dblclick.zoom', null);
 
-  // The tree at the largest scale that fits it in the box, up to a limit,
-  // and never below a readable one; a tree that fits is centred, one that
-  // does not is shown around the node the step narrates (the root when
-  // none is), so that the node the caption and the step line speak of is
-  // always in view.
+  // The tree fitted to its box (enquadramento.js).
   const enquadra = (duracao = 0) => {
     if (!caixa || caixa.largura === 0) return;
-    const livre_x = Math.max(1, largura - 2 * margem);
-    const livre_y = Math.max(1, altura - 2 * margem);
-    const piso = niveis <= niveis_inteiros || quantos <= nos_inteiros ? 0 : menor_escala;
-    const escala = Math.max(piso, Math.min(maior_escala, livre_x / caixa.largura, livre_y / caixa.altura));
     const ancora = posicoes.get(destaque_id) ?? posicoes.get(raiz_id);
-    let x;
-    if (escala * caixa.largura <= livre_x) {
-      x = largura / 2 - escala * (caixa.x + caixa.largura / 2);
-    } else {
-      // That node in the middle, but no empty band at either edge: it then
-      // stands nearer that edge, still in view.
-      x = largura / 2 - escala * ancora.x;
-      x = Math.min(margem - escala * caixa.x, Math.max(largura - margem - escala * (caixa.x + caixa.largura), x));
-    }
-    let y;
-    if (escala * caixa.altura <= livre_y) {
-      y = altura / 2 - escala * (caixa.y + caixa.altura / 2);
-    } else {
-      // From the top, unless that node would fall below the box: then it
-      // stands two thirds of the way down.
-      y = margem - escala * caixa.y;
-      if (y + escala * (ancora.y + raio_anel) > altura - margem) {
-        y = Math.max(altura - margem - escala * (caixa.y + caixa.altura), (2 * altura) / 3 - escala * ancora.y);
-      }
-    }
+    if (!ancora) return;
+    const { x, y, k: escala } = calcula_enquadramento({
+      largura, altura, nos: nos_desenhados, caixa, ancora, maior_escala,
+    });
     const t = zoomIdentity.translate(x, y).scale(escala);
     (duracao > 0 ? svg.interrupt().transition().duration(duracao) : svg.interrupt()).call(ampliacao.transform, t);
   };
@@ -319,6 +279,7 @@ export function cria_desenho(recipiente) {
         g_arestas.selectAll('*').remove();
         posicoes = new Map();
         atuais.clear();
+        caixa = null;
         vazia.property('hidden', true);
         caixa_foco.property('hidden', true);
         grande.text(`A árvore tem ${medida.nos} nós e altura ${medida.altura}: é grande demais para ` +
@@ -348,8 +309,7 @@ export function cria_desenho(recipiente) {
         return largura_de(texto_rotulo(no, fb), fora(fb));
       });
       caixa = nova_caixa;
-      niveis = nos.reduce((n, d) => Math.max(n, Math.round(d.y / distancia_y) + 1), 0);
-      quantos = nos.length;
+      nos_desenhados = nos;
       destaque_id = quadro.destaque ?? null;
       posicoes = new Map(nos.map((d) => [d.no.id, d]));
       raiz_id = nos.length > 0 ? nos[0].no.id : null;
