@@ -314,9 +314,13 @@ cria_apresentar({
   botao: el('apresentar'),
   principal,
   desenho,
+  entrada,
   ao_entrar: () => {
     if (principal.dataset.licao !== undefined) el('proximo').focus();
   },
+  // Closing the small Entrada hands the focus to Próximo, which steps the
+  // detour or the lesson.
+  ao_fechar_entrada: () => el(el('proximo').disabled ? 'apresentar' : 'proximo').focus(),
 });
 
 // --- start ------------------------------------------------------------------

@@ -173,3 +173,63 @@ test('a line of several commands typed in step mode waits at its first step, and
     await contexto.close();
   }
 });
+
+test('a lesson opened from the guide\'s "Abrir no demonstrador" steps at the next PageDown', async () => {
+  const contexto = await navegador().newContext();
+  contexto.setDefaultTimeout(espera_longa);
+  try {
+    const pagina = await contexto.newPage();
+    const erros = [];
+    pagina.on('pageerror', (e) => erros.push(String(e?.stack ?? e)));
+    await pagina.goto(pathToFileURL(join(caminhos.pagina, 'guia.html')).href);
+    const links = pagina.getByRole('link', { name: /^Abrir no demonstrador/ });
+    assert.ok((await links.count()) > 0, 'the guide has links to the page');
+    await links.first().click();
+    await espera_aula(pagina);
+    await aperta(pagina, 'PageDown', 1);
+    await aperta(pagina, ' ', 2);
+    await aperta(pagina, 'PageUp', 1);
+    assert.equal(await pagina.getByRole('textbox', { name: 'Entrada', exact: true }).inputValue(), '');
+    confere_sem_erros(erros);
+  } finally {
+    await contexto.close();
+  }
+});
+
+test('in Apresentar, E opens a small Entrada for a detour and Esc closes it, then leaves', async () => {
+  const { contexto, pagina, erros } = await abre_pagina(navegador());
+  try {
+    await pagina.getByRole('textbox', { name: 'Roteiro', exact: true }).fill(aula);
+    await botao(pagina, 'Próximo').click();
+    await espera_aula(pagina);
+    await botao(pagina, 'Apresentar').click();
+    await pagina.locator('main#principal[data-apresentando]').waitFor({ state: 'attached' });
+    await aperta(pagina, 'PageDown', 1);
+    const entrada = pagina.getByRole('textbox', { name: 'Entrada', exact: true });
+    assert.equal(await entrada.isVisible(), false, 'no Entrada until E');
+    await pagina.keyboard.press('e');
+    await entrada.waitFor({ state: 'visible' });
+    assert.equal(await entrada.evaluate((e) => e === document.activeElement), true, 'the focus in Entrada');
+    // Typed there, the keys type: "e" and Space are text, and Enter opens
+    // the detour from the lesson's tree (10 so far).
+    await pagina.keyboard.type('i 7');
+    assert.equal(await entrada.inputValue(), 'i 7');
+    await pagina.keyboard.press('Enter');
+    await pagina.waitForFunction(() => document.querySelectorAll('svg.arvore g.no[data-valor]').length === 2, null,
+      { timeout: espera_longa, polling: 50 });
+    assert.deepEqual((await pagina.locator('svg.arvore g.no[data-valor]').evaluateAll(
+      (nos) => nos.map((g) => Number(g.dataset.valor)))).sort((a, b) => a - b), [7, 10]);
+    assert.ok(await botao(pagina, 'Voltar à aula').isVisible(), 'the detour can go back to the lesson');
+    // Esc closes the Entrada only; the mode stays, and the focus is back on
+    // the step bar.
+    await pagina.keyboard.press('Escape');
+    await entrada.waitFor({ state: 'hidden' });
+    assert.equal(await pagina.locator('#apresentar').getAttribute('aria-pressed'), 'true', 'still presenting');
+    assert.equal(await pagina.evaluate(() => document.activeElement?.id), 'proximo');
+    await pagina.keyboard.press('Escape');
+    await pagina.locator('main#principal:not([data-apresentando])').waitFor({ state: 'attached' });
+    confere_sem_erros(erros);
+  } finally {
+    await contexto.close();
+  }
+});

@@ -3,18 +3,45 @@
 // fills the window), large type, and only what a class follows: the
 // caption, the drawing, the last lines of the console and the step bar.
 // The layout is the style sheet's (main[data-apresentando]); here the mode
-// is only entered and left.  Esc leaves it: in full screen the browser
-// takes Esc itself, leaves full screen and tells; in the window, the key is
-// heard here.
+// is only entered and left, and its small Entrada opened and closed.
+//
+// Esc leaves the mode.  In full screen the page asks to hear Esc itself (the
+// Keyboard Lock API, where the browser has it: the browser then leaves full
+// screen only when Esc is held), so that a short Esc closes the Entrada
+// first; where it cannot, the browser takes Esc, leaves full screen and
+// tells, and the mode ends with it.
+//
+// E opens a small Entrada under the drawing, for a "what if" typed during
+// the class (a line typed there opens a detour, as on the page); Esc closes
+// it and hands the focus back to the step bar.
 
 // On a class's screen a small tree may be drawn this much larger than its
 // own units (on the page, 1.5): the type is large, and so are the nodes.
 const maior_escala = 3;
 
-// `ao_entrar()` is told once the mode is on, to place the focus.
-export function cria_apresentar({ botao, principal, desenho, raiz = document.documentElement, ao_entrar = () => {} }) {
+const campo_de_texto = (alvo) => alvo instanceof HTMLElement &&
+  (alvo.isContentEditable || alvo.closest('input, textarea, select') !== null);
+
+// `ao_entrar()` is told once the mode is on, to place the focus, and
+// `ao_fechar_entrada()` once the small Entrada (`entrada`, the page's own)
+// is closed.
+export function cria_apresentar({
+  botao, principal, desenho, entrada, raiz = document.documentElement, ao_entrar = () => {},
+  ao_fechar_entrada = () => {},
+}) {
   let ativo = false;
   let tela_cheia = false; // whether this mode asked for the full screen and got it
+
+  const entrada_aberta = () => principal.dataset.entradaAberta !== undefined;
+  const abre_entrada = () => {
+    principal.dataset.entradaAberta = '';
+    entrada.focus();
+  };
+  const fecha_entrada = () => {
+    if (!entrada_aberta()) return;
+    delete principal.dataset.entradaAberta;
+    if (ativo) ao_fechar_entrada();
+  };
 
   const marca = (sim) => {
     ativo = sim;
@@ -27,6 +54,7 @@ export function cria_apresentar({ botao, principal, desenho, raiz = document.doc
     } else {
       delete principal.dataset.apresentando;
       delete document.body.dataset.apresentando;
+      fecha_entrada();
     }
   };
 
@@ -38,6 +66,7 @@ export function cria_apresentar({ botao, principal, desenho, raiz = document.doc
     try {
       await raiz.requestFullscreen({ navigationUI: 'hide' });
       tela_cheia = document.fullscreenElement !== null;
+      if (tela_cheia) navigator.keyboard?.lock?.(['Escape']).catch(() => {});
     } catch {
       // Refused (no gesture, a frame without permission): the window it is.
       tela_cheia = false;
@@ -47,6 +76,7 @@ export function cria_apresentar({ botao, principal, desenho, raiz = document.doc
   function sai() {
     if (!ativo) return;
     marca(false);
+    navigator.keyboard?.unlock?.();
     if (tela_cheia && document.fullscreenElement) document.exitFullscreen().catch(() => {});
     tela_cheia = false;
   }
@@ -60,17 +90,27 @@ export function cria_apresentar({ botao, principal, desenho, raiz = document.doc
     }
   });
 
-  // In the window, Esc leaves; a menu or a list open under the focus takes
-  // the key first.
+  // Esc closes the Entrada if it is open, else leaves; a menu or a list
+  // open under the focus takes the key first.  E, outside a text field,
+  // opens the Entrada; the practice has its own questions, and no Entrada.
   document.addEventListener('keydown', (evento) => {
-    if (!ativo || evento.key !== 'Escape' || evento.defaultPrevented) return;
-    evento.preventDefault();
-    sai();
+    if (!ativo || evento.defaultPrevented || evento.ctrlKey || evento.metaKey || evento.altKey) return;
+    if (evento.key === 'Escape') {
+      evento.preventDefault();
+      if (entrada_aberta()) fecha_entrada();
+      else sai();
+    } else if ((evento.key === 'e' || evento.key === 'E') && !campo_de_texto(evento.target) &&
+      principal.dataset.modo !== 'praticar' && !entrada.disabled) {
+      evento.preventDefault();
+      abre_entrada();
+    }
   });
 
   return {
     entra,
     sai,
     ativo: () => ativo,
+    abre_entrada,
+    fecha_entrada,
   };
 }
