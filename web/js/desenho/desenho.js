@@ -1,19 +1,36 @@
 // Rendering: the SVG drawing of the tree, updated by a keyed data join, so
 // that each node keeps its element from one frame to the next and slides to
-// its new place: a rotation is seen turning, not redrawn.
+// its new place: a rotation is seen turning, not redrawn.  Here the
+// drawing's state, its view (the fit, the pan and zoom, the keys that walk
+// the nodes) and the frame shown; the parts are the layout (layout.js), the
+// fit (enquadramento.js), the labels' measure (regua.js), the elements
+// (elementos.js), the slide (passagem.js) and the focused node's
+// explanation (explicacao.js).
 
-import { easeCubicInOut } from 'd3-ease';
 import { select } from 'd3-selection';
 import 'd3-transition';
-import { zoom, zoomIdentity, zoomTransform } from 'd3-zoom';
-import {
-  afastamento_rotulo, base_rotulo, base_sinal, calcula_posicoes, raio, raio_anel,
-} from './layout.js';
+import { zoom, zoomIdentity } from 'd3-zoom';
+import { calcula_posicoes } from './layout.js';
 import { mede } from '../nucleo/modelo.js';
 import { calcula_enquadramento, maior_escala_normal } from './enquadramento.js';
-import { classe_fb, descreve, explica_no, nomeia_no, texto_rotulo } from './textos.js';
+import { descreve, texto_rotulo } from './textos.js';
+import { cria_regua } from './regua.js';
+import { cria_explicacao } from './explicacao.js';
+import { junta_arestas, junta_nos } from './elementos.js';
+import { interrompe_passagem, passa_ao_quadro } from './passagem.js';
 
 export const maximo_desenhado = 1000;
+
+// Clears the marks of every node of `arvore`.
+function tira_marcas(arvore) {
+  const pilha = arvore ? [arvore] : [];
+  while (pilha.length > 0) {
+    const no = pilha.pop();
+    no.marcado = false;
+    if (no.esq) pilha.push(no.esq);
+    if (no.dir) pilha.push(no.dir);
+  }
+}
 
 export function cria_desenho(recipiente) {
   const svg = select(recipiente).append('svg')
@@ -25,22 +42,19 @@ export function cria_desenho(recipiente) {
   const camada = svg.append('g').attr('class', 'camada');
   const g_arestas = camada.append('g').attr('class', 'arestas').attr('aria-hidden', 'true');
   const g_nos = camada.append('g').attr('class', 'nos');
-  // An unseen label, to measure each label text once in the page's own font.
-  const regua = svg.append('g').attr('aria-hidden', 'true').style('visibility', 'hidden');
-  const regua_texto = regua.append('text').attr('class', 'fb').node();
+  const largura_de = cria_regua(svg);
   const grande = select(recipiente).append('p').attr('class', 'grande').attr('role', 'status');
   const vazia = select(recipiente).append('p').attr('class', 'vazia');
   const exemplo = document.createElement('code');
   exemplo.textContent = 'i 10';
   vazia.node().append('A árvore está vazia. Para inserir um valor, digite na Entrada, por exemplo, ', exemplo,
     ', e tecle Enter.');
-  // The focused node's explanation, as its tooltip gives it on hover.  Its
-  // accessible name already says it, so the box is for the eyes only.
-  const caixa_foco = select(recipiente).append('p')
-    .attr('class', 'explicacao-foco')
-    .attr('aria-hidden', 'true')
-    .property('hidden', true);
   const descricao = document.getElementById('descricao-arvore');
+  const explicacao = cria_explicacao({
+    recipiente, svg, g_nos, largura_de,
+    le_lugares: () => ({ posicoes, atuais }),
+    le_tamanho: () => [largura, altura],
+  });
 
   let ajustar = true;        // follow the tree until the learner pans or zooms
   let caixa = null;
@@ -70,131 +84,15 @@ export function cria_desenho(recipiente) {
   }).observe(recipiente);
   let posicoes = new Map();  // id -> the node's place in the last frame
   const atuais = new Map();  // id -> {x, y} where it is on screen now
-  const larguras = new Map(); // label text -> its width
-
-  const largura_de = (texto, fora) => {
-    const chave = `${fora ? 'fora' : ''}|${texto}`;
-    let w = larguras.get(chave);
-    if (w === undefined) {
-      regua.attr('class', `no ${fora ? 'fb-fora' : ''}`);
-      regua_texto.textContent = texto;
-      w = regua_texto.getComputedTextLength();
-      // Not laid out (the drawing hidden): a generous guess, not kept.
-      if (!(w > 0)) return texto.length * 9;
-      larguras.set(chave, w);
-    }
-    return w;
-  };
-
-  // Where the focused node's explanation goes: beside the node, below,
-  // above, right or left (narrower there, if need be), whichever hides the
-  // fewest other nodes, never the node itself, and always inside the
-  // drawing.  Worked out from the places the drawing already knows; chosen
-  // when the focus or the tree changes, and kept beside the node while it
-  // slides or the view moves.
-  const no_focado = () => {
-    const ativo = document.activeElement;
-    return ativo && g_nos.node().contains(ativo) ? ativo : null;
-  };
-  let lugar_caixa = null; // { dx, dy } from the node's centre on screen
-  const posiciona_explicacao = (escolhe = false) => {
-    const alvo = no_focado();
-    if (caixa_foco.property('hidden') || !alvo) return;
-    // Only a node of the frame on screen has a place to explain it at: one
-    // leaving (fading out with the focus still on it) has none.
-    const id = select(alvo).datum().no.id;
-    const d = posicoes.get(id);
-    const lugar = d && atuais.get(id);
-    if (!lugar) {
-      caixa_foco.property('hidden', true);
-      return;
-    }
-    const t = zoomTransform(svg.node());
-    const [cx, cy] = t.apply([lugar.x, lugar.y]);
-    const elemento = caixa_foco.node();
-    const ajusta = (x, y, w, h) => [
-      Math.max(4, Math.min(largura - w - 4, x)), Math.max(4, Math.min(altura - h - 4, y)),
-    ];
-    if (!escolhe && lugar_caixa) {
-      const [x, y] = ajusta(cx + lugar_caixa.dx, cy + lugar_caixa.dy, elemento.offsetWidth, elemento.offsetHeight);
-      elemento.style.left = `${x}px`;
-      elemento.style.top = `${y}px`;
-      return;
-    }
-    // The node's own room on screen: its ring, its sign and its label.
-    const r = raio_anel * t.k;
-    const rotulo_no = alvo.querySelector('text.fb');
-    const w_rotulo = largura_de(rotulo_no.textContent, alvo.classList.contains('fb-fora')) * t.k;
-    const x_rotulo = d.lado === 'esq' ? cx - afastamento_rotulo * t.k - w_rotulo : cx + afastamento_rotulo * t.k;
-    const proprio = {
-      x0: Math.min(cx - r, x_rotulo), x1: Math.max(cx + r, x_rotulo + w_rotulo),
-      y0: cy - (raio_anel + 18) * t.k, y1: cy + r,
-    };
-    const mede_caixa = (w) => {
-      elemento.style.width = w === null ? '' : `${w}px`;
-      return [elemento.offsetWidth, elemento.offsetHeight];
-    };
-    const [w, h] = mede_caixa(null);
-    const candidatos = [[cx - w / 2, proprio.y1 + 8, null, w, h], [cx - w / 2, proprio.y0 - 8 - h, null, w, h]];
-    for (const lado of [1, -1]) {
-      const livre = lado > 0 ? largura - proprio.x1 - 12 : proprio.x0 - 12;
-      if (livre < 160) continue;
-      const [wl, hl] = livre < w ? mede_caixa(livre) : [w, h];
-      candidatos.push([lado > 0 ? proprio.x1 + 8 : proprio.x0 - 8 - wl, cy - hl / 2, livre < w ? wl : null, wl, hl]);
-    }
-    const outros = [];
-    for (const [outro, p] of atuais) if (outro !== id) outros.push(t.apply([p.x, p.y]));
-    let melhor = null;
-    let menor = Infinity;
-    for (const [x0, y0, largura_fixa, wc, hc] of candidatos) {
-      const [x, y] = ajusta(x0, y0, wc, hc);
-      const cobre = (px, py) => {
-        const dx = px - Math.max(x, Math.min(px, x + wc));
-        const dy = py - Math.max(y, Math.min(py, y + hc));
-        return dx * dx + dy * dy < r * r;
-      };
-      const sobre_o_no = x < proprio.x1 && proprio.x0 < x + wc && y < proprio.y1 && proprio.y0 < y + hc;
-      let custo = sobre_o_no ? outros.length + 1 : 0;
-      for (const [px, py] of outros) if (cobre(px, py)) custo++;
-      if (custo < menor) {
-        menor = custo;
-        melhor = { x, y, largura_fixa };
-      }
-    }
-    mede_caixa(melhor.largura_fixa);
-    elemento.style.left = `${melhor.x}px`;
-    elemento.style.top = `${melhor.y}px`;
-    lugar_caixa = { dx: melhor.x - cx, dy: melhor.y - cy };
-  };
-  const explica_foco = () => {
-    // Keyboard focus only: a click on a node has its tooltip.
-    const alvo = no_focado();
-    if (!alvo || !alvo.matches(':focus-visible')) {
-      caixa_foco.property('hidden', true);
-      return;
-    }
-    caixa_foco.text(alvo.querySelector('title').textContent).property('hidden', false);
-    posiciona_explicacao(true);
-  };
-
-  // The passage from one frame to the next runs on every node, edge and the
-  // group of nodes under one transition name: a new frame stops all of it
-  // where it stands, and slides on from there.
-  const passagem = 'passagem';
-  const interrompe_passagem = () => {
-    g_nos.interrupt(passagem);
-    g_nos.selectAll('g.no').interrupt(passagem);
-    g_arestas.selectAll('line').interrupt(passagem);
-  };
 
   const ampliacao = zoom()
     .scaleExtent([0.05, 4])
     .on('zoom', (evento) => {
       camada.attr('transform', evento.transform);
       if (evento.sourceEvent) ajustar = false;
-      posiciona_explicacao();
+      explicacao.posiciona();
     })
-    .on('end', () => posiciona_explicacao(true));
+    .on('end', () => explicacao.posiciona(true));
   svg.call(ampliacao).on('dblclick.zoom', null);
 
   // The tree fitted to its box (enquadramento.js).
@@ -233,12 +131,6 @@ export function cria_desenho(recipiente) {
     if (alvo) alvo.focus();
   };
 
-  // Heard on the HTML box around the drawing: an SVG element with focus
-  // listeners of its own would take a Tab stop in Chromium.
-  recipiente.addEventListener('focusin', explica_foco);
-  recipiente.addEventListener('focusout', (evento) => {
-    if (!evento.relatedTarget || !g_nos.node().contains(evento.relatedTarget)) caixa_foco.property('hidden', true);
-  });
 
   svg.on('keydown', (evento) => {
     // The focused node as the frame on screen has it (a node still fading
@@ -267,24 +159,30 @@ export function cria_desenho(recipiente) {
     if (destino) move_foco(destino.id);
   });
 
+  // In place of a tree too large to draw, what it is and why it is not
+  // drawn; the view is emptied.
+  const mostra_grande_demais = (medida) => {
+    g_nos.selectAll('*').remove();
+    g_arestas.selectAll('*').remove();
+    posicoes = new Map();
+    atuais.clear();
+    caixa = null;
+    vazia.property('hidden', true);
+    explicacao.esconde();
+    grande.text(`A árvore tem ${medida.nos} nós e altura ${medida.altura}: é grande demais para ` +
+      `desenhar (o desenho vai até ${maximo_desenhado} nós). O console continua funcionando.`);
+    descricao.textContent = `Árvore com ${medida.nos} nós e altura ${medida.altura}, grande demais para desenhar.`;
+  };
+
   return {
     // Shows a frame: { arvore, destaque, fb: Map(id -> factor shown), final }.
     // `duracao` is the length of the slide in ms, 0 to jump.
     mostra(quadro, duracao) {
-      interrompe_passagem();
+      interrompe_passagem(g_nos, g_arestas);
       const arvore = quadro.arvore;
       const medida = mede(arvore);
       if (medida.nos > maximo_desenhado) {
-        g_nos.selectAll('*').remove();
-        g_arestas.selectAll('*').remove();
-        posicoes = new Map();
-        atuais.clear();
-        caixa = null;
-        vazia.property('hidden', true);
-        caixa_foco.property('hidden', true);
-        grande.text(`A árvore tem ${medida.nos} nós e altura ${medida.altura}: é grande demais para ` +
-          `desenhar (o desenho vai até ${maximo_desenhado} nós). O console continua funcionando.`);
-        descricao.textContent = `Árvore com ${medida.nos} nós e altura ${medida.altura}, grande demais para desenhar.`;
+        mostra_grande_demais(medida);
         return;
       }
       grande.text('');
@@ -292,16 +190,8 @@ export function cria_desenho(recipiente) {
       // An empty tree (a new session, a clear) starts the view afresh: the
       // next tree is fitted again, wherever the learner had panned.
       if (arvore === null) ajustar = true;
-      if (!quadro.final) {
-        // Marks belong to the tree as a command leaves it.
-        const pilha = arvore ? [arvore] : [];
-        while (pilha.length > 0) {
-          const no = pilha.pop();
-          no.marcado = false;
-          if (no.esq) pilha.push(no.esq);
-          if (no.dir) pilha.push(no.dir);
-        }
-      }
+      // Marks belong to the tree as a command leaves it.
+      if (!quadro.final) tira_marcas(arvore);
       const fb_do_no = (no) => (quadro.fb.has(no.id) ? quadro.fb.get(no.id) : no.fb);
       const fora = (fb) => fb < -1 || fb > 1;
       const { nos, arestas, caixa: nova_caixa } = calcula_posicoes(arvore, (no) => {
@@ -318,124 +208,20 @@ export function cria_desenho(recipiente) {
         foco_escolhido = false;
       }
 
-      const fb_de = (d) => fb_do_no(d.no);
-      const fb_guardado = (d) => {
-        const fb = fb_de(d);
-        return fb >= -1 && fb <= 1 ? fb : d.no.fb;
-      };
-      // Where each node starts from: where it is on screen now, or, when new,
-      // where its parent is.
-      const de_onde = (d) => atuais.get(d.no.id) ?? (d.pai && atuais.get(d.pai.id)) ?? d;
-
-      const grupos = g_nos.selectAll('g.no').data(nos, (d) => d.no.id);
-      const saem_nos = grupos.exit();
-      const entram = grupos.enter().append('g')
-        .attr('class', 'no')
-        .attr('role', 'img')
-        .style('opacity', 0);
-      entram.append('title');
-      entram.append('circle').attr('class', 'anel').attr('r', raio_anel);
-      entram.append('circle').attr('class', 'corpo').attr('r', raio);
-      entram.append('text').attr('class', 'valor').attr('dy', '0.35em');
-      entram.append('text').attr('class', 'fb').attr('y', base_rotulo);
-      entram.append('text').attr('class', 'exclamacao').attr('x', 0).attr('y', base_sinal).text('!');
-
-      const todos = entram.merge(grupos);
-      todos
-        .attr('data-valor', (d) => d.no.valor)
-        .attr('data-fb', fb_guardado)
-        .attr('data-marcado', (d) => (d.no.marcado ? '' : null))
-        .attr('data-destaque', (d) => (d.no.id === quadro.destaque ? '' : null))
-        .attr('tabindex', (d) => (d.no.id === foco_id ? 0 : -1))
-        .attr('data-escolhido', (d) => (escolhidos.has(d.no.id) ? '' : null))
-        .attr('aria-label', (d) => nomeia_no(d.no, fb_de(d)) + (escolhidos.has(d.no.id) ? '. Escolhido' : ''))
-        .attr('class', (d) => `no ${classe_fb(fb_de(d))}`)
-        .on('click', (evento, d) => escolha?.(d.no));
-      todos.select('title').text((d) => explica_no(d.no, fb_de(d)));
-      todos.select('text.valor').text((d) => d.no.valor);
-      todos.select('text.fb')
-        .text((d) => texto_rotulo(d.no, fb_de(d)))
-        .attr('x', (d) => (d.lado === 'esq' ? -afastamento_rotulo : afastamento_rotulo))
-        .attr('text-anchor', (d) => (d.lado === 'esq' ? 'end' : 'start'));
-      todos.sort((a, b) => a.no.valor - b.no.valor);
-
-      const linhas = g_arestas.selectAll('line').data(arestas, (a) => a.id);
-      const saem_linhas = linhas.exit();
-      const todas = linhas.enter().append('line').style('opacity', 0).merge(linhas);
-
-      // The passage to this frame: every node slides from where it is on
-      // screen to its new place, and every edge is drawn between its two
-      // nodes as they move, so a rotation is seen turning.  New nodes and
-      // edges fade in, from wherever a fade stopped, never again from
-      // nothing; leaving ones fade out and go.
-      const trajetos = new Map(); // id -> { de, para }
-      todos.each((d) => trajetos.set(d.no.id, { de: de_onde(d), para: d }));
-      const arestas_do_no = new Map(); // id -> [[line, edge]] that end on it
-      todas.each(function (a) {
-        for (const id of [a.pai, a.id]) {
-          if (!arestas_do_no.has(id)) arestas_do_no.set(id, []);
-          arestas_do_no.get(id).push([this, a]);
-        }
+      const { todos, saem_nos } = junta_nos(g_nos, nos, {
+        fb_de: fb_do_no, destaque: quadro.destaque, foco_id, escolhidos, ao_clicar: (no) => escolha?.(no),
       });
-      const poe_no = (elemento, id, k) => {
-        const { de, para } = trajetos.get(id);
-        const x = de.x + (para.x - de.x) * k;
-        const y = de.y + (para.y - de.y) * k;
-        atuais.set(id, { x, y });
-        elemento.setAttribute('transform', `translate(${x},${y})`);
-      };
-      const poe_aresta = (elemento, a) => {
-        const p = atuais.get(a.pai);
-        const f = atuais.get(a.id);
-        elemento.setAttribute('x1', p.x);
-        elemento.setAttribute('y1', p.y);
-        elemento.setAttribute('x2', f.x);
-        elemento.setAttribute('y2', f.y);
-      };
-      const poe_todos = (k) => {
-        todos.each(function (d) { poe_no(this, d.no.id, k); });
-        todas.each(function (a) { poe_aresta(this, a); });
-      };
-      const conclui = () => {
-        for (const id of [...atuais.keys()]) if (!posicoes.has(id)) atuais.delete(id);
-        posiciona_explicacao(true);
-      };
-      poe_todos(0);
-      if (duracao <= 0) {
-        poe_todos(1);
-        todos.style('opacity', 1);
-        todas.style('opacity', 1);
-        saem_nos.remove();
-        saem_linhas.remove();
-        conclui();
-      } else {
-        // Every part of the passage starts in this task, so all of them share
-        // one start and end in the same tick of d3-timer; the drawing's own
-        // part, scheduled last, runs after the nodes' in each tick and ends
-        // the passage once they stand at their places.
-        const passa = (selecao) => selecao.transition(passagem).duration(duracao).ease(easeCubicInOut);
-        passa(todos)
-          .style('opacity', 1)
-          .tween('lugar', function (d) {
-            const id = d.no.id;
-            const suas_arestas = arestas_do_no.get(id) ?? [];
-            return (k) => {
-              poe_no(this, id, k);
-              for (const [elemento, a] of suas_arestas) poe_aresta(elemento, a);
-            };
-          });
-        passa(todas).style('opacity', 1);
-        passa(saem_nos).style('opacity', 0).remove();
-        passa(saem_linhas).style('opacity', 0).remove();
-        passa(g_nos)
-          .tween('explicacao', () => () => posiciona_explicacao())
-          .on('end', conclui);
-      }
+      const { todas, saem_linhas } = junta_arestas(g_arestas, arestas);
+      passa_ao_quadro({
+        g_nos, todos, todas, saem_nos, saem_linhas, atuais, duracao,
+        ao_mover: () => explicacao.posiciona(),
+        ao_concluir: () => explicacao.posiciona(true),
+      });
 
       descricao.textContent = descreve(arvore, medida, quadro.fb);
       if (ajustar) enquadra(duracao);
       // The focused node may have changed its factor or its mark.
-      if (!caixa_foco.property('hidden')) explica_foco();
+      if (explicacao.visivel()) explicacao.explica();
     },
     // Busy while steps wait to be shown or the final tree is yet to come.
     ocupado(sim) {
