@@ -25,14 +25,19 @@ const escolhidas = i_telas < 0 ? null : argumentos.splice(i_telas, 2)[1].split('
 const pasta = resolve(argumentos[0] ?? 'build/pagina');
 const espera = 10 * 60 * 1000;
 
-// Every insert with a caption, as a lesson gives it, so that a caption
-// appears, changes and grows on the way.
+// Captions on the way, as a lesson gives them, so that a caption appears,
+// changes and grows: of one line, of two, and one longer than three lines
+// at every size here (before 24).
+const longa = 'O 24 entra pela direita e desce até o fim da árvore, abaixo do último nível: a subida confere ' +
+  'cada fator de balanceamento no caminho de volta, do pai do novo nó até a raiz, e onde um fator fica fora ' +
+  'de −1..+1 a rotação acontece ali mesmo, antes de a subida continuar; depois dela, nada acima muda, e a ' +
+  'árvore volta a ter a altura que tinha antes da inserção.';
 const aula = Array.from({ length: 31 }, (_, i) => {
   const v = i + 1;
-  const legenda = v % 4 === 0
-    ? `# O ${v} entra pela direita e desce até o fim da árvore: a subida confere cada fator, ` +
-      'e onde um fica fora de -1..+1 a rotação acontece.\n'
-    : v % 4 === 1 ? `# Insere ${v}.\n` : '';
+  let legenda = '';
+  if (v === 24) legenda = `# ${longa}\n`;
+  else if (v % 4 === 0) legenda = `# O ${v} entra pela direita e desce até o fim: a subida confere cada fator.\n`;
+  else if (v % 4 === 1) legenda = `# Insere ${v}.\n`;
   return `${legenda}i ${v}\n`;
 }).join('');
 
