@@ -3,7 +3,9 @@
 # output is all that reaches standard output: `printf 'i 5\nf\n' | make -s run`.
 # `make web` builds the page into build/pagina/; `make test` builds everything,
 # the page too where Emscripten is installed, so that the browser tests have a
-# page to drive.  `make deb` builds the Debian package avl_<version>_<arch>.deb
+# page to drive.  On Debian it first checks the packages of .ci/pacotes, the
+# list `.ci/run` installs from: as root it installs what is missing, as
+# another user it stops and prints the command that installs it.  `make deb` builds the Debian package avl_<version>_<arch>.deb
 # into build/deb/, from a build of its own that has the program, the page and
 # the manual but not the tests, which the package does not hold.
 
@@ -19,6 +21,7 @@ web:
 	cmake --build --preset web
 
 test:
+	@bash .ci/prepara
 	cmake --preset release
 	cmake --build --preset release
 	@if command -v emcc >/dev/null 2>&1; then $(MAKE) --no-print-directory web; \
