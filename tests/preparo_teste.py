@@ -16,10 +16,14 @@
   - away from Debian (no dpkg-query) it checks nothing and goes on;
   - it runs `npm ci` in web/ when web/node_modules is missing, and with
     --ci always.
+- Every dependency that web/package-lock.json marks as having an install
+  script is allowed or denied in web/package.json's allowScripts, so that
+  `npm ci` has nothing to warn about.
 
 usage: preparo_teste.py SOURCE_DIR
 """
 
+import json
 import os
 import re
 import shutil
@@ -185,10 +189,26 @@ def confere_prepara(fonte, erros):
             erros.append(f"{nome}: printed {impressos}, not [{comando!r}]")
 
 
+def confere_scripts_de_instalacao(fonte, erros):
+    """npm 11 warns at `npm ci` of every dependency whose install script
+    package.json's allowScripts neither allows nor denies: each one the lock
+    file marks must be named there."""
+    with open(os.path.join(fonte, "web", "package.json"), encoding="utf-8") as arquivo:
+        decididos = json.load(arquivo).get("allowScripts", {})
+    with open(os.path.join(fonte, "web", "package-lock.json"), encoding="utf-8") as arquivo:
+        trava = json.load(arquivo)
+    for caminho, pacote in trava.get("packages", {}).items():
+        if pacote.get("hasInstallScript"):
+            nome = caminho.rsplit("node_modules/", 1)[-1]
+            if nome not in decididos and f"{nome}@{pacote.get('version')}" not in decididos:
+                erros.append(f"web/package.json's allowScripts does not decide {nome}'s install script")
+
+
 def main():
     fonte = sys.argv[1]
     erros = []
     confere_uma_lista(fonte, erros)
+    confere_scripts_de_instalacao(fonte, erros)
     confere_prepara(fonte, erros)
     for erro in erros:
         print(erro)
