@@ -9,7 +9,7 @@
 # into build/deb/, from a build of its own that has the program, the page and
 # the manual but not the tests, which the package does not hold.
 
-.PHONY: run test web deb
+.PHONY: run test web deb imagens
 
 run:
 	@cmake --preset release >&2 && cmake --build --preset release --target avl >&2
@@ -27,6 +27,14 @@ test:
 	@if command -v emcc >/dev/null 2>&1; then $(MAKE) --no-print-directory web; \
 	else echo "emscripten is not installed: the page is not built and its tests are skipped"; fi
 	ctest --preset release
+
+# Every picture of the README and the guide, made again from the page as
+# built, each from the state, screen and zoom web/testes/imagens_docs.mjs
+# names; the test pagina_figuras_docs fails when one no longer matches.
+imagens: web
+	cmake --preset release
+	cmake --build --preset release
+	node web/testes/imagens_docs.mjs
 
 # The package holds the page: without the tools that build it, `make deb`
 # says so and stops, and makes no package.
