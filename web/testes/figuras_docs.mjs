@@ -122,21 +122,27 @@ describe('the pictures of the README and the guide', () => {
     assert.deepEqual(avulsas, [], 'pictures in docs/ that nothing makes');
   });
 
-  test(`each picture in docs/ matches the page as built (at most ${FRACAO_MAXIMA * 100}% of pixels off by more than ${LIMIAR_CANAL})`, async () => {
+  test(`each picture in docs/ matches the page as built (at most ${FRACAO_MAXIMA * 100}% of pixels off by more than ${LIMIAR_CANAL})`, async (t) => {
     const pasta = mkdtempSync(join(tmpdir(), 'avl-figuras-'));
     const { contexto, pagina } = await abre_pagina(navegador());
     const erradas = [];
+    let pior = { arquivo: null, fracao: 0 };
     try {
       for (const arquivo of Object.keys(figuras)) {
         const feita = await faz_figura(navegador(), arquivo, pasta);
         const r = await compara(pagina, readFileSync(feita), readFileSync(join(pasta_docs, arquivo)), LIMIAR_CANAL);
-        if (r.tamanhos) erradas.push(`${arquivo}: ${r.tamanhos[1]} in docs/, ${r.tamanhos[0]} made now`);
-        else if (r.fracao > FRACAO_MAXIMA) erradas.push(`${arquivo}: ${(r.fracao * 100).toFixed(2)}% of its pixels differ`);
+        if (r.tamanhos) {
+          erradas.push(`${arquivo}: ${r.tamanhos[1]} in docs/, ${r.tamanhos[0]} made now`);
+          continue;
+        }
+        if (r.fracao >= pior.fracao) pior = { arquivo, fracao: r.fracao };
+        if (r.fracao > FRACAO_MAXIMA) erradas.push(`${arquivo}: ${(r.fracao * 100).toFixed(2)}% of its pixels differ`);
       }
     } finally {
       await contexto.close();
       rmSync(pasta, { recursive: true, force: true });
     }
+    t.diagnostic(`largest share of pixels off: ${(pior.fracao * 100).toFixed(3)}% (${pior.arquivo})`);
     assert.deepEqual(erradas, [], 'pictures that no longer show the page (make imagens makes them again)');
   });
 
