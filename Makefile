@@ -7,7 +7,8 @@
 # list `.ci/run` installs from: as root it installs what is missing, as
 # another user it stops and prints the command that installs it.  `make deb` builds the Debian package avl_<version>_<arch>.deb
 # into build/deb/, from a build of its own that has the program, the page and
-# the manual but not the tests, which the package does not hold.
+# the manual but not the tests, which the package does not hold.  `make
+# imagens` makes every picture of the README and the guide again.
 
 .PHONY: run test web deb imagens
 
