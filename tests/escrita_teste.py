@@ -15,8 +15,10 @@ output nothing but a prefix of what the program prints on a sound one:
   not run every command to come for nobody.
 
 Around them, what must not change: a pipe whose reader has gone with SIGPIPE
-at its default still ends the program by that signal, as for any filter,
-and a run whose output all fits exits 0, silent on standard error.
+at its default still ends the program by that signal, as for any filter, and
+so does RLIMIT_FSIZE with SIGXFSZ at its default (`ulimit -f` in a shell,
+status 153 there), both with nothing on standard error; and a run whose
+output all fits exits 0, silent on standard error.
 
 usage: escrita_teste.py BINARY
 """
@@ -45,6 +47,11 @@ def sem_sigpipe():
 
 def sem_sigxfsz():
     signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (LIMITE_ARQUIVO, LIMITE_ARQUIVO))
+
+
+def limite_com_sigxfsz():
+    signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
     resource.setrlimit(resource.RLIMIT_FSIZE, (LIMITE_ARQUIVO, LIMITE_ARQUIVO))
 
 
@@ -141,6 +148,9 @@ def main():
             # What stays as it was.
             estado, erro = executa(binario, sem_leitor)
             confere("reader gone, SIGPIPE at its default", estado, erro, -signal.SIGPIPE, b"")
+            with tempfile.TemporaryFile() as limitado:
+                estado, erro = executa(binario, limitado, preparo=limite_com_sigxfsz)
+            confere("RLIMIT_FSIZE, SIGXFSZ at its default", estado, erro, -signal.SIGXFSZ, b"")
         finally:
             os.close(sem_leitor)
 
@@ -153,7 +163,7 @@ def main():
 
     for erro in erros:
         print(erro)
-    print(f"7 runs, {len(erros)} problems")
+    print(f"8 runs, {len(erros)} problems")
     return 1 if erros else 0
 
 

@@ -119,6 +119,7 @@ const roteiro = cria_roteiro({
   roteiro: el('roteiro'),
   le_roteiro: () => licoes.le_roteiro(),
   botao_salvar: el('salvar-roteiro'),
+  botao_salvar_entrada: el('salvar-entrada'),
   botao_oferta: el('oferta-salvar'),
   aviso: el('aviso-roteiro'),
 });

@@ -7,8 +7,8 @@
 //   node web/testes/capturas.mjs [page folder] [avl] [transcripts]
 //
 // Writes /tmp/capturas/{mesa,celular}{,_inteira}.png and
-// /tmp/capturas/apresentar_{1024,1024_150,1920}.png (the README's
-// docs/pagina-apresentar-*.png).
+// /tmp/capturas/apresentar_{1024,1024_150,1920}.png.  The pictures of the
+// README and the guide are imagens_docs.mjs's (`make imagens`).
 
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
