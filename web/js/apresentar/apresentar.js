@@ -3,7 +3,7 @@
 // fills the window), large type, and only what a class follows: the
 // caption, the drawing, the last lines of the console and the step bar.
 // The layout is the style sheet's (main[data-apresentando]); here the mode
-// is only entered and left.  Esc leaves it: in full screen the browser
+// is only entered and left, as the page's state says (`apresentando`).  Esc leaves it: in full screen the browser
 // takes Esc itself, leaves full screen and tells; in the window, the key is
 // heard here.
 
@@ -12,12 +12,19 @@
 const maior_escala = 3;
 
 // `ao_entrar()` is told once the mode is on, to place the focus.
-export function cria_apresentar({ botao, principal, desenho, raiz = document.documentElement, ao_entrar = () => {} }) {
-  let ativo = false;
+export function cria_apresentar({
+  botao, principal, desenho, loja, raiz = document.documentElement, ao_entrar = () => {},
+}) {
   let tela_cheia = false; // whether this mode asked for the full screen and got it
+  const ativo_agora = () => loja.estado().apresentando;
 
-  const marca = (sim) => {
-    ativo = sim;
+  // The mode as the state has it.
+  loja.assina((e, anterior) => {
+    if (e.apresentando !== anterior.apresentando) desenha(e.apresentando);
+  });
+  const marca = (sim) => loja.despacha({ tipo: 'apresentacao_mudou', ligada: sim });
+
+  function desenha(sim) {
     // Set before the layout changes, which refits the tree.
     desenho.define_maior_escala(sim ? maior_escala : null);
     botao.setAttribute('aria-pressed', String(sim));
@@ -28,10 +35,10 @@ export function cria_apresentar({ botao, principal, desenho, raiz = document.doc
       delete principal.dataset.apresentando;
       delete document.body.dataset.apresentando;
     }
-  };
+  }
 
   async function entra() {
-    if (ativo) return;
+    if (ativo_agora()) return;
     marca(true);
     ao_entrar();
     if (!raiz.requestFullscreen || document.fullscreenElement) return;
@@ -45,13 +52,13 @@ export function cria_apresentar({ botao, principal, desenho, raiz = document.doc
   }
 
   function sai() {
-    if (!ativo) return;
+    if (!ativo_agora()) return;
     marca(false);
     if (tela_cheia && document.fullscreenElement) document.exitFullscreen().catch(() => {});
     tela_cheia = false;
   }
 
-  botao.addEventListener('click', () => (ativo ? sai() : entra()));
+  botao.addEventListener('click', () => (ativo_agora() ? sai() : entra()));
 
   document.addEventListener('fullscreenchange', () => {
     if (tela_cheia && document.fullscreenElement === null) {
@@ -63,7 +70,7 @@ export function cria_apresentar({ botao, principal, desenho, raiz = document.doc
   // In the window, Esc leaves; a menu or a list open under the focus takes
   // the key first.
   document.addEventListener('keydown', (evento) => {
-    if (!ativo || evento.key !== 'Escape' || evento.defaultPrevented) return;
+    if (!ativo_agora() || evento.key !== 'Escape' || evento.defaultPrevented) return;
     evento.preventDefault();
     sai();
   });
@@ -71,6 +78,6 @@ export function cria_apresentar({ botao, principal, desenho, raiz = document.doc
   return {
     entra,
     sai,
-    ativo: () => ativo,
+    ativo: ativo_agora,
   };
 }

@@ -4,14 +4,14 @@
 // only caller; the views are drawn from what it holds.
 //
 // The value:
-//   sessao       the session on screen: { numero, modo, traco, motor,
-//                silencioso, desvio }, where `modo` is the engine's mode
-//                ('interativo', 'passos', 'roteiro', 'praticar'), `traco`
-//                its trace (held, never copied: it grows as the engine
-//                runs), `motor` the engine's state ('executando',
-//                'aguardando', 'encerrada'), `silencioso` whether it is
-//                being rebuilt unseen, `desvio` whether it is a detour from
-//                a lesson; or null before the first.
+//   sessao       the session on screen: { numero, modo, traco, silencioso,
+//                desvio }, where `modo` is the engine's mode ('interativo',
+//                'passos', 'roteiro', 'praticar'), `traco` its trace (held,
+//                never copied: it grows as the engine runs), `silencioso`
+//                whether it is being rebuilt unseen, `desvio` whether it is
+//                a detour from a lesson; or null before the first.
+//   motor        what the engine last said it does: 'executando',
+//                'aguardando' (a line) or 'encerrada'.
 //   cursor       the moment on screen, as the cursor last showed it: { traco,
 //                k, j, m, assentado, no_fim, acabou, passagem, destino },
 //                `destino` ({ k, j }, j null once the command is done) being
@@ -27,8 +27,9 @@
 //                control's position (0..4).
 //   apresentando whether the page is shown as on a projector.
 //   praticando   whether the practice has the page.
-//   pratica      the practice's own slice, changed by the reducer given to
-//                the store (loja.js), or null.
+//   pratica      (and any other slice a mode owns) its own value, made and
+//                changed by the reducer that mode gives the store (loja.js);
+//                absent without one.
 //
 // The mode the page is in is drawn from these (`modo_de`): a mode is never
 // kept apart from what makes it.
@@ -40,13 +41,13 @@ import { velocidade_padrao, maior_velocidade } from '../aulas/registro_tela.js';
 export function estado_inicial() {
   return {
     sessao: null,
+    motor: 'executando',
     cursor: cursor_vazio(),
     licao: null,
     executada: null,
     ajustes: { passo_a_passo: false, velocidade: velocidade_padrao },
     apresentando: false,
     praticando: false,
-    pratica: null,
   };
 }
 
@@ -93,7 +94,15 @@ export function estado_da_pagina(e) {
     if (!c.no_fim) return 'pausa';
     if (s.modo === 'passos') return c.acabou ? 'encerrada' : 'executando';
   }
-  return s.motor;
+  return e.motor;
+}
+
+// The lesson on screen, as given: the one stepped, or the one run whole
+// while its session is on screen; or null.
+export function licao_na_tela(e) {
+  if (em_passos(e)) return e.licao.original;
+  if (e.executada !== null && e.sessao?.modo === 'roteiro') return e.executada;
+  return null;
 }
 
 // What Próximo does: 'cursor' (the cursor steps), 'abre' (the lesson in
@@ -136,8 +145,8 @@ export function descricao_da_tela(e) {
   if (em_passos(e)) {
     const { alvo } = e.licao;
     let posicao;
-    if (alvo) posicao = { passo: alvo.k, etapa: alvo.j === 'fim' ? null : alvo.j };
-    else if (seguida && c.passagem && c.destino) posicao = { passo: c.destino.k, etapa: c.destino.j };
+    if (seguida && c.passagem && c.destino) posicao = { passo: c.destino.k, etapa: c.destino.j };
+    else if (alvo) posicao = { passo: alvo.k, etapa: alvo.j === 'fim' ? null : alvo.j };
     else posicao = { passo: c.k, etapa: c.assentado ? null : c.j };
     return { tipo: 'aula', ...posicao, passo_a_passo, velocidade };
   }
@@ -148,6 +157,12 @@ export function descricao_da_tela(e) {
 // --- the transitions ----------------------------------------------------------------
 
 const com = (e, mudanca) => ({ ...e, ...mudanca });
+// The controls changed as `mudanca` says; the same state when they stand.
+const com_ajustes = (e, mudanca) => (
+  Object.entries(mudanca).every(([nome, valor]) => e.ajustes[nome] === valor)
+    ? e
+    : com(e, { ajustes: { ...e.ajustes, ...mudanca } })
+);
 const na_sessao = (e, numero, mudanca) => (
   e.sessao !== null && e.sessao.numero === numero ? com(e, { sessao: { ...e.sessao, ...mudanca } }) : e
 );
@@ -155,19 +170,13 @@ const na_sessao = (e, numero, mudanca) => (
 // Each action names what happened; `tipo` picks its transition.
 export const transicoes = {
   // A session takes the screen, a new one or a lesson's brought back.  The
-  // cursor starts again on it.
-  sessao_aberta: (e, { numero, modo, traco = null }) => com(e, {
-    sessao: { numero, modo, traco, motor: 'executando', silencioso: false, desvio: false },
-    cursor: cursor_vazio(),
+  // cursor says where it stands on it once it does (cursor_movido).
+  sessao_aberta: (e, { numero, modo, traco = null, silencioso = false }) => com(e, {
+    sessao: { numero, modo, traco, silencioso, desvio: false },
   }),
-  // The engine of session `numero` runs, waits for a line, or is over;
-  // `cursor` is the moment on screen as it stands.
-  motor_mudou: (e, { numero, motor, cursor }) => {
-    const seguinte = cursor ? com(e, { cursor }) : e;
-    return numero === undefined || seguinte.sessao?.numero === numero
-      ? na_sessao(seguinte, seguinte.sessao?.numero, { motor })
-      : seguinte;
-  },
+  // The engine runs, waits for a line, or is over; `cursor` is the moment
+  // on screen as it stands then.
+  motor_mudou: (e, { motor, cursor = e.cursor }) => com(e, { motor, cursor }),
   // Session `numero` is being rebuilt unseen, or is seen again.
   silencio_mudou: (e, { numero, silencioso }) => na_sessao(e, numero, { silencioso }),
   // The typed session `numero` is a detour from the lesson.
@@ -202,11 +211,11 @@ export const transicoes = {
   // The controls.  A value out of range leaves them as they were: the
   // views are drawn from what stands here.
   passo_a_passo_definido: (e, { ligado }) => (
-    typeof ligado === 'boolean' ? com(e, { ajustes: { ...e.ajustes, passo_a_passo: ligado } }) : e
+    typeof ligado === 'boolean' ? com_ajustes(e, { passo_a_passo: ligado }) : e
   ),
   velocidade_definida: (e, { velocidade }) => (
     Number.isSafeInteger(velocidade) && velocidade >= 0 && velocidade <= maior_velocidade
-      ? com(e, { ajustes: { ...e.ajustes, velocidade } })
+      ? com_ajustes(e, { velocidade })
       : e
   ),
   // A record read back (registro_tela.js's description) sets the controls
@@ -217,9 +226,8 @@ export const transicoes = {
   ].reduce(transita, e),
 
   apresentacao_mudou: (e, { ligada }) => com(e, { apresentando: ligada === true }),
-  // The practice takes the page (and the lesson stepped is given up), or
-  // gives it back.
-  pratica_entrou: (e) => com(e, { praticando: true, licao: null, executada: null }),
+  // The practice takes the page, or gives it back.
+  pratica_entrou: (e) => com(e, { praticando: true }),
   pratica_saiu: (e) => com(e, { praticando: false }),
 };
 
