@@ -53,20 +53,19 @@ const loja = cria_loja();
 
 const velocidade = el('velocidade');
 const nomes_velocidade = ['muito lenta', 'lenta', 'média', 'rápida', 'sem pausa'];
-let cursor = null;
 function desenha_ajustes({ ajustes }, anterior) {
   const { passo_a_passo, velocidade: v } = ajustes;
   if (anterior && anterior.ajustes.velocidade !== v) {
     velocidade.value = String(v);
     velocidade.setAttribute('aria-valuetext', nomes_velocidade[v]);
+    // The practice's frames keep their own pause, until they play on the
+    // trace; the cursor reads the state's.
     reprodutor.define_pausa(pausas_ms[v]);
-    cursor.define_pausa(pausas_ms[v]);
   }
   if (anterior && anterior.ajustes.passo_a_passo !== passo_a_passo) {
     chave_passo.setAttribute('aria-checked', String(passo_a_passo));
     if (passo_a_passo) principal.dataset.passoAPasso = '';
     else delete principal.dataset.passoAPasso;
-    cursor.define_passo_a_passo(passo_a_passo);
   }
 }
 loja.assina((estado, anterior) => {
@@ -86,7 +85,7 @@ loja.assina((estado) => {
 });
 
 // The one position on screen: every view follows it.
-cursor = cria_cursor({ tela, desenho, linha: el('passo-atual'), loja });
+const cursor = cria_cursor({ tela, desenho, linha: el('passo-atual'), loja });
 
 const sessoes = cria_sessoes({ principal, tela, reprodutor, cursor, desenho, aviso, aviso_corte, loja });
 

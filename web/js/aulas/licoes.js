@@ -83,8 +83,8 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, loja, elem
 
   // The lesson's panel follows the console: once another mode's session
   // has the screen, the counter no longer stands.
-  sessoes.ouve((evento, modo) => {
-    if (evento === 'aberta' && modo !== 'passos') atualiza(false);
+  loja.assina((e, anterior) => {
+    if (e.sessao !== null && e.sessao.numero !== anterior.sessao?.numero && e.sessao.modo !== 'passos') atualiza(false);
   });
 
   // --- stepping --------------------------------------------------------------

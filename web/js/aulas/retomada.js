@@ -237,7 +237,7 @@ export function cria_retomada({
     // The session's last commands are followed in a task of their own
     // (cursor.js), queued before this one: the cursor moves back after it.
     await new Promise((pronto) => setTimeout(pronto, 0));
-    if (cursor.traco() !== traco) return;
+    if (loja.estado().cursor.traco !== traco) return;
     const posicao = ajusta_posicao(estado, { ultimo: traco.tamanho - 1, etapas: traco.quadros(estado.passo)?.length ?? null });
     if (posicao.motivo) motivos.push(posicao.motivo);
     if (posicao.passo !== null) cursor.vai(posicao.passo, posicao.etapa ?? 'fim');
@@ -257,7 +257,8 @@ export function cria_retomada({
       });
       if (!posicao.motivo) return;
       // Unless the learner has moved on meanwhile.
-      if (cursor.traco() !== traco || cursor.posicao().k !== Math.min(estado.passo, ultimo)) return;
+      const agora = loja.estado().cursor;
+      if (agora.traco !== traco || agora.k !== Math.min(estado.passo, ultimo)) return;
       if (posicao.passo !== estado.passo) cursor.vai(posicao.passo, 'fim');
       avisa_refeita([...motivos_refeita, posicao.motivo], de_onde);
     };

@@ -32,8 +32,10 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
   let j = 0;
   let fila = [];          // positions the passage still has to show
   let relogio = null;     // the pause before the next of them
-  let passo_a_passo = false;
-  let pausa = pausas_ms[2];
+  // The controls are the page's state's: step mode, and the pause the
+  // speed stands for.
+  const passo_a_passo = () => loja.estado().ajustes.passo_a_passo;
+  const pausa = () => pausas_ms[loja.estado().ajustes.velocidade];
   let mostrado = { ate: 0, ecos: 0 }; // what the console shows: output bytes, typed lines
   let seguir_agendado = false;
   const ouvidos = new WeakSet(); // the traces listened to
@@ -46,7 +48,7 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
     desenho.ocupado(sim);
     avisa();
   };
-  const duracao = () => (movimento.matches ? 0 : Math.min(600, Math.max(150, pausa)));
+  const duracao = () => (movimento.matches ? 0 : Math.min(600, Math.max(150, pausa())));
   const ultimo = () => traco.tamanho - 1;
   const quadros = (kk) => traco.quadros(kk);
   const final_de = (kk) => (quadros(kk)?.length ?? 1) - 1;
@@ -176,14 +178,14 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
       passagem(false);
       return;
     }
-    relogio = timeout(anda, pausa);
+    relogio = timeout(anda, pausa());
   }
 
   // --- moves ---------------------------------------------------------------------
 
   // What the rules of a move (estado/posicao.js) need of the trace.
   const medida = () => ({ ultimo: ultimo(), final: final_de });
-  const regras = () => ({ passo_a_passo, pausa });
+  const regras = () => ({ passo_a_passo: passo_a_passo(), pausa: pausa() });
 
   // Shows where a move lands: at once or slid to, or through its passage.
   function aplica(destino) {
@@ -241,6 +243,15 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
     if (destino) aplica(destino);
     else passagem(false);
   }
+
+  // Step mode turned off: the step on screen goes on to its command's end,
+  // and a typed session to its own end.
+  loja.assina((e, anterior) => {
+    if (e.ajustes.passo_a_passo === anterior.ajustes.passo_a_passo || e.ajustes.passo_a_passo) return;
+    termina();
+    if (traco && !opcoes.licao && !no_fim()) vai(ultimo(), 'fim');
+    else if (traco && j !== final_de(k)) vai(k, 'fim');
+  });
 
   return {
     // Shows the trace `novo` from position 0 (or none, with null).  With
@@ -307,19 +318,6 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
     // Shows the end at once (a session rebuilt).
     mostra_fim() {
       if (traco && traco.tamanho > 0) vai(ultimo(), 'fim');
-    },
-    define_passo_a_passo(ligado) {
-      passo_a_passo = ligado;
-      if (!ligado) {
-        termina();
-        // Off, a typed session goes on to its end.
-        if (traco && !opcoes.licao && !no_fim()) vai(ultimo(), 'fim');
-        else if (traco && j !== final_de(k)) vai(k, 'fim');
-      }
-    },
-    passo_a_passo: () => passo_a_passo,
-    define_pausa(ms) {
-      pausa = ms;
     },
   };
 }

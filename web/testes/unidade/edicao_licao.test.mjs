@@ -32,6 +32,8 @@ test('an edit keeps the latest command that read none of it, and its step only t
     ['a line added at the end', `${texto}m\n`, { k: 3, j: 1 }, { k: 3, j: 1 }],
     ['the end of the command it stands at changed', texto.replace('i 40', 'i 45'), { k: 3, j: 1 }, { k: 2, j: null }],
     ['the next command changed', texto.replace('i 50', 'i 55'), { k: 3, j: 1 }, { k: 3, j: 1 }],
+    // The change starts at the very byte after the line the command read.
+    ['the next command changed from its first byte', texto.replace('i 50', 'd 50'), { k: 3, j: 1 }, { k: 3, j: 1 }],
     ['the first command changed', texto.replace('i 30', 'i 31'), { k: 3, j: 1 }, { k: 0, j: null }],
     // A caption is read by no command: editing it keeps the command before.
     ['the caption changed', texto.replace('rotação', 'rotacao'), { k: 3, j: null }, { k: 2, j: null }],
@@ -49,5 +51,7 @@ test('commands the trace no longer holds are passed over, never guessed', () => 
   const novo = codifica.encode(texto.replace('i 4', 'i 9'));
   assert.deepEqual(passo_mantido(licao(texto, { k: 4, j: 0 }, [1, 2]), novo), { k: 2, j: null });
   assert.deepEqual(passo_mantido(licao(texto, { k: 4, j: 0 }, []), novo), { k: 0, j: null });
+  // The same text keeps the position, whatever the trace holds.
+  assert.deepEqual(passo_mantido(licao(texto, { k: 4, j: 1 }, [1]), codifica.encode(texto)), { k: 4, j: 1 });
   assert.deepEqual(passo_mantido({ ...licao(texto, { k: 4, j: 0 }), traco: null }, novo), { k: 0, j: null });
 });

@@ -253,7 +253,11 @@ test('what a reload keeps is drawn from the state, and loading it back gives the
     ['typed, passing to its end', [...abre_digitado, { tipo: 'cursor_movido',
       cursor: momento(t_digitado, 5, 0, { m: 4, passagem: true, destino: { k: 5, j: null } }) }],
     { tipo: 'digitado', passo: null, etapa: null }],
+    ['typed, in step mode at a step of its last command', [...abre_digitado, ...controles,
+      { tipo: 'cursor_movido', cursor: momento(t_digitado, 5, 1, { m: 3 }) }], { tipo: 'digitado', passo: 5, etapa: 1 }],
     ['a lesson at a step', [...abre_aula, ...controles], { tipo: 'aula', passo: 3, etapa: 1 }],
+    ['a lesson at a command of many steps, done', [...abre_aula, ...controles,
+      { tipo: 'cursor_movido', cursor: momento(t_aula, 3, 3, { m: 4 }) }], { tipo: 'aula', passo: 3, etapa: null }],
     ['a lesson passing to a command', [...abre_aula, { tipo: 'cursor_movido',
       cursor: momento(t_aula, 4, 0, { m: 3, passagem: true, destino: { k: 4, j: null } }) }],
     { tipo: 'aula', passo: 4, etapa: null }],
@@ -279,6 +283,10 @@ test('what a reload keeps is drawn from the state, and loading it back gives the
   // Nothing is kept of a detour's lesson nor of the practice but what is on screen.
   assert.equal(descricao_da_tela(em_sequencia([...abre_aula, { tipo: 'pratica_entrou' }])), null);
   assert.equal(descricao_da_tela(estado_inicial()), null);
+  // A lesson run whole stands only while its session is on screen.
+  const depois = em_sequencia([...executada, { tipo: 'sessao_aberta', numero: 8, modo: 'praticar' }]);
+  assert.equal(descricao_da_tela(depois), null);
+  assert.equal(licao_na_tela(depois), null);
   assert.equal(descricao_da_tela(em_sequencia(desvio_visto)).tipo, 'digitado');
 });
 
@@ -337,13 +345,18 @@ test('a view stops when it asks, and a failing view does not stop the next actio
   para();
   loja.despacha({ tipo: 'passo_a_passo_definido', ligado: false });
   assert.equal(vezes, 1);
-  const falha = loja.assina(() => {
+  // A view that fails after dispatching: what it dispatched is dropped
+  // with the failure, and never applied later, out of its turn.
+  const falha = loja.assina((e) => {
+    if (e.ajustes.velocidade === 1) loja.despacha({ tipo: 'velocidade_definida', velocidade: 0 });
     throw new Error('vista');
   });
   assert.throws(() => loja.despacha({ tipo: 'velocidade_definida', velocidade: 1 }), /vista/);
   falha();
+  const depois = [];
+  loja.assina((e) => depois.push(e.ajustes.velocidade));
   loja.despacha({ tipo: 'velocidade_definida', velocidade: 3 });
-  assert.equal(loja.estado().ajustes.velocidade, 3);
+  assert.deepEqual(depois, [3]);
 });
 
 test('a slice whose reducer comes from outside is changed by it alone, with every action', () => {
