@@ -16,6 +16,11 @@
 // During a lesson, a line typed in Entrada starts a detour: a typed session
 // from the lesson's tree as it stands.  "Voltar à aula" brings the lesson
 // back at its step.
+//
+// What the lesson is, where it opens, and the detour are the page's state
+// (estado/estado.js), dispatched from here; where a lesson comes from is
+// fonte_licao.js, its panel painel_licao.js, and where it stands after an
+// edit of Roteiro edicao_licao.js.
 
 import { fonte_corrida } from '../nucleo/sessoes.js';
 import { refaz_janela } from '../nucleo/traco.js';
@@ -66,18 +71,24 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, loja, elem
   });
   const le_roteiro = fonte.le_roteiro;
 
-
-  // `avisar`: whether the lesson's own state changed, for ao_mudar; a
-  // session of another mode taking the screen only changes what is shown.
-  function atualiza(avisar = true) {
-    const passos = em_passos(estado());
-    const p = estado().cursor;
+  // The buttons and the lesson's panel, drawn from the page's state.
+  function desenha() {
+    const e = estado();
+    const passos = em_passos(e);
+    const p = e.cursor;
     anterior.disabled = !(passos ? p.k > 0 || p.j > 0 : p.traco !== null && (p.k > 0 || p.j > 0));
     proximo.disabled = passos && p.no_fim && p.acabou;
-    voltar.hidden = !em_desvio(estado());
+    voltar.hidden = !em_desvio(e);
     if (passos) principal.dataset.licao = '';
     else delete principal.dataset.licao;
     painel.mostra(passos ? licao : null, p);
+  }
+
+  // Draws, and with `avisar` (the lesson's own state changed) tells
+  // ao_mudar; a session of another mode taking the screen only changes
+  // what is shown.
+  function atualiza(avisar = true) {
+    desenha();
     if (avisar) ao_mudar();
   }
 
@@ -139,21 +150,36 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, loja, elem
     const atual = await l.abrindo;
     l.atual = atual;
     if (licao === l) loja.despacha({ tipo: 'licao_ligada', numero: atual.numero });
-    if (licao === l && alvo()) {
-      const chega = () => {
-        if (licao !== l || alvo() === null || cursor.traco() !== atual.traco) return;
-        const t = atual.traco;
-        if (t.tamanho > alvo().k || t.acabou) {
-          const { k, j } = alvo();
-          solta_alvo(l);
-          cursor.vai(Math.min(k, t.tamanho - 1), j);
-        }
-      };
-      atual.traco.ouve(chega);
-      chega();
-    }
+    if (licao === l && alvo()) leva_ao_alvo(l, atual.traco);
     atualiza();
     return atual;
+  }
+
+  // The lesson `l`, opened at a position its trace `t` does not hold yet,
+  // is moved there once the trace gets there (or ends before it), unless
+  // it is given up meanwhile.
+  function leva_ao_alvo(l, t) {
+    const chega = () => {
+      if (licao !== l || alvo() === null || cursor.traco() !== t) return;
+      if (t.tamanho > alvo().k || t.acabou) {
+        const { k, j } = alvo();
+        solta_alvo(l);
+        cursor.vai(Math.min(k, t.tamanho - 1), j);
+      }
+    };
+    t.ouve(chega);
+    chega();
+  }
+
+  // Resolves once the lesson on screen, if any, has its session and stands
+  // where it opened (opened at a step, or reopened after an edit of
+  // Roteiro).
+  async function espera_chegada() {
+    while (licao !== null && (licao.atual === null || alvo() !== null)) {
+      const l = licao;
+      await (l.atual === null ? l.abrindo : l.chegada);
+      if (licao === l && l.atual !== null && alvo() === null) break;
+    }
   }
 
   // Próximo: the next step.  Outside a lesson it moves a typed session
@@ -163,14 +189,9 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, loja, elem
   // "Voltar à aula".
   async function passo_seguinte(abrir = false) {
     antes_da_edicao = null;
-    // A lesson still being brought to its position (opened at a step, or
-    // reopened after an edit of Roteiro): the press waits for it to get
-    // there, and then steps on from it.
-    while (licao !== null && (licao.atual === null || alvo() !== null)) {
-      const l = licao;
-      await (l.atual === null ? l.abrindo : l.chegada);
-      if (licao === l && l.atual !== null && alvo() === null) break;
-    }
+    // A lesson still being brought to its position: the press waits for it
+    // to get there, and then steps on from it.
+    await espera_chegada();
     // An empty Roteiro over a typed session with lines typed would only
     // wipe what was typed, so it is told instead; over a fresh session it
     // shows the banner and the end, as `avl < /dev/null`.
