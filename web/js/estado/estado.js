@@ -12,10 +12,12 @@
 //                a detour from a lesson; or null before the first.
 //   motor        what the engine last said it does: 'executando',
 //                'aguardando' (a line) or 'encerrada'.
-//   cursor       the moment on screen, as the cursor last showed it: { traco,
-//                k, j, m, assentado, no_fim, acabou, passagem, destino },
-//                `destino` ({ k, j }, j null once the command is done) being
-//                where a running passage ends.
+//   cursor       the moment on screen, as the cursor (cursor.js) last showed
+//                it: { traco, k, j, m, assentado, tamanho, acabou, no_fim,
+//                passagem, destino }: command k and its step j of m on the
+//                trace `traco`, of `tamanho` commands (`acabou` once all are
+//                traced); `destino` ({ k, j }, j null once the command is
+//                done) is where a running passage (`passagem`) ends.
 //   licao        the lesson stepped: { original, sessao, alvo, desvio,
 //                desviando }, `original` its bytes as given (held), `sessao`
 //                the number of its session once it runs, `alvo` the
