@@ -3,9 +3,10 @@
 // fills the window), large type, and only what a class follows: the
 // caption, the drawing, the last lines of the console and the step bar.
 // The layout is the style sheet's (main[data-apresentando]); here the mode
-// is only entered and left, as the page's state says (`apresentando`).  Esc leaves it: in full screen the browser
-// takes Esc itself, leaves full screen and tells; in the window, the key is
-// heard here.
+// is only entered and left, and drawn as the page's state has it
+// (`apresentando`).  Esc leaves it: in full screen the browser takes Esc
+// itself, leaves full screen and tells; in the window, the key is heard
+// here.
 
 // On a class's screen a small tree may be drawn this much larger than its
 // own units (on the page, 1.5): the type is large, and so are the nodes.
