@@ -1,7 +1,10 @@
 // The page: one console that behaves like the terminal program, lessons
 // stepped a command at a time, and the drawing of the tree beside them.
 // Every session runs the real engine (sessoes.js); each mode lives in a
-// module of its own, and this file only wires them to the page.
+// module of its own, and this file only wires them to the page.  The
+// page's state is one value (estado/estado.js) held by one store
+// (estado/loja.js): the modes dispatch what happened, and the views are
+// drawn from what the store holds.
 
 import { abre_modulo } from './nucleo/motor.js';
 import { cria_console } from './console/console.js';
@@ -20,6 +23,8 @@ import { cria_apostila } from './aulas/apostila.js';
 import { cria_apresentar } from './apresentar/apresentar.js';
 import { ajusta_legenda_ao_espaco } from './desenho/legenda_cabe.js';
 import { cria_roteiro } from './aulas/roteiro.js';
+import { cria_loja } from './estado/loja.js';
+import { em_passos, estado_da_pagina, licao_na_tela } from './estado/estado.js';
 
 // The engine is compiled while the page is wired.
 abre_modulo();
@@ -44,40 +49,65 @@ ajusta_legenda_ao_espaco(el('legenda-aula'));
 // The practice's frames.
 const reprodutor = cria_reprodutor({ desenho, tela });
 
-let sessoes = null;
-let licoes = null;
-let retomada = null;
-// The one position on screen: every view follows it.
-const cursor = cria_cursor({
-  tela,
-  desenho,
-  linha: el('passo-atual'),
-  ao_mudar: (posicao) => {
-    // The position, for whoever watches the page (its tests among them).
-    principal.dataset.cursor = `${posicao.k}.${posicao.j}`;
-    licoes?.ao_mover(posicao);
-    sessoes?.aplica_estado();
-    if (!licoes?.estado()) retomada?.guarda();
-  },
-  ao_passagem: () => sessoes?.aplica_estado(),
+const loja = cria_loja();
+
+// --- the drawing's controls, drawn from the state -------------------------------
+
+const velocidade = el('velocidade');
+const nomes_velocidade = ['muito lenta', 'lenta', 'média', 'rápida', 'sem pausa'];
+function desenha_ajustes({ ajustes }, anterior) {
+  const { passo_a_passo, velocidade: v } = ajustes;
+  if (anterior && anterior.ajustes.velocidade !== v) {
+    velocidade.value = String(v);
+    velocidade.setAttribute('aria-valuetext', nomes_velocidade[v]);
+    // The practice's frames keep their own pause, until they play on the
+    // trace; the cursor reads the state's.
+    reprodutor.define_pausa(pausas_ms[v]);
+  }
+  if (anterior && anterior.ajustes.passo_a_passo !== passo_a_passo) {
+    chave_passo.setAttribute('aria-checked', String(passo_a_passo));
+    if (passo_a_passo) principal.dataset.passoAPasso = '';
+    else delete principal.dataset.passoAPasso;
+  }
+}
+loja.assina((estado, anterior) => {
+  if (estado.ajustes !== anterior.ajustes) desenha_ajustes(estado, anterior);
 });
 
-sessoes = cria_sessoes({ principal, tela, reprodutor, cursor, desenho, aviso, aviso_corte });
+// What the page is doing and where the cursor stands, for whoever watches
+// the page (its tests among them): written here alone, from the state.  A
+// state at rest is set once the console shows what it stands for.
+loja.assina((estado) => {
+  const pagina = estado_da_pagina(estado);
+  if (pagina !== 'executando') tela.atualiza();
+  if (principal.dataset.estado !== pagina) principal.dataset.estado = pagina;
+  const { k, j } = estado.cursor;
+  const posicao = `${k}.${j}`;
+  if (estado.cursor.traco !== null && principal.dataset.cursor !== posicao) principal.dataset.cursor = posicao;
+});
+
+// The one position on screen: every view follows it.
+const cursor = cria_cursor({ tela, desenho, linha: el('passo-atual'), loja });
+
+const sessoes = cria_sessoes({ principal, tela, reprodutor, cursor, desenho, aviso, aviso_corte, loja });
 
 const interativo = cria_interativo({
   sessoes,
   cursor,
+  loja,
   formulario: el('form-entrada'),
   entrada,
   aviso,
   ao_desviar: (linha) => licoes.desvia(linha),
 });
 
-licoes = cria_licoes({
+let retomada = null;
+const licoes = cria_licoes({
   sessoes,
   cursor,
   interativo,
   principal,
+  loja,
   ao_mudar: () => retomada?.guarda(),
   elementos: {
     roteiro: el('roteiro'),
@@ -137,17 +167,7 @@ retomada = cria_retomada({
   alheia: e_da_pratica,
   ao_recusar: (bytes) => roteiro.oferece(bytes),
   cursor,
-  // The drawing's controls are kept with the session, and set back with it.
-  controles: {
-    le: () => ({
-      passo_a_passo: chave_passo.getAttribute('aria-checked') === 'true',
-      velocidade: Number(el('velocidade').value),
-    }),
-    aplica: ({ passo_a_passo, velocidade }) => {
-      define_passo_a_passo(passo_a_passo);
-      define_velocidade(velocidade);
-    },
-  },
+  loja,
 });
 
 // --- Praticar ---------------------------------------------------------------
@@ -159,6 +179,7 @@ const praticar = cria_praticar({
   desenho,
   principal,
   entrada,
+  loja,
   elementos: {
     botao_modo: el('modo-praticar'),
     secao: el('praticar'),
@@ -186,7 +207,7 @@ const praticar = cria_praticar({
   // The practice steps its own frames: step mode is turned off, and the
   // lesson or session on screen is given up.
   ao_entrar: () => {
-    if (chave_passo.getAttribute('aria-checked') === 'true') chave_passo.click();
+    loja.despacha({ tipo: 'passo_a_passo_definido', ligado: false });
     licoes.fecha();
     retomada.esquece();
     biblioteca.mostra(-1);
@@ -228,7 +249,7 @@ cria_apostila({
   recipiente: el('apostila'),
   aviso: el('aviso-apostila'),
   le_licao: () => {
-    const bytes = licoes.estado()?.bytes ?? licoes.le_roteiro();
+    const bytes = licao_na_tela(loja.estado()) ?? licoes.le_roteiro();
     const digitadas = retomada.linhas_digitadas();
     if (bytes.every((b) => b <= 0x20) && digitadas?.length > 0) {
       return { bytes: codifica_roteiro.encode(digitadas.map((l) => `${l}\n`).join('')), titulo: 'Sessão digitada' };
@@ -241,15 +262,8 @@ cria_apostila({
 
 // --- the drawing's controls -------------------------------------------------
 
-function define_passo_a_passo(ligado) {
-  chave_passo.setAttribute('aria-checked', String(ligado));
-  if (ligado) principal.dataset.passoAPasso = '';
-  else delete principal.dataset.passoAPasso;
-  cursor.define_passo_a_passo(ligado);
-}
 chave_passo.addEventListener('click', () => {
-  define_passo_a_passo(chave_passo.getAttribute('aria-checked') !== 'true');
-  retomada.guarda();
+  loja.despacha({ tipo: 'passo_a_passo_definido', ligado: !loja.estado().ajustes.passo_a_passo });
 });
 
 // Keys step the lesson (or a typed session held in step mode) from anywhere
@@ -290,17 +304,8 @@ document.addEventListener('keydown', (evento) => {
   acao();
 });
 
-const velocidade = el('velocidade');
-const nomes_velocidade = ['muito lenta', 'lenta', 'média', 'rápida', 'sem pausa'];
-function define_velocidade(i) {
-  velocidade.value = String(i);
-  velocidade.setAttribute('aria-valuetext', nomes_velocidade[i]);
-  reprodutor.define_pausa(pausas_ms[i]);
-  cursor.define_pausa(pausas_ms[i]);
-}
 velocidade.addEventListener('input', () => {
-  define_velocidade(Number(velocidade.value));
-  retomada.guarda();
+  loja.despacha({ tipo: 'velocidade_definida', velocidade: Number(velocidade.value) });
 });
 
 el('aproximar').addEventListener('click', () => desenho.amplia(1.25));
@@ -316,8 +321,9 @@ cria_apresentar({
   principal,
   desenho,
   entrada,
+  loja,
   ao_entrar: () => {
-    if (principal.dataset.licao !== undefined) el('proximo').focus();
+    if (em_passos(loja.estado())) el('proximo').focus();
   },
   // Closing the small Entrada hands the focus to Próximo, which steps the
   // detour or the lesson.
@@ -334,7 +340,7 @@ async function inicia() {
   // one.  A lesson opened so is stepped from Próximo: in Entrada, the
   // clicker's keys would do nothing and Space would type a space.
   await retomada.restaura();
-  if (principal.dataset.licao !== undefined && document.activeElement === entrada) el('proximo').focus();
+  if (em_passos(loja.estado()) && document.activeElement === entrada) el('proximo').focus();
   await praticar.restaura();
 }
 

@@ -3,7 +3,8 @@
 // fills the window), large type, and only what a class follows: the
 // caption, the drawing, the last lines of the console and the step bar.
 // The layout is the style sheet's (main[data-apresentando]); here the mode
-// is only entered and left, and its small Entrada opened and closed.
+// is only entered and left, drawn as the page's state has it
+// (`apresentando`), and its small Entrada opened and closed.
 //
 // Esc leaves the mode.  In full screen the page asks to hear Esc itself (the
 // Keyboard Lock API, where the browser has it: the browser then leaves full
@@ -26,11 +27,11 @@ const campo_de_texto = (alvo) => alvo instanceof HTMLElement &&
 // `ao_fechar_entrada()` once the small Entrada (`entrada`, the page's own)
 // is closed.
 export function cria_apresentar({
-  botao, principal, desenho, entrada, raiz = document.documentElement, ao_entrar = () => {},
+  botao, principal, desenho, entrada, loja, raiz = document.documentElement, ao_entrar = () => {},
   ao_fechar_entrada = () => {},
 }) {
-  let ativo = false;
   let tela_cheia = false; // whether this mode asked for the full screen and got it
+  const ativo_agora = () => loja.estado().apresentando;
 
   const entrada_aberta = () => principal.dataset.entradaAberta !== undefined;
   const abre_entrada = () => {
@@ -40,11 +41,16 @@ export function cria_apresentar({
   const fecha_entrada = () => {
     if (!entrada_aberta()) return;
     delete principal.dataset.entradaAberta;
-    if (ativo) ao_fechar_entrada();
+    if (ativo_agora()) ao_fechar_entrada();
   };
 
-  const marca = (sim) => {
-    ativo = sim;
+  // The mode as the state has it.
+  loja.assina((e, anterior) => {
+    if (e.apresentando !== anterior.apresentando) desenha(e.apresentando);
+  });
+  const marca = (sim) => loja.despacha({ tipo: 'apresentacao_mudou', ligada: sim });
+
+  function desenha(sim) {
     // Set before the layout changes, which refits the tree.
     desenho.define_maior_escala(sim ? maior_escala : null);
     botao.setAttribute('aria-pressed', String(sim));
@@ -56,10 +62,10 @@ export function cria_apresentar({
       delete document.body.dataset.apresentando;
       fecha_entrada();
     }
-  };
+  }
 
   async function entra() {
-    if (ativo) return;
+    if (ativo_agora()) return;
     marca(true);
     ao_entrar();
     if (!raiz.requestFullscreen || document.fullscreenElement) return;
@@ -74,14 +80,14 @@ export function cria_apresentar({
   }
 
   function sai() {
-    if (!ativo) return;
+    if (!ativo_agora()) return;
     marca(false);
     navigator.keyboard?.unlock?.();
     if (tela_cheia && document.fullscreenElement) document.exitFullscreen().catch(() => {});
     tela_cheia = false;
   }
 
-  botao.addEventListener('click', () => (ativo ? sai() : entra()));
+  botao.addEventListener('click', () => (ativo_agora() ? sai() : entra()));
 
   document.addEventListener('fullscreenchange', () => {
     if (tela_cheia && document.fullscreenElement === null) {
@@ -94,7 +100,7 @@ export function cria_apresentar({
   // open under the focus takes the key first.  E, outside a text field,
   // opens the Entrada; the practice has its own questions, and no Entrada.
   document.addEventListener('keydown', (evento) => {
-    if (!ativo || evento.defaultPrevented || evento.ctrlKey || evento.metaKey || evento.altKey) return;
+    if (!ativo_agora() || evento.defaultPrevented || evento.ctrlKey || evento.metaKey || evento.altKey) return;
     if (evento.key === 'Escape') {
       evento.preventDefault();
       if (entrada_aberta()) fecha_entrada();
@@ -109,7 +115,7 @@ export function cria_apresentar({
   return {
     entra,
     sai,
-    ativo: () => ativo,
+    ativo: ativo_agora,
     abre_entrada,
     fecha_entrada,
   };

@@ -9,6 +9,7 @@
 
 import { ErroLigacao, escreve_ligacao, le_ligacao, recusa_ligacao } from './ligacao.js';
 import { ajusta_posicao, completa_estado, escreve_registro, le_registro } from './registro_tela.js';
+import { descricao_da_tela, estado_da_pagina, licao_na_tela } from '../estado/estado.js';
 
 const codifica = new TextEncoder();
 const decodifica = new TextDecoder();
@@ -41,11 +42,9 @@ const linhas_de = (texto) => {
 };
 
 export function cria_retomada({
-  sessoes, licoes, interativo, biblioteca, principal, botao_copiar, aviso_link, aviso, acha_licao, cursor, controles,
+  sessoes, licoes, interativo, biblioteca, principal, botao_copiar, aviso_link, aviso, acha_licao, cursor, loja,
   alheia = () => false, ao_recusar = () => {},
 }) {
-  // `controles`: le() gives the drawing's controls as { passo_a_passo,
-  // velocidade }, and aplica(estado) sets them as `estado` has them.
   // `ao_recusar(bytes)`: a link to the session whose input is `bytes` was
   // refused, and the page offers to save that input as a file instead;
   // ao_recusar(null): the offer no longer stands.
@@ -59,31 +58,22 @@ export function cria_retomada({
   let origem = null;     // the hash the session on screen was last written to or opened from
 
   // What is on screen: { tipo: 'digitado', linhas } or { tipo: 'aula',
-  // bytes }, with where it stands and the controls as registro_tela.js
-  // describes them; or null.  The position is where the cursor is going: a
-  // passage under way stands for the command it ends at.
+  // bytes }, with where it stands and the controls as the page's state
+  // describes them (estado.js), for registro_tela.js; or null.
   function na_tela() {
+    const e = loja.estado();
+    const descricao = descricao_da_tela(e);
+    if (!descricao) return null;
+    if (descricao.tipo === 'aula') return { ...descricao, bytes: licao_na_tela(e) };
     const atual = sessoes.atual();
-    if (!atual) return null;
-    const seguida = atual.traco && cursor.traco() === atual.traco;
-    if (atual.modo === 'interativo') {
-      const destino = seguida ? cursor.destino() : null;
-      const no_fim = !destino || (destino.k >= atual.traco.tamanho - 1 && destino.j === null);
-      return {
-        tipo: 'digitado', linhas: atual.linhas ?? [], tamanho: atual.tamanho_linhas ?? 0,
-        passo: no_fim ? null : destino.k, etapa: no_fim ? null : destino.j, ...controles.le(),
-      };
-    }
-    const aula = licoes.estado();
-    if (!aula) return null;
-    const estado = { tipo: 'aula', ...aula, ...controles.le() };
-    if (aula.passo !== 'fim' && seguida && cursor.posicao().passagem) {
-      const { k, j } = cursor.destino();
-      estado.passo = k;
-      estado.etapa = j;
-    }
-    return estado;
+    return { ...descricao, linhas: atual.linhas ?? [], tamanho: atual.tamanho_linhas ?? 0 };
   }
+
+  // Kept as it changes: the controls at once, and each move of the cursor
+  // outside a lesson (a lesson's own moves are told by the lessons).
+  loja.assina((e, anterior) => {
+    if (e.ajustes !== anterior.ajustes || (e.cursor !== anterior.cursor && licao_na_tela(e) === null)) guarda();
+  });
 
   const bytes_digitados = (linhas) => codifica.encode(linhas.map((l) => `${l}\n`).join(''));
 
@@ -194,17 +184,16 @@ export function cria_retomada({
   // Resolves once the typed session `atual` waits for a line, or is over.
   function espera_entrada(atual) {
     const pronta = () => atual.abandonada || atual.encerrada ||
-      (sessoes.atual() === atual && principal.dataset.estado === 'aguardando');
+      (sessoes.atual() === atual && estado_da_pagina(loja.estado()) === 'aguardando');
     if (pronta()) return Promise.resolve();
     return new Promise((resolve) => {
-      const vigia = new MutationObserver(() => {
+      const para = loja.assina(() => {
         if (!pronta()) return;
-        vigia.disconnect();
+        para();
         resolve();
       });
-      vigia.observe(principal, { attributes: true, attributeFilter: ['data-estado'] });
       atual.fim?.then(() => {
-        vigia.disconnect();
+        para();
         resolve();
       });
     });
@@ -223,7 +212,7 @@ export function cria_retomada({
       await interativo.inicia();
       atual = sessoes.atual();
       if (linhas.length === 0 || atual?.modo !== 'interativo') return;
-      atual.silencioso = true;
+      sessoes.silencia(atual, true);
       // Traced whole from the last line on (interativo.js).
       atual.traco.define_leve(true);
       // The console is not laid out until the last line.
@@ -237,7 +226,7 @@ export function cria_retomada({
     }
     if (atual.abandonada) return;
     if (aviso.textContent.startsWith('Refazendo')) aviso.textContent = '';
-    atual.silencioso = false;
+    sessoes.silencia(atual, false);
     sessoes.mostra_arvore_agora(atual);
   }
 
@@ -248,7 +237,7 @@ export function cria_retomada({
     // The session's last commands are followed in a task of their own
     // (cursor.js), queued before this one: the cursor moves back after it.
     await new Promise((pronto) => setTimeout(pronto, 0));
-    if (cursor.traco() !== traco) return;
+    if (loja.estado().cursor.traco !== traco) return;
     const posicao = ajusta_posicao(estado, { ultimo: traco.tamanho - 1, etapas: traco.quadros(estado.passo)?.length ?? null });
     if (posicao.motivo) motivos.push(posicao.motivo);
     if (posicao.passo !== null) cursor.vai(posicao.passo, posicao.etapa ?? 'fim');
@@ -268,7 +257,8 @@ export function cria_retomada({
       });
       if (!posicao.motivo) return;
       // Unless the learner has moved on meanwhile.
-      if (cursor.traco() !== traco || cursor.posicao().k !== Math.min(estado.passo, ultimo)) return;
+      const agora = loja.estado().cursor;
+      if (agora.traco !== traco || agora.k !== Math.min(estado.passo, ultimo)) return;
       if (posicao.passo !== estado.passo) cursor.vai(posicao.passo, 'fim');
       avisa_refeita([...motivos_refeita, posicao.motivo], de_onde);
     };
@@ -280,7 +270,14 @@ export function cria_retomada({
   // says what of it was dropped (`motivos`) or did not fit the session, as
   // part of `de_onde` ("do link", "da sessão guardada").
   async function refaz(estado, motivos = [], de_onde = 'do link') {
-    controles.aplica(estado);
+    // The controls come back with it; what is kept is written once the
+    // session is rebuilt.
+    refazendo = true;
+    try {
+      loja.despacha({ tipo: 'registro_lido', descricao: estado });
+    } finally {
+      refazendo = false;
+    }
     const achados = [...motivos];
     if (estado.tipo === 'aula') {
       biblioteca.mostra(acha_licao(estado.bytes));

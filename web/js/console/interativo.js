@@ -11,7 +11,7 @@ import { maximo_desenhado } from '../desenho/desenho.js';
 
 const codifica = new TextEncoder();
 
-export function cria_interativo({ sessoes, cursor, formulario, entrada, aviso, ao_desviar = () => {} }) {
+export function cria_interativo({ sessoes, cursor, loja, formulario, entrada, aviso, ao_desviar = () => {} }) {
   let linhas = [];        // bytes typed and not yet read
   let ao_digitar = null;  // the read waiting for a line
   const historico = [];
@@ -51,7 +51,7 @@ export function cria_interativo({ sessoes, cursor, formulario, entrada, aviso, a
       // A detour's lesson is replayed: from here on the session is seen.
       const segue = atual.depois_do_prefixo;
       atual.depois_do_prefixo = null;
-      atual.silencioso = false;
+      sessoes.silencia(atual, false);
       atual.traco.define_leve(false, atual.motor, maximo_desenhado);
       sessoes.mostra_arvore_agora(atual);
       segue();
@@ -193,12 +193,12 @@ export function cria_interativo({ sessoes, cursor, formulario, entrada, aviso, a
     if (sessoes.atual() !== atual) return atual;
     atual.linhas.push(...linhas_prefixo);
     atual.tamanho_linhas = prefixo.length;
-    atual.desvio = true;
+    loja.despacha({ tipo: 'desvio_aberto', numero: atual.numero });
     if (prefixo.length === 0) {
       if (linha !== null) digita(atual, linha);
       return atual;
     }
-    atual.silencioso = true;
+    sessoes.silencia(atual, true);
     atual.traco.define_leve(true);
     linhas.push(prefixo);
     atual.depois_do_prefixo = () => {

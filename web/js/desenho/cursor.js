@@ -14,6 +14,10 @@
 // to the next: without step mode, going to the next command plays its
 // frames at the chosen pace, every view following the frame shown; and any
 // new move finishes the running passage at once, before it moves.
+//
+// Each moment shown, and each passage started or ended, goes into the
+// page's state (estado/loja.js) as 'cursor_movido': the views beside the
+// drawing are drawn from it there.
 
 import { timeout } from 'd3-timer';
 import { mensagem_de } from '../nucleo/modelo.js';
@@ -21,26 +25,30 @@ import { explica, pausas_ms } from './passos.js';
 import { limite_console } from '../console/console.js';
 import * as mover from '../estado/posicao.js';
 
-export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_passagem = () => {} }) {
+export function cria_cursor({ tela, desenho, linha, loja }) {
   let traco = null;
   let opcoes = {};
   let k = 0;
   let j = 0;
   let fila = [];          // positions the passage still has to show
   let relogio = null;     // the pause before the next of them
-  let passo_a_passo = false;
-  let pausa = pausas_ms[2];
+  // The controls are the page's state's: step mode, and the pause the
+  // speed stands for.
+  const passo_a_passo = () => loja.estado().ajustes.passo_a_passo;
+  const pausa = () => pausas_ms[loja.estado().ajustes.velocidade];
   let mostrado = { ate: 0, ecos: 0 }; // what the console shows: output bytes, typed lines
   let seguir_agendado = false;
   const ouvidos = new WeakSet(); // the traces listened to
   const movimento = window.matchMedia('(prefers-reduced-motion: reduce)');
 
+  // The moment on screen goes into the page's state.
+  const avisa = () => loja.despacha({ tipo: 'cursor_movido', cursor: momento() });
   // A passage starts or ends: the drawing says it is busy meanwhile.
   const passagem = (sim) => {
     desenho.ocupado(sim);
-    ao_passagem(sim);
+    avisa();
   };
-  const duracao = () => (movimento.matches ? 0 : Math.min(600, Math.max(150, pausa)));
+  const duracao = () => (movimento.matches ? 0 : Math.min(600, Math.max(150, pausa())));
   const ultimo = () => traco.tamanho - 1;
   const quadros = (kk) => traco.quadros(kk);
   const final_de = (kk) => (quadros(kk)?.length ?? 1) - 1;
@@ -113,7 +121,7 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
     // A command done tells its last step, if it had one.
     const contado = r ?? (assentado ? lista.findLast((x) => x.relato)?.relato : null);
     linha.textContent = contado ? explica(contado) : '';
-    ao_mudar(posicao());
+    avisa();
   }
 
   function posicao() {
@@ -127,6 +135,22 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
       passagem: fila.length > 0 || seguir_agendado || pedido !== null,
       traco,
     };
+  }
+
+  // The position, with where it is going: what the page's state holds.
+  const momento = () => ({ ...posicao(), destino: destino() });
+
+  // Where the position is going: { k, j }, j null once the command is
+  // done.  During a passage that is its last frame, and while a step is
+  // being brought back the step asked for; the frames on the way are never
+  // where the page stands.
+  function destino() {
+    if (fila.length > 0) {
+      const [dk, dj] = fila[fila.length - 1];
+      return { k: dk, j: dj === final_de(dk) ? null : dj };
+    }
+    if (pedido !== null) return { k: pedido.k, j: pedido.j === 'fim' ? null : pedido.j };
+    return { k, j: traco && j !== final_de(k) ? j : null };
   }
 
   // --- the passage -------------------------------------------------------------
@@ -154,14 +178,14 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
       passagem(false);
       return;
     }
-    relogio = timeout(anda, pausa);
+    relogio = timeout(anda, pausa());
   }
 
   // --- moves ---------------------------------------------------------------------
 
   // What the rules of a move (estado/posicao.js) need of the trace.
   const medida = () => ({ ultimo: ultimo(), final: final_de });
-  const regras = () => ({ passo_a_passo, pausa });
+  const regras = () => ({ passo_a_passo: passo_a_passo(), pausa: pausa() });
 
   // Shows where a move lands: at once or slid to, or through its passage.
   function aplica(destino) {
@@ -220,6 +244,15 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
     else passagem(false);
   }
 
+  // Step mode turned off: the step on screen goes on to its command's end,
+  // and a typed session to its own end.
+  loja.assina((e, anterior) => {
+    if (e.ajustes.passo_a_passo === anterior.ajustes.passo_a_passo || e.ajustes.passo_a_passo) return;
+    termina();
+    if (traco && !opcoes.licao && !no_fim()) vai(ultimo(), 'fim');
+    else if (traco && j !== final_de(k)) vai(k, 'fim');
+  });
+
   return {
     // Shows the trace `novo` from position 0 (or none, with null).  With
     // `licao`, the cursor stays where it is put as the trace grows;
@@ -237,7 +270,10 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
       j = 0;
       mostrado = { ate: 0, ecos: 0 };
       seguir_agendado = false;
-      if (!traco) return;
+      if (!traco) {
+        avisa();
+        return;
+      }
       if (!ouvidos.has(novo)) {
         ouvidos.add(novo);
         novo.ouve(() => {
@@ -248,7 +284,7 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
           }
           // A lesson's trace grows unseen: only its end changes the counter.
           if (opcoes.licao) {
-            if (novo.acabou) ao_mudar(posicao());
+            if (novo.acabou) avisa();
             return;
           }
           // Followed once the engine gives the page its turn, not after
@@ -265,18 +301,8 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
     },
     traco: () => traco,
     posicao,
-    // Where the position is going: { k, j }, j null once the command is
-    // done.  During a passage that is its last frame, and while a step is
-    // being brought back the step asked for; the frames on the way are
-    // never where the page stands.
-    destino() {
-      if (fila.length > 0) {
-        const [dk, dj] = fila[fila.length - 1];
-        return { k: dk, j: dj === final_de(dk) ? null : dj };
-      }
-      if (pedido !== null) return { k: pedido.k, j: pedido.j === 'fim' ? null : pedido.j };
-      return { k, j: traco && j !== final_de(k) ? j : null };
-    },
+    destino,
+    momento,
     proximo,
     anterior,
     vai,
@@ -292,19 +318,6 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
     // Shows the end at once (a session rebuilt).
     mostra_fim() {
       if (traco && traco.tamanho > 0) vai(ultimo(), 'fim');
-    },
-    define_passo_a_passo(ligado) {
-      passo_a_passo = ligado;
-      if (!ligado) {
-        termina();
-        // Off, a typed session goes on to its end.
-        if (traco && !opcoes.licao && !no_fim()) vai(ultimo(), 'fim');
-        else if (traco && j !== final_de(k)) vai(k, 'fim');
-      }
-    },
-    passo_a_passo: () => passo_a_passo,
-    define_pausa(ms) {
-      pausa = ms;
     },
   };
 }

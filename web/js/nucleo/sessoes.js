@@ -51,45 +51,36 @@ export function fonte_corrida(bytes, ate = bytes.length, maior_pedaco = 1 << 16)
   };
 }
 
-export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, aviso, aviso_corte }) {
+export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, aviso, aviso_corte, loja }) {
   let sessao = null;       // the session on screen
-  let estado_motor = 'executando';
   let pedidos = 0;
+  let numeros = 0;         // each session made, as the page's state names it
   const ouvintes = [];     // told of every session asked for and opened
   const avisa = (evento, modo) => {
     for (const ouvinte of ouvintes) ouvinte(evento, modo);
   };
 
-  // The page's state: the engine's, unless the cursor is behind the end of
-  // the session on screen ('pausa') or passing to a new position
-  // ('executando').  A lesson's engine runs ahead unseen: its state is the
-  // cursor's alone.
-  function aplica_estado() {
-    let estado = estado_motor;
-    if (sessao?.traco && !sessao.silencioso && cursor.traco() === sessao.traco) {
-      const p = cursor.posicao();
-      if (p.passagem) estado = 'executando';
-      else if (!p.no_fim) estado = 'pausa';
-      else if (sessao.modo === 'passos') estado = p.acabou ? 'encerrada' : 'executando';
-    }
-    // A state at rest is set once the console shows what it stands for.
-    if (estado !== 'executando') tela.atualiza();
-    if (principal.dataset.estado !== estado) principal.dataset.estado = estado;
-  }
-
+  // The engine's state goes into the page's, with the moment on screen as
+  // it stands (estado.js draws data-estado from both).
   const muda_estado = (estado) => {
-    estado_motor = estado;
-    aplica_estado();
+    loja.despacha({ tipo: 'motor_mudou', motor: estado, cursor: cursor.momento() });
+  };
+
+  // Whether session `atual` is being rebuilt unseen: the page's state says,
+  // for the session on screen.
+  const silencioso = (atual) => {
+    const s = loja.estado().sessao;
+    return s !== null && s.numero === atual.numero && s.silencioso;
   };
 
   // A command has ended (a new prompt is out, or the session is over): its
   // reports and the walk of the tree go to the drawing.  Nodes are named in
   // the order the engine reported them, so that names follow reused storage.
   function fecha_lote(atual) {
-    const relatos = nomeia_relatos(atual.motor.tira_relatos({ textos: !atual.silencioso }), atual.nomes);
+    const relatos = nomeia_relatos(atual.motor.tira_relatos({ textos: !silencioso(atual) }), atual.nomes);
     // Unseen, only the names need to follow the reports: the tree is
     // walked once, when it is shown again (`mostra_arvore_agora`).
-    if (atual.silencioso) {
+    if (silencioso(atual)) {
       atual.arvore_atrasada = true;
       return;
     }
@@ -155,7 +146,7 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
   // tree), the page says so, and keeps it in `data-trabalho`.
   const texto_trabalho_longo = 'Escrevendo uma saída longa… (Reiniciar interrompe)';
   function mostra_trabalho_longo(atual, ativo) {
-    if (atual.abandonada || atual.silencioso) return;
+    if (atual.abandonada || silencioso(atual)) return;
     if (ativo) {
       principal.dataset.trabalho = 'longo';
       aviso.textContent = texto_trabalho_longo;
@@ -187,18 +178,18 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
   // reading once it has left the screen (a lesson during a detour);
   // `refaz(k, atual)` brings back a position the trace does not hold.
   async function nova_sessao({
-    fonte, modo, ouvir = true, silencioso = false, t0, ao_encerrar, traco = false, licao = false, continua = null,
+    fonte, modo, ouvir = true, silencioso: silenciosa = false, t0, ao_encerrar, traco = false, licao = false, continua = null,
     refaz = null,
   }) {
     avisa('pedida', modo);
     if (sessao) abandona(sessao);
     const pedido = ++pedidos;
     const atual = {
+      numero: ++numeros,
       modo,
       abandonada: false,
       encerrada: false,
       ouvir,
-      silencioso,
       t0,
       ao_encerrar,
       nomes: cria_nomes(),
@@ -208,13 +199,14 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
       continua,
     };
     sessao = atual;
+    loja.despacha({ tipo: 'sessao_aberta', numero: atual.numero, modo, traco: atual.traco, silencioso: silenciosa });
     avisa('aberta', modo);
     cursor.liga(null);
     reprodutor.salta({ arvore: null, destaque: null, fb: new Map(), final: true });
     tela.limpa();
     if (atual.traco) {
       atual.refaz = refaz;
-      cursor.liga(atual.traco, { licao, silencioso: () => atual.silencioso, refaz: (k) => atual.refaz?.(k, atual) });
+      cursor.liga(atual.traco, { licao, silencioso: () => silencioso(atual), refaz: (k) => atual.refaz?.(k, atual) });
     }
     tela.define_intervalo(ouvir ? 0 : 500);
     aviso_corte.hidden = true;
@@ -284,21 +276,24 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
     pedidos++;
     sessao = atual;
     atual.abandonada = false;
+    loja.despacha({ tipo: 'sessao_aberta', numero: atual.numero, modo: atual.modo, traco: atual.traco });
     avisa('aberta', atual.modo);
     reprodutor.salta({ arvore: null, destaque: null, fb: new Map(), final: true });
     tela.limpa();
     tela.define_intervalo(0);
     aviso_corte.hidden = true;
     aviso.textContent = '';
-    cursor.liga(atual.traco, { licao: true, silencioso: () => atual.silencioso, refaz: (k) => atual.refaz?.(k, atual) });
+    cursor.liga(atual.traco, { licao: true, silencioso: () => silencioso(atual), refaz: (k) => atual.refaz?.(k, atual) });
   }
 
   return {
     nova_sessao,
     retoma,
-    aplica_estado,
     mostra_arvore_agora,
     muda_estado,
+    silencioso,
+    // Session `atual` is rebuilt unseen (`sim`), or is seen again.
+    silencia: (atual, sim) => loja.despacha({ tipo: 'silencio_mudou', numero: atual.numero, silencioso: sim }),
     atual: () => sessao,
     // `ouvinte(evento, modo)` is told when a mode asks for a session
     // ('pedida', before the one on screen is given up) and when a session

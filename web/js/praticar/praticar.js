@@ -10,6 +10,7 @@
 // The exercise is named in the page's hash as #praticar=<kind>:<seed>; other
 // hashes belong to the links of sessions (ligacao.js).
 
+import { estado_da_pagina } from '../estado/estado.js';
 import { eh_tipo, executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exercicio, tipos } from './exercicios.js';
 import { monta_roteiro, nenhum } from './perguntas.js';
 import { avalia, escreve_retorno, normaliza_lista } from './retorno.js';
@@ -45,7 +46,9 @@ export function le_hash(hash) {
 
 const semente_nova = () => crypto.getRandomValues(new Uint32Array(1))[0];
 
-export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, entrada, elementos, ao_entrar, ao_sair, abre_aula }) {
+export function cria_praticar({
+  sessoes, tela, reprodutor, desenho, principal, entrada, loja, elementos, ao_entrar, ao_sair, abre_aula,
+}) {
   const {
     botao_modo, secao, detalhes, tipo, novo, enunciado, grupo, texto_pergunta, opcoes, retorno, placar, roteiro,
     abrir_aula, sem_dica, area_desenho, botao_copiar, aviso_link, botao_reiniciar,
@@ -480,6 +483,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       secao.hidden = false;
       detalhes.hidden = false;
       principal.dataset.modo = 'praticar';
+      loja.despacha({ tipo: 'pratica_entrou' });
       botao_modo.setAttribute('aria-pressed', 'true');
     }
     return abre(tipo_pedido, semente);
@@ -505,6 +509,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     delete secao.dataset.pergunta;
     delete secao.dataset.fim;
     delete principal.dataset.modo;
+    loja.despacha({ tipo: 'pratica_saiu' });
     botao_modo.setAttribute('aria-pressed', 'false');
     if (e_da_pratica(location.hash.slice(1))) history.replaceState(history.state, '', location.pathname + location.search);
     if (sessao_nova) ao_sair();
@@ -540,9 +545,14 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   sessoes.ouve((evento, modo) => {
     if (evento === 'pedida' && modo !== 'praticar' && ativo) sai(false);
   });
-  new MutationObserver(() => {
-    if (ativo && minha && sessoes.atual() !== minha) sai(false);
-  }).observe(principal, { attributes: true, attributeFilter: ['data-estado'] });
+  // And a session of another mode on screen, however it came, ends it, once
+  // the page has said what it is doing (as a change of data-estado did).
+  loja.assina((e, anterior) => {
+    if (estado_da_pagina(e) === estado_da_pagina(anterior)) return;
+    queueMicrotask(() => {
+      if (ativo && minha && sessoes.atual() !== minha) sai(false);
+    });
+  });
 
   // A link to an exercise pasted into the address bar of the open page.
   window.addEventListener('hashchange', () => {
