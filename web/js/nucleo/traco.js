@@ -45,54 +45,99 @@ export function compacta(arvore) {
 // And back: the layout is the engine's walk's, read by motor.js.
 export const descompacta = (guardada) => (guardada instanceof Int32Array ? arvore_do_percurso(guardada, 'id') : guardada);
 
-// How many positions a window brought back holds, and the pieces the input
-// is fed in.
+// How many positions a window brought back holds, the pieces the input is
+// fed in, and the output one call of the engine may print: a view of a deep
+// tree prints gigabytes from one letter, and the breath between two calls
+// must come well within a task.
 const largura_janela = 64;
 const pedaco_janela = 16 * 1024;
+const orcamento_janela = 4 * 1024 * 1024;
 
 // Brings back the reports and trees of the positions around `k` that
 // `traco` does not hold, by running `bytes` (the input the trace was made
-// from) unseen in a fresh session, in one piece, up to the window's end.
-// The nodes are named afresh: within the window, names agree.
-export async function refaz_janela(traco, bytes, k, maximo_arvore = Infinity) {
+// from, or more of it than the last time) unseen, up to the window's end.
+// Windows are brought back one at a time.  While the trace goes on (a typed
+// session following its end), the replay is kept, and the next window
+// further on goes on from where it stopped: following a long line past the
+// budget then costs the line once, not once per window.
+export function refaz_janela(traco, bytes, k, maximo_arvore = Infinity) {
+  return traco.em_fila(() => refaz_agora(traco, bytes, k, maximo_arvore));
+}
+
+async function refaz_agora(traco, bytes, k, maximo_arvore) {
+  // A window brought back meanwhile may hold it already.
+  if (k >= traco.tamanho || traco.quadros(k)) return;
   const inicio = Math.max(0, k - 1);
   const fim = Math.min(traco.tamanho - 1, inicio + largura_janela);
-  const ultima = fim === traco.tamanho - 1;
-  const ate = ultima ? bytes.length : Math.min(bytes.length, traco.entrada(fim).entrada[1] + 1);
-  const nomes = cria_nomes();
-  const janela = [];
-  let posicao = 0;
-  let sessao = null;
-  sessao = await abre_sessao({
+  // Only a trace that is over has its end fed whole: its last command may
+  // end with the input.
+  const tudo = fim === traco.tamanho - 1 && traco.acabou;
+  const ate = tudo ? bytes.length : Math.min(bytes.length, traco.entrada(fim).entrada[1] + 1);
+  let r = traco.toma_reprise();
+  if (r && !(r.lidos <= ate && (r.posicao <= inicio || r.desde <= inicio))) {
+    r.sessao.libera();
+    r = null;
+  }
+  r ??= await abre_reprise(maximo_arvore);
+  try {
+    // What it brought of the last window that this one holds too is kept.
+    if (r.posicao <= inicio) {
+      r.desde = inicio;
+      r.guardadas = [];
+    } else {
+      r.guardadas = r.guardadas.slice(inicio - r.desde);
+      r.desde = inicio;
+    }
+    // Fed whole, the input may run on past the window: those go.  Fed up
+    // to the window's end, the byte that ends its last value may end one
+    // more command, which is kept.
+    r.ultima_guardada = tudo ? fim : Infinity;
+    const respiro = cria_respiro();
+    while (r.lidos < ate) {
+      const ate_aqui = Math.min(ate, r.lidos + pedaco_janela);
+      r.sessao.alimenta(bytes.subarray(r.lidos, ate_aqui), orcamento_janela);
+      r.lidos = ate_aqui;
+      while (r.sessao.resta_trabalho()) {
+        await respiro();
+        r.sessao.alimenta(vazio, orcamento_janela);
+      }
+      await respiro();
+    }
+    if (tudo) r.sessao.encerra();
+    traco.poe_janela(r.desde, r.guardadas);
+  } finally {
+    traco.deixa_reprise(r);
+  }
+}
+
+const vazio = new Uint8Array(0);
+
+// A fresh unseen session for bringing windows back, at its opening:
+// `posicao` positions run, `lidos` bytes of input fed, and what it keeps
+// of positions `desde` on, named by `nomes` (within what it keeps, names
+// agree).
+async function abre_reprise(maximo_arvore) {
+  const r = {
+    sessao: null, posicao: 0, lidos: 0, desde: 0, guardadas: [], ultima_guardada: Infinity, nomes: cria_nomes(),
+  };
+  r.sessao = await abre_sessao({
     ouvir: true,
-    fonte: async () => new Uint8Array(0),
+    fonte: async () => vazio,
     saida: () => {},
     ao_comando: (registro) => {
       if (registro.letra === fim_da_entrada) return;
-      const aqui = posicao++;
-      if (aqui < inicio || aqui > fim) {
-        sessao.descarta_relatos();
+      const aqui = r.posicao++;
+      if (aqui < r.desde || aqui > r.ultima_guardada) {
+        r.sessao.descarta_relatos();
         return;
       }
-      const relatos = sessao.tira_relatos();
-      nomeia_relatos(relatos, nomes);
-      janela.push({ relatos, arvore: nomeia_percurso(sessao.le_percurso(maximo_arvore), nomes) });
+      const relatos = r.sessao.tira_relatos();
+      nomeia_relatos(relatos, r.nomes);
+      r.guardadas.push({ relatos, arvore: nomeia_percurso(r.sessao.le_percurso(maximo_arvore), r.nomes) });
     },
   });
-  // In pieces, with a breath between them now and then, so that a long
-  // lesson brought back never holds the page.
-  try {
-    sessao.alimenta(new Uint8Array(0));
-    const respiro = cria_respiro();
-    for (let pos = 0; pos < ate; pos += pedaco_janela) {
-      sessao.alimenta(bytes.subarray(pos, Math.min(ate, pos + pedaco_janela)));
-      await respiro();
-    }
-    if (ultima) sessao.encerra();
-  } finally {
-    sessao.libera();
-  }
-  traco.poe_janela(inicio, janela);
+  r.sessao.alimenta(vazio);
+  return r;
 }
 
 // The engine's walk (motor.js `le_percurso`), already in the compact
@@ -120,6 +165,8 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
   const ouvintes = [];
   let memo = { k: -1, quadros: null };
   let janela = new Map(); // position -> { relatos, arvore } brought back
+  let fila_janelas = Promise.resolve(); // the windows being brought back, in turn
+  let reprise = null;     // the replay kept for the next window (refaz_janela)
   // While a session is replayed unseen (a link, a detour's lesson), its
   // commands keep their spans and name their nodes, but neither the tree
   // walk nor the reports' texts are taken: nothing shows them, and a window
@@ -203,9 +250,12 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
       e.arvore = guarda_arvore(sessao, maximo_arvore);
       memo = { k: -1, quadros: null };
     },
-    // The session is over (or given up): nothing more comes.
+    // The session is over (or given up): nothing more comes, and no
+    // replay is kept for it any more.
     encerra() {
       acabou = true;
+      reprise?.sessao.libera();
+      reprise = null;
       avisa();
     },
     ouve: (ouvinte) => ouvintes.push(ouvinte),
@@ -226,6 +276,24 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
     entrada: (k) => entradas[k],
     // Whether position k's trees and reports are held.
     guardada: (k) => entradas[k]?.relatos !== undefined,
+    // Runs `tarefa` (which brings a window back) once those asked for
+    // before it are done.
+    em_fila(tarefa) {
+      const feita = fila_janelas.then(tarefa);
+      fila_janelas = feita.catch(() => {});
+      return feita;
+    },
+    // The replay kept for the next window, taken (or null); and given back
+    // once used, to be kept while the trace goes on.
+    toma_reprise() {
+      const r = reprise;
+      reprise = null;
+      return r;
+    },
+    deixa_reprise(r) {
+      if (acabou) r.sessao.libera();
+      else reprise = r;
+    },
     // The reports and trees of positions `inicio` on, brought back
     // (refaz_janela); they replace the last ones brought.
     poe_janela(inicio, lista) {
