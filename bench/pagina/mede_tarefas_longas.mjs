@@ -10,7 +10,11 @@
 // (30,000), --pares the number of `i 7 d 7 ` in the long line (1,750,000,
 // about 14 MB), --segundos how long to watch the long line (0: to its end).  Each case runs in a fresh browser context; the longest
 // task is the longest the page's PerformanceObserver saw from the start of
-// the measured work to its end.
+// the measured work to its end.  The figures "after submit" count only the
+// tasks that start once the line is submitted: a field holding megabytes
+// costs Chromium itself about half a second per key pressed in it (an
+// ArrowLeft there alone runs a task that long), before the page hears of
+// the key.
 
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -47,9 +51,14 @@ async function abre(navegador) {
   const pagina = await contexto.newPage();
   await pagina.addInitScript(() => {
     window.__tarefas = [];
+    window.__envio = Infinity;
     new PerformanceObserver((lista) => {
-      for (const e of lista.getEntries()) window.__tarefas.push(e.duration);
+      for (const e of lista.getEntries()) window.__tarefas.push([e.startTime, e.duration]);
     }).observe({ type: 'longtask', buffered: true });
+    // Heard first, before the page's own handler runs.
+    window.addEventListener('submit', () => {
+      window.__envio = performance.now();
+    }, { capture: true });
   });
   await pagina.goto(endereco);
   return { contexto, pagina };
@@ -61,13 +70,24 @@ const espera_prompt = (pagina) => pagina.waitForFunction(() => {
   const p = document.querySelector('main#principal');
   return p.dataset.estado === 'aguardando' && document.querySelector('[role="log"]').textContent.endsWith('[F]im: ');
 }, null, { timeout: espera, polling: 50 });
-const zera = (pagina) => pagina.evaluate(() => { window.__tarefas = []; return performance.now(); });
+const zera = (pagina) => pagina.evaluate(() => {
+  window.__tarefas = [];
+  window.__envio = Infinity;
+  return performance.now();
+});
 async function figuras(pagina, inicio) {
-  const { agora, tarefas } = await pagina.evaluate(() => ({ agora: performance.now(), tarefas: window.__tarefas }));
+  const { agora, tarefas, envio } = await pagina.evaluate(() => ({
+    agora: performance.now(), tarefas: window.__tarefas, envio: window.__envio,
+  }));
+  const duracoes = tarefas.map(([, d]) => d);
+  // The task that runs the submit handler starts before it.
+  const depois = tarefas.filter(([t, d]) => t + d >= envio).map(([, d]) => d);
   return {
     ms: agora - inicio,
-    mais_longa: tarefas.length ? Math.max(...tarefas) : 0,
-    acima_200: tarefas.filter((d) => d > 200).length,
+    mais_longa: Math.max(0, ...duracoes),
+    acima_200: duracoes.filter((d) => d > 200).length,
+    apos_envio: Number.isFinite(envio) ? Math.max(0, ...depois) : null,
+    acima_200_apos: depois.filter((d) => d > 200).length,
   };
 }
 
@@ -129,7 +149,9 @@ try {
   for (const [nome, caso] of Object.entries(casos)) {
     if (escolhidos && !escolhidos.includes(nome)) continue;
     const f = await caso(navegador);
-    console.log(`${nome.padEnd(15)} total ${f.ms.toFixed(0).padStart(7)} ms   longest task ${f.mais_longa.toFixed(0).padStart(6)} ms   tasks over 200 ms: ${f.acima_200}`);
+    const apos = f.apos_envio === null ? ''
+      : `   after submit: longest ${f.apos_envio.toFixed(0).padStart(6)} ms, over 200 ms: ${f.acima_200_apos}`;
+    console.log(`${nome.padEnd(15)} total ${f.ms.toFixed(0).padStart(7)} ms   longest task ${f.mais_longa.toFixed(0).padStart(6)} ms   tasks over 200 ms: ${f.acima_200}${apos}`);
   }
 } finally {
   await navegador.close();
