@@ -1,7 +1,8 @@
 // The longest task the page runs, and how many pass 200 ms, while it does
 // the two kinds of work whose size the input alone sets: the view (`m`) of a
 // deep chain, which prints about 2.5 × depth² bytes, from a lesson run
-// with Executar and typed in Entrada; and one very long typed line.
+// with Executar, from the same lesson stepped to its end, and typed in
+// Entrada; and one very long typed line.
 // Figures only: it never passes or fails on a time.
 //
 //   node bench/pagina/mede_tarefas_longas.mjs [page folder] [--niveis N] [--pares N] [--casos a,b]
@@ -104,6 +105,34 @@ const casos = {
     const inicio = await zera(pagina);
     await botao(pagina, 'Executar').click();
     await estado(pagina, 'encerrada');
+    const f = await figuras(pagina, inicio);
+    await contexto.close();
+    rmSync(pasta_roteiro, { recursive: true, force: true });
+    return f;
+  },
+
+  // The same file opened as a lesson, traced to its end, then End: the
+  // lesson is past the trace's budget, so the last positions (`m`, `f`)
+  // are brought back by running the lesson again unseen.  Only End is
+  // measured.
+  async vista_licao(navegador) {
+    const { contexto, pagina } = await abre(navegador);
+    await estado(pagina, 'aguardando');
+    const pasta_roteiro = mkdtempSync(join(tmpdir(), 'avl-tarefas-'));
+    const arquivo = join(pasta_roteiro, 'corrente.txt');
+    writeFileSync(arquivo, `${corrente(niveis)}m\nf\n`);
+    await pagina.getByLabel('Abrir roteiro').setInputFiles(arquivo);
+    const ultimo = 3 * niveis + 2;
+    await pagina.getByText(`de ${ultimo}`, { exact: false }).first().waitFor({ timeout: espera });
+    // The keys step the lesson from anywhere but a text field (the file
+    // field has the focus now).
+    await pagina.evaluate(() => document.activeElement?.blur());
+    const inicio = await zera(pagina);
+    await pagina.keyboard.press('End');
+    await pagina.waitForFunction((k) => {
+      const p = document.querySelector('main#principal');
+      return p.dataset.cursor?.startsWith(`${k}.`) && p.dataset.estado !== 'executando';
+    }, ultimo, { timeout: espera, polling: 50 });
     const f = await figuras(pagina, inicio);
     await contexto.close();
     rmSync(pasta_roteiro, { recursive: true, force: true });
