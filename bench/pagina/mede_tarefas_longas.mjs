@@ -113,17 +113,19 @@ const casos = {
 
   // The same file opened as a lesson, traced to its end, then End: the
   // lesson is past the trace's budget, so the last positions (`m`, `f`)
-  // are brought back by running the lesson again unseen.  Only End is
-  // measured.
+  // are brought back by running the lesson again unseen.  End is the
+  // case's figure; the opening is given on a line before it.
   async vista_licao(navegador) {
     const { contexto, pagina } = await abre(navegador);
     await estado(pagina, 'aguardando');
     const pasta_roteiro = mkdtempSync(join(tmpdir(), 'avl-tarefas-'));
     const arquivo = join(pasta_roteiro, 'corrente.txt');
     writeFileSync(arquivo, `${corrente(niveis)}m\nf\n`);
+    const abertura = await zera(pagina);
     await pagina.getByLabel('Abrir roteiro').setInputFiles(arquivo);
     const ultimo = 3 * niveis + 2;
     await pagina.getByText(`de ${ultimo}`, { exact: false }).first().waitFor({ timeout: espera });
+    const tracada = await figuras(pagina, abertura);
     // The keys step the lesson from anywhere but a text field (the file
     // field has the focus now).
     await pagina.evaluate(() => document.activeElement?.blur());
@@ -134,6 +136,7 @@ const casos = {
       return p.dataset.cursor?.startsWith(`${k}.`) && p.dataset.estado !== 'executando';
     }, ultimo, { timeout: espera, polling: 50 });
     const f = await figuras(pagina, inicio);
+    f.antes = ['  (opened and traced to its end', tracada];
     await contexto.close();
     rmSync(pasta_roteiro, { recursive: true, force: true });
     return f;
@@ -148,6 +151,21 @@ const casos = {
     await entrada.press('Enter');
     await espera_prompt(pagina);
     await entrada.fill('m');
+    const inicio = await zera(pagina);
+    await entrada.press('Enter');
+    await espera_prompt(pagina);
+    const f = await figuras(pagina, inicio);
+    await contexto.close();
+    return f;
+  },
+
+  // The chain itself typed as one line: every command draws, and past the
+  // trace's budget each follow brings back a window of the line.
+  async corrente_digitada(navegador) {
+    const { contexto, pagina } = await abre(navegador);
+    await estado(pagina, 'aguardando');
+    const entrada = entrada_da(pagina);
+    await entrada.fill(corrente(niveis).replaceAll('\n', ' '));
     const inicio = await zera(pagina);
     await entrada.press('Enter');
     await espera_prompt(pagina);
@@ -178,6 +196,11 @@ try {
   for (const [nome, caso] of Object.entries(casos)) {
     if (escolhidos && !escolhidos.includes(nome)) continue;
     const f = await caso(navegador);
+    // A case that measured a stretch before its own says so first.
+    if (f.antes) {
+      const [nome_antes, a] = f.antes;
+      console.log(`${nome_antes}: total ${a.ms.toFixed(0)} ms, longest task ${a.mais_longa.toFixed(0)} ms, tasks over 200 ms: ${a.acima_200})`);
+    }
     const apos = f.apos_envio === null ? ''
       : `   after submit: longest ${f.apos_envio.toFixed(0).padStart(6)} ms, over 200 ms: ${f.acima_200_apos}`;
     console.log(`${nome.padEnd(15)} total ${f.ms.toFixed(0).padStart(7)} ms   longest task ${f.mais_longa.toFixed(0).padStart(6)} ms   tasks over 200 ms: ${f.acima_200}${apos}`);
