@@ -105,8 +105,13 @@ async function refaz_agora(traco, bytes, k, maximo_arvore) {
     }
     if (tudo) r.sessao.encerra();
     traco.poe_janela(r.desde, r.guardadas);
+  } catch (erro) {
+    // A replay that failed is not gone on from.
+    r.sessao.libera();
+    r = null;
+    throw erro;
   } finally {
-    traco.deixa_reprise(r);
+    if (r) traco.deixa_reprise(r);
   }
 }
 
