@@ -74,7 +74,11 @@ async function refaz_agora(traco, bytes, k, maximo_arvore) {
   const tudo = fim === traco.tamanho - 1 && traco.acabou;
   const ate = tudo ? bytes.length : Math.min(bytes.length, traco.entrada(fim).entrada[1] + 1);
   let r = traco.toma_reprise();
-  if (r && !(r.lidos <= ate && (r.posicao <= inicio || r.desde <= inicio))) {
+  // Gone on from only when it has not passed the window, or kept every
+  // position it passed since the window's start.
+  const serve = (x) => x.lidos <= ate &&
+    (x.posicao <= inicio || (x.desde <= inicio && x.desde + x.guardadas.length === x.posicao));
+  if (r && !serve(r)) {
     r.sessao.libera();
     r = null;
   }

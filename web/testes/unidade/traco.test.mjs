@@ -77,7 +77,9 @@ test('windows brought back while the trace grows give the frames of a trace that
   linhas.push('m\n');
   const proximo = gerador(20270103);
   for (let i = 0; i < 120; i++) linhas.push(`${proximo() % 3 === 0 ? 'd' : 'i'} ${proximo() % 40}\n`);
-  linhas.push('m\ni 5\nm\n');
+  // A value ended by the next command's letter: the byte that ends the
+  // window's last command runs one more.
+  linhas.push('m\ni 5m\ni 6l\ni 9\nm\n');
   const entrada = Buffer.from(linhas.join(''));
   const { traco: inteiro } = await traca(entrada, { orcamento: Infinity });
   const traco = cria_traco({ orcamento: 4000 });
@@ -89,14 +91,31 @@ test('windows brought back while the trace grows give the frames of a trace that
     ao_comando: (registro) => traco.anota(registro, sessao, Infinity),
   });
   sessao.alimenta(new Uint8Array(0));
+  // A tree as its values and factors in pre-order, walked without
+  // recursion: the chain is deeper than a comparison may recurse.
+  const achata = (arvore) => {
+    const partes = [];
+    const pilha = [arvore];
+    while (pilha.length > 0) {
+      const no = pilha.pop();
+      if (no === null) {
+        partes.push('.');
+        continue;
+      }
+      partes.push(`${no.valor}:${no.fb}`);
+      pilha.push(no.dir, no.esq);
+    }
+    return partes.join(' ');
+  };
   const confere = (k, onde) => {
     const quadros = traco.quadros(k);
     assert.ok(quadros, `${onde}: position ${k} brought back`);
     const todos = inteiro.quadros(k);
-    assert.deepEqual(quadros.map((q) => [q.ate, q.relato?.tipo, q.relato?.valor, sem_nomes(q.arvore)]),
-      todos.map((q) => [q.ate, q.relato?.tipo, q.relato?.valor, sem_nomes(q.arvore)]), `${onde}: the frames of position ${k}`);
+    assert.deepEqual(quadros.map((q) => [q.ate, q.relato?.tipo, q.relato?.valor, achata(q.arvore)]),
+      todos.map((q) => [q.ate, q.relato?.tipo, q.relato?.valor, achata(q.arvore)]), `${onde}: the frames of position ${k}`);
   };
   let lido = 0;
+  let anterior = 0;
   for (let n = 0; lido < entrada.length; n++) {
     // Lines of a few commands each, the chain's in larger ones.
     let ate = entrada.indexOf(0x0a, lido + (lido < 30_000 ? 3000 : 10)) + 1;
@@ -110,11 +129,19 @@ test('windows brought back while the trace grows give the frames of a trace that
     await refaz_janela(traco, digitado, ultimo);
     confere(ultimo - 1, `line ${n}`);
     confere(ultimo, `line ${n}`);
-    if (n % 7 === 3) {
-      const atras = Math.floor(ultimo / 2);
+    // A step far back, and one a little behind the last window, whose
+    // own window reaches past it.
+    const atras_de = [];
+    if (n % 7 === 3) atras_de.push(Math.floor(ultimo / 2));
+    if (n % 3 === 1) atras_de.push(anterior - 2);
+    for (const atras of atras_de) {
+      if (atras < 1 || traco.guardada(atras)) continue;
       await refaz_janela(traco, digitado, atras);
-      confere(atras, `line ${n}, back`);
+      confere(atras, `line ${n}, back to ${atras}`);
+      await refaz_janela(traco, digitado, ultimo);
+      confere(ultimo, `line ${n}, the end again`);
     }
+    anterior = ultimo;
   }
   sessao.encerra();
   sessao.libera();
