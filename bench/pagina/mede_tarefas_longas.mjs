@@ -11,8 +11,8 @@
 // (30,000), --pares the number of `i 7 d 7 ` in the long line (1,750,000,
 // about 14 MB), --segundos how long to watch the long line (0: to its end).  Each case runs in a fresh browser context; the longest
 // task is the longest the page's PerformanceObserver saw from the start of
-// the measured work to its end.  The figures "after submit" count only the
-// tasks that start once the line is submitted: a field holding megabytes
+// the measured work to its end.  The figures "after submit" count only
+// what runs once the line is submitted: a field holding megabytes
 // costs Chromium itself about half a second per key pressed in it (an
 // ArrowLeft there alone runs a task that long), before the page hears of
 // the key.
@@ -81,8 +81,10 @@ async function figuras(pagina, inicio) {
     agora: performance.now(), tarefas: window.__tarefas, envio: window.__envio,
   }));
   const duracoes = tarefas.map(([, d]) => d);
-  // The task that runs the submit handler starts before it.
-  const depois = tarefas.filter(([t, d]) => t + d >= envio).map(([, d]) => d);
+  // The task that runs the submit handler starts before it, with the
+  // browser's own handling of the key: of that task, only what follows the
+  // submission counts.
+  const depois = tarefas.filter(([t, d]) => t + d >= envio).map(([t, d]) => t + d - Math.max(t, envio));
   return {
     ms: agora - inicio,
     mais_longa: Math.max(0, ...duracoes),
