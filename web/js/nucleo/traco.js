@@ -157,9 +157,51 @@ function nomeia_percurso(numeros, nomes) {
   return numeros;
 }
 
+// The spans of every position, five numbers each (the letter, where its
+// input starts and ends, where its output starts and ends), in one array
+// that grows: a session of millions of commands then holds no object per
+// command, which the browser would stop the page to sweep.
+const campos_posicao = 5;
+function cria_posicoes() {
+  let numeros = new Float64Array(campos_posicao * 1024);
+  let tamanho = 0;
+  return {
+    get tamanho() {
+      return tamanho;
+    },
+    // A command's record (motor.js).
+    poe(registro) {
+      if ((tamanho + 1) * campos_posicao > numeros.length) {
+        const maior = new Float64Array(numeros.length * 2);
+        maior.set(numeros);
+        numeros = maior;
+      }
+      const i = tamanho * campos_posicao;
+      numeros[i] = registro.letra;
+      numeros[i + 1] = registro.inicio_entrada;
+      numeros[i + 2] = registro.fim_entrada;
+      numeros[i + 3] = registro.inicio_saida;
+      numeros[i + 4] = registro.fim_saida;
+      tamanho++;
+    },
+    // The last position's output goes on to `ate` (the end of the input's).
+    estende_saida(ate) {
+      if (tamanho > 0) numeros[(tamanho - 1) * campos_posicao + 4] = ate;
+    },
+    fim_saida: (k) => numeros[k * campos_posicao + 4],
+    // Position k as { letra, entrada, saida }, or undefined.
+    le(k) {
+      if (!(k >= 0 && k < tamanho)) return undefined;
+      const i = k * campos_posicao;
+      return { letra: numeros[i], entrada: [numeros[i + 1], numeros[i + 2]], saida: [numeros[i + 3], numeros[i + 4]] };
+    },
+  };
+}
+
 // `le_percurso(maximo)` and `tira_relatos()` are the session's (motor.js).
 export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_saida_padrao } = {}) {
-  const entradas = [];
+  const posicoes = cria_posicoes();
+  const guardadas = new Map(); // position -> { relatos, arvore }: what is held of it
   const nomes = cria_nomes();
   let guardados = 0;
   let acabou = false;
@@ -226,23 +268,17 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
       const relatos = sessao.tira_relatos({ textos: !leve });
       if (registro.letra === fim_da_entrada) {
         // The end of the input: its output, if any, is the last position's.
-        if (entradas.length > 0) entradas[entradas.length - 1].saida[1] = registro.fim_saida;
+        posicoes.estende_saida(registro.fim_saida);
         acabou = true;
         avisa();
         return;
       }
       nomeia_relatos(relatos, nomes);
-      const entrada = {
-        letra: registro.letra,
-        entrada: [registro.inicio_entrada, registro.fim_entrada],
-        saida: [registro.inicio_saida, registro.fim_saida],
-      };
       if (!leve && guardados < orcamento) {
-        entrada.relatos = relatos;
-        entrada.arvore = guarda_arvore(sessao, maximo_arvore);
+        guardadas.set(posicoes.tamanho, { relatos, arvore: guarda_arvore(sessao, maximo_arvore) });
         guardados += 8 + relatos.length * 12;
       }
-      entradas.push(entrada);
+      posicoes.poe(registro);
       if (e_fim(registro)) acabou = true;
       avisa();
     },
@@ -254,9 +290,9 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
       const era = leve;
       leve = sim;
       if (sim || !era) return;
-      const e = entradas[entradas.length - 1];
-      if (!e || e.arvore !== undefined || guardados >= orcamento || sessao === null) return;
-      e.arvore = guarda_arvore(sessao, maximo_arvore);
+      const ultima = posicoes.tamanho - 1;
+      if (ultima < 0 || guardadas.has(ultima) || guardados >= orcamento || sessao === null) return;
+      guardadas.set(ultima, { relatos: undefined, arvore: guarda_arvore(sessao, maximo_arvore) });
       memo = { k: -1, quadros: null };
     },
     // The session is over (or given up): nothing more comes, and no
@@ -273,7 +309,7 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
     },
     // Positions held: the opening and each command since.
     get tamanho() {
-      return entradas.length;
+      return posicoes.tamanho;
     },
     get fim_saida() {
       return fim_saida;
@@ -282,9 +318,16 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
     get inicio_saida() {
       return descartado;
     },
-    entrada: (k) => entradas[k],
+    // Position k: { letra, entrada: [from, to], saida: [from, to], and
+    // when held, relatos and arvore }, or undefined past the end.
+    entrada(k) {
+      const e = posicoes.le(k);
+      const g = guardadas.get(k);
+      if (e && g) Object.assign(e, g);
+      return e;
+    },
     // Whether position k's trees and reports are held.
-    guardada: (k) => entradas[k]?.relatos !== undefined,
+    guardada: (k) => guardadas.get(k)?.relatos !== undefined,
     // Runs `tarefa` (which brings a window back) once those asked for
     // before it are done.
     em_fila(tarefa) {
@@ -310,21 +353,21 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
       memo = { k: -1, quadros: null };
     },
     // The tree after position k, named; null when empty.
-    arvore: (k) => (k < 0 ? null : descompacta(entradas[k].arvore)),
+    arvore: (k) => (k < 0 ? null : descompacta(guardadas.get(k)?.arvore)),
     // The frames from position k-1 to k (modelo.js), each with `ate`: how
     // much output it stands for.  The last is the command's end, with all
     // its output, up to the next prompt.  Null when not held.  Both
     // positions come from the trace or both from the window, so that the
     // names agree.
     quadros(k) {
-      if (memo.k === k && memo.n === entradas.length) return memo.quadros;
-      const e = entradas[k];
-      if (!e) return null;
+      if (memo.k === k && memo.n === posicoes.tamanho) return memo.quadros;
+      if (k < 0 || k >= posicoes.tamanho) return null;
       let antes;
       let agora;
-      if (e.relatos !== undefined && (k === 0 || entradas[k - 1].arvore !== undefined)) {
-        agora = e;
-        antes = entradas[k - 1];
+      const aqui = guardadas.get(k);
+      if (aqui?.relatos !== undefined && (k === 0 || guardadas.get(k - 1)?.arvore !== undefined)) {
+        agora = aqui;
+        antes = guardadas.get(k - 1);
       } else if (janela.has(k) && (k === 0 || janela.has(k - 1))) {
         agora = janela.get(k);
         antes = janela.get(k - 1);
@@ -334,8 +377,9 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
       const quadros = k === 0
         ? [{ arvore: null, destaque: null, fb: new Map(), relato: null, final: true, comando: {} }]
         : quadros_do_comando(descompacta(antes.arvore), agora.relatos, descompacta(agora.arvore));
-      for (const q of quadros) q.ate = q.relato ? q.relato.posicao : e.saida[1];
-      memo = { k, n: entradas.length, quadros };
+      const fim = posicoes.fim_saida(k);
+      for (const q of quadros) q.ate = q.relato ? q.relato.posicao : fim;
+      memo = { k, n: posicoes.tamanho, quadros };
       return quadros;
     },
     // The output from byte `de` to `ate`, with the typed lines that came in
