@@ -18,55 +18,314 @@
 // In step mode the output can be held back: only the program's bytes up to
 // a point the caller moves forward are shown, so that each line appears
 // when its step does.  What is shown is always a prefix of what was written.
+//
+// Each part does one of these jobs: the text waiting for the page and what
+// a hold keeps back (`cria_fila`, fila.js), where the program's bytes lie
+// in the console's text (`cria_lugares`, fila.js), the text in the page
+// (`cria_texto`), following the end (`cria_seguimento`), showing blocks as they near the
+// view (`cria_revelador`), and the lit stretch (`cria_marca`).
+// `cria_console` only joins them and decides when the page is updated.
 
+import { cria_fila, cria_lugares } from './fila.js';
 import { corta_em_pecas, limite_console, plano_de_corte, tamanho_bloco } from './guarda.js';
 
 export { limite_console };
 const por_vez = 1024 * 1024;
-const decodifica = new TextDecoder();
 
 // How close to the end, in pixels, still counts as being at the end: a
 // wrapped line or a rounded scroll position must not stop the following.
 const folga_fim = 4;
 
 export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
-  // Text not yet in the page, in order: { texto, programa } where
-  // `programa` says whether it is the program's output (which a hold can
-  // keep back) or an echoed line.
-  let pendente = [];
-  let bytes = new Uint8Array(1 << 16); // program bytes after the last of `pendente`
-  let usados = 0;
-  let pendentes_tamanho = 0;
+  // Everything lives in one inner box, whose size tells when the text grew
+  // or a skipped block got its real height.
+  const interior = document.createElement('div');
+  elemento.replaceChildren(interior);
+  const fila = cria_fila();
+  const lugares = cria_lugares();
+  const seguimento = cria_seguimento(elemento, interior);
+  const revelador = cria_revelador(elemento, seguimento.anota_pedido_do_aprendiz);
+  const texto = cria_texto(interior, revelador);
+  const marca = cria_marca(elemento, interior, seguimento, revelador);
+
+  // What a write or a hold lets go before it reaches the page leaves the
+  // console's text too.
+  const larga_antes = (cortados) => {
+    if (cortados !== null) texto.larga_tudo(cortados);
+  };
+
+  // Puts the text that may be shown into the page: all of it with `tudo`,
+  // otherwise at most `por_vez` characters, the rest in the frames after,
+  // so that megabytes written between two updates never make one long task.
   let agendado = false;
   let intervalo = 0;       // least time between two updates of the page, in ms
   let ultima_vez = 0;
+  const mostra = (tudo = false) => {
+    agendado = false;
+    ultima_vez = performance.now();
+    const { novo, cortados, resta } = fila.tira(tudo ? Infinity : por_vez);
+    larga_antes(cortados);
+    if (resta) {
+      agendado = true;
+      requestAnimationFrame(() => mostra());
+    }
+    if (novo.length === 0) return;
+    texto.acrescenta(novo);
+    if (texto.tira_corte()) ao_cortar();
+    seguimento.pede_fim();
+  };
+
+  // The page is updated at the next frame, and no sooner than `intervalo`
+  // after the last update: a write that comes before that waits for the
+  // next write, or for `atualiza`, which the page calls once the session
+  // rests.
+  const agenda = () => {
+    if (agendado || performance.now() - ultima_vez < intervalo) return;
+    agendado = true;
+    requestAnimationFrame(() => mostra());
+  };
+
+  const esvazia = (ate) => {
+    marca.esquece();
+    lugares.zera();
+    fila.esvazia(ate);
+    texto.esvazia(ate);
+  };
+
+  return {
+    // A line the learner typed, or other text that is not the program's.
+    escreve(novo, eco = false) {
+      if (eco) lugares.anota_eco(fila.escritos(), novo.length);
+      larga_antes(fila.escreve(novo, !eco));
+      agenda();
+    },
+    // The program's output, as bytes (copied: the caller's view may change).
+    escreve_bytes(novos) {
+      larga_antes(fila.escreve_bytes(novos));
+      agenda();
+    },
+    // The least time between two updates of the page: a lesson run at full
+    // speed is shown a few times a second, not at every frame.
+    define_intervalo(ms) {
+      intervalo = ms;
+    },
+    // How many bytes the program has written in this session.
+    escritos: () => fila.escritos(),
+    // Holds the program's output back from now on (`sim`), showing only
+    // what `libera` lets through; or shows it all again.
+    segura(sim) {
+      // What was written before the hold has had its steps shown already,
+      // and goes to the page now, before the hold counts what passes.
+      if (sim && !fila.segurando()) mostra(true);
+      fila.segura(sim);
+      if (!sim) mostra();
+    },
+    // Lets the program's output through up to byte `ate`.
+    libera(ate) {
+      fila.libera(ate);
+      if (fila.segurando()) mostra();
+    },
+    // Lights the `comprimento` characters of program output that end at
+    // program byte `fim`, or nothing when `fim` is null.  The stretch is
+    // wrapped in a <mark data-destaque>, so the console's text is unchanged.
+    destaca(fim, comprimento) {
+      // Only a stretch to light needs all the text in the page at once.
+      mostra(fim !== null);
+      marca.apaga();
+      if (fim === null) {
+        seguimento.pede_fim();
+        return;
+      }
+      const inicio = fim - comprimento;
+      const desde = inicio + lugares.salto(inicio, true) - texto.descartados();
+      if (desde < 0) return;
+      marca.poe(desde, desde + comprimento);
+    },
+    // Takes the text back to what it was when the program had written `ate`
+    // bytes, before any line echoed there: a step back.  What goes is
+    // forgotten; the caller writes it again to go forward.  Says whether it
+    // could: text dropped from the start cannot come back (see `recomeca`).
+    recua(ate) {
+      if (ate >= fila.escritos()) return true;
+      mostra(true);
+      marca.apaga();
+      const salto = lugares.salto(ate, false);
+      if (ate + salto < texto.descartados()) return false;
+      lugares.recua(ate);
+      texto.volta_a(Math.max(0, ate + salto - texto.descartados()));
+      fila.volta_a(ate);
+      seguimento.pede_fim();
+      return true;
+    },
+    // Puts everything written so far, and not held, into the page now: a
+    // state at rest is set once the console shows all it stands for.
+    atualiza() {
+      mostra(true);
+    },
+    limpa() {
+      esvazia(0);
+      seguimento.volta_a_seguir();
+      seguimento.pede_fim();
+    },
+    // Empties the console, to go on as if the program had written `ate`
+    // bytes and all of them had been dropped: a position whose earlier
+    // output is no longer kept, or more than the console keeps.  Says so.
+    recomeca(ate) {
+      esvazia(ate);
+      if (ate > 0) ao_cortar();
+      seguimento.pede_fim();
+    },
+    elemento,
+  };
+}
+
+// --- the text in the page --------------------------------------------------------
+
+// The sealed blocks and the open line after them, and how many characters
+// of the console's text were dropped from its start.
+function cria_texto(interior, revelador) {
+  let linha_aberta = document.createElement('span');
+  interior.append(linha_aberta);
   let aberto = '';         // the last line, not yet ended
   let bloco_aberto = null; // the block that still takes sealed lines
   let tamanho_aberto = 0;
   let guardados = 0;       // characters in the sealed blocks
-  let cortou = false;
   const blocos = [];       // [element, characters]
-  // Where the program's output lies in the console's text: echoed lines push
-  // it further.  Each entry says that from program byte `de` on, the text
-  // lies `mais` characters further on.  The program writes only ASCII, so a
-  // byte is a character.
-  let saltos = [{ de: 0, mais: 0 }];
-  let do_programa = 0;  // bytes the program has written
-  let na_pagina = 0;    // of those, bytes handed to the page
-  let descartados = 0;  // characters dropped from the console's start
-  let marca = null;     // the lit stretch
-  let segurando = false; // whether program output past `liberado` is held
-  let liberado = 0;
+  let descartados = 0;     // characters dropped from the console's start
+  let cortou = false;      // whether some were since `tira_corte`
 
-  // Everything lives in one inner box, whose size tells when the text grew
-  // or a skipped block got its real height.
-  const interior = document.createElement('div');
-  let linha_aberta = document.createElement('span');
-  interior.append(linha_aberta);
-  elemento.replaceChildren(interior);
+  const tira_bloco = (velho) => {
+    revelador.esquece(velho);
+    velho.remove();
+  };
 
-  // --- following the end --------------------------------------------------
+  const larga_blocos = () => {
+    for (const [velho] of blocos) tira_bloco(velho);
+    blocos.length = 0;
+    bloco_aberto = null;
+    tamanho_aberto = 0;
+    guardados = 0;
+  };
 
+  const sela = (texto) => {
+    if (bloco_aberto === null || tamanho_aberto >= tamanho_bloco) {
+      bloco_aberto = document.createElement('div');
+      bloco_aberto.className = 'bloco';
+      bloco_aberto.setAttribute('hidden', 'until-found');
+      interior.insertBefore(bloco_aberto, linha_aberta);
+      revelador.observa(bloco_aberto);
+      blocos.push([bloco_aberto, 0]);
+      tamanho_aberto = 0;
+    }
+    bloco_aberto.append(texto);
+    tamanho_aberto += texto.length;
+    blocos[blocos.length - 1][1] = tamanho_aberto;
+    guardados += texto.length;
+  };
+
+  // Keeps exactly the last `limite_console` characters (guarda.js).
+  const recorta = () => {
+    const total = guardados + aberto.length;
+    if (total <= limite_console) return;
+    const plano = plano_de_corte(blocos.map((b) => b[1]), total);
+    cortou = true;
+    descartados += total - limite_console;
+    for (const [velho, tamanho] of blocos.splice(0, plano.blocos)) {
+      guardados -= tamanho;
+      tira_bloco(velho);
+    }
+    if (blocos.length === 0) {
+      bloco_aberto = null;
+      tamanho_aberto = 0;
+      aberto = aberto.slice(plano.parte);
+      return;
+    }
+    if (plano.parte === 0) return;
+    apara_inicio(blocos[0][0], plano.parte);
+    blocos[0][1] -= plano.parte;
+    guardados -= plano.parte;
+    if (blocos[0][0] === bloco_aberto) tamanho_aberto = blocos[0][1];
+  };
+
+  return {
+    // `novo` after the text: complete lines sealed, the rest the open line.
+    acrescenta(novo) {
+      let texto = aberto + novo;
+      // Text that alone is over the limit never reaches the page whole.
+      if (texto.length > limite_console) {
+        descartados += guardados + texto.length - limite_console;
+        texto = texto.slice(texto.length - limite_console);
+        larga_blocos();
+        cortou = true;
+      }
+      let i = 0;
+      for (const corte of corta_em_pecas(texto)) {
+        sela(texto.slice(i, corte));
+        i = corte;
+      }
+      aberto = texto.slice(i);
+      recorta();
+      linha_aberta.textContent = aberto;
+    },
+    // All the text goes, and `mais` characters more that never came in.
+    larga_tudo(mais) {
+      descartados += guardados + aberto.length + mais;
+      larga_blocos();
+      aberto = '';
+      cortou = true;
+    },
+    // Back to the first `alvo` characters kept.
+    volta_a(alvo) {
+      if (alvo >= guardados) {
+        aberto = aberto.slice(0, alvo - guardados);
+      } else {
+        while (blocos.length > 0 && guardados - blocos[blocos.length - 1][1] >= alvo) {
+          const [velho, tamanho] = blocos.pop();
+          guardados -= tamanho;
+          tira_bloco(velho);
+        }
+        aberto = '';
+        if (blocos.length > 0 && guardados > alvo) {
+          const ultimo = blocos[blocos.length - 1];
+          const texto = ultimo[0].textContent.slice(0, ultimo[1] - (guardados - alvo));
+          const quebra = texto.lastIndexOf('\n') + 1;
+          aberto = texto.slice(quebra);
+          guardados -= ultimo[1] - quebra;
+          ultimo[1] = quebra;
+          if (quebra === 0) {
+            blocos.pop();
+            tira_bloco(ultimo[0]);
+          } else {
+            ultimo[0].textContent = texto.slice(0, quebra);
+          }
+        }
+      }
+      bloco_aberto = blocos.length > 0 ? blocos[blocos.length - 1][0] : null;
+      tamanho_aberto = blocos.length > 0 ? blocos[blocos.length - 1][1] : 0;
+      linha_aberta.textContent = aberto;
+    },
+    // No text, `ate` characters dropped before it.
+    esvazia(ate) {
+      descartados = ate;
+      aberto = '';
+      larga_blocos();
+      revelador.esquece_todos();
+      linha_aberta = document.createElement('span');
+      interior.replaceChildren(linha_aberta);
+    },
+    descartados: () => descartados,
+    // Whether text was dropped since the last call.
+    tira_corte() {
+      const sim = cortou;
+      cortou = false;
+      return sim;
+    },
+  };
+}
+
+// --- following the end -----------------------------------------------------------
+
+function cria_seguimento(elemento, interior) {
   let seguindo = true;
   let rolagem_nossa = null; // the last scrollTop the console set itself
 
@@ -125,417 +384,16 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
   new ResizeObserver(vai_ao_fim).observe(interior);
   new ResizeObserver(vai_ao_fim).observe(elemento);
 
-  // A block of `content-visibility: auto` is still laid out once when it
-  // comes in, to learn its size: megabytes in one update would be laid out
-  // whole.  So a block comes in hidden (hidden="until-found", which the
-  // browser's find still searches), and is shown once it nears the visible
-  // part of the console; from then on `auto` skips it while off screen.
-  const revela = (bloco) => {
-    if (!bloco.hidden) return;
-    bloco.hidden = false;
-    perto.unobserve(bloco);
-  };
-  const perto = new IntersectionObserver((entradas) => {
-    for (const e of entradas) if (e.isIntersecting) revela(e.target);
-  }, { root: elemento, rootMargin: '100% 0px' });
-  // The browser's find brings a match into view: the learner's own move.
-  elemento.addEventListener('beforematch', (evento) => {
-    anota_pedido_do_aprendiz();
-    revela(evento.target);
-  });
-
-  // --- the text -------------------------------------------------------------
-
-  const tira_bloco = (velho) => {
-    perto.unobserve(velho);
-    velho.remove();
-  };
-
-  const larga_blocos = () => {
-    for (const [velho] of blocos) tira_bloco(velho);
-    blocos.length = 0;
-    bloco_aberto = null;
-    tamanho_aberto = 0;
-    guardados = 0;
-  };
-
-  const sela = (texto) => {
-    if (bloco_aberto === null || tamanho_aberto >= tamanho_bloco) {
-      bloco_aberto = document.createElement('div');
-      bloco_aberto.className = 'bloco';
-      bloco_aberto.setAttribute('hidden', 'until-found');
-      interior.insertBefore(bloco_aberto, linha_aberta);
-      perto.observe(bloco_aberto);
-      blocos.push([bloco_aberto, 0]);
-      tamanho_aberto = 0;
-    }
-    bloco_aberto.append(texto);
-    tamanho_aberto += texto.length;
-    blocos[blocos.length - 1][1] = tamanho_aberto;
-    guardados += texto.length;
-  };
-
-  // Keeps exactly the last `limite_console` characters (guarda.js).
-  const recorta = () => {
-    const total = guardados + aberto.length;
-    if (total <= limite_console) return;
-    const plano = plano_de_corte(blocos.map((b) => b[1]), total);
-    cortou = true;
-    descartados += total - limite_console;
-    for (const [velho, tamanho] of blocos.splice(0, plano.blocos)) {
-      guardados -= tamanho;
-      tira_bloco(velho);
-    }
-    if (blocos.length === 0) {
-      bloco_aberto = null;
-      tamanho_aberto = 0;
-      aberto = aberto.slice(plano.parte);
-      return;
-    }
-    if (plano.parte === 0) return;
-    apara_inicio(blocos[0][0], plano.parte);
-    blocos[0][1] -= plano.parte;
-    guardados -= plano.parte;
-    if (blocos[0][0] === bloco_aberto) tamanho_aberto = blocos[0][1];
-  };
-
-  const junta_bytes = () => {
-    if (usados === 0) return;
-    pendente.push({ texto: decodifica.decode(bytes.subarray(0, usados)), programa: true });
-    usados = 0;
-  };
-
-  // Drops pending text from the front, keeping its last `manter`
-  // characters, without joining it; says how many went.  What stays counts
-  // as let through a hold already.
-  const corta_pendente = (manter) => {
-    const total = pendente.reduce((soma, p) => soma + p.texto.length, 0);
-    if (total <= manter) return 0;
-    let resta = total - manter;
-    let i = 0;
-    while (resta >= pendente[i].texto.length) {
-      resta -= pendente[i].texto.length;
-      i++;
-    }
-    pendente = pendente.slice(i).map((p) => ({ texto: p.texto, programa: false }));
-    pendente[0].texto = pendente[0].texto.slice(resta);
-    return total - manter;
-  };
-
-  // What is dropped before it reaches the page: the console's text too.
-  const larga_tudo_mais = (cortados) => {
-    descartados += guardados + aberto.length + cortados;
-    larga_blocos();
-    aberto = '';
-    cortou = true;
-  };
-
-  // Keeps no more than twice the limit waiting: what would be dropped anyway
-  // is dropped now.  So much output behind a hold is let go first: the
-  // console then shows all of it, which is still a prefix of the output.
-  const poda = () => {
-    if (pendentes_tamanho <= 2 * limite_console) return;
-    junta_bytes();
-    segurando = false;
-    na_pagina = do_programa;
-    larga_tudo_mais(corta_pendente(limite_console));
-    pendentes_tamanho = limite_console;
-  };
-
-  // The pending text that may be shown now, in order; what a hold keeps
-  // back stays pending.
-  // Without a hold, at most `maximo` characters, from the front; the rest
-  // waits for the next frame.
-  const tira_mostravel = (maximo) => {
-    if (!segurando) {
-      na_pagina = do_programa;
-      const partes = [];
-      let n = 0;
-      let i = 0;
-      for (; i < pendente.length && n < maximo; i++) {
-        const t = pendente[i].texto;
-        if (n + t.length > maximo) {
-          partes.push(t.slice(0, maximo - n));
-          pendente[i] = { texto: t.slice(maximo - n), programa: pendente[i].programa };
-          break;
-        }
-        partes.push(t);
-        n += t.length;
-      }
-      pendente = pendente.slice(i);
-      return partes.join('');
-    }
-    const partes = [];
-    let i = 0;
-    for (; i < pendente.length; i++) {
-      const p = pendente[i];
-      if (!p.programa) {
-        partes.push(p.texto);
-        continue;
-      }
-      const cabe = liberado - na_pagina;
-      if (cabe <= 0) break;
-      if (p.texto.length <= cabe) {
-        partes.push(p.texto);
-        na_pagina += p.texto.length;
-        continue;
-      }
-      partes.push(p.texto.slice(0, cabe));
-      pendente[i] = { texto: p.texto.slice(cabe), programa: true };
-      na_pagina += cabe;
-      break;
-    }
-    pendente = pendente.slice(i);
-    return partes.join('');
-  };
-
-  // Puts the text that may be shown into the page: all of it with `tudo`,
-  // otherwise at most `por_vez` characters, the rest in the frames after,
-  // so that megabytes written between two updates never make one long task.
-  const mostra = (tudo = false) => {
-    agendado = false;
-    ultima_vez = performance.now();
-    junta_bytes();
-    // Of more than the console keeps, only the end would stay.
-    if (!segurando) {
-      const cortados = corta_pendente(limite_console);
-      if (cortados > 0) larga_tudo_mais(cortados);
-    }
-    const novo = tira_mostravel(tudo ? Infinity : por_vez);
-    if (!segurando && pendente.length > 0) {
-      agendado = true;
-      requestAnimationFrame(() => mostra());
-    }
-    // What a hold keeps back, or the next frame shows, is all that still waits.
-    pendentes_tamanho = pendente.reduce((soma, p) => soma + p.texto.length, 0);
-    if (novo.length === 0) return;
-    let texto = aberto + novo;
-    // Text that alone is over the limit never reaches the page whole.
-    if (texto.length > limite_console) {
-      descartados += guardados + texto.length - limite_console;
-      texto = texto.slice(texto.length - limite_console);
-      larga_blocos();
-      cortou = true;
-    }
-    let i = 0;
-    for (const corte of corta_em_pecas(texto)) {
-      sela(texto.slice(i, corte));
-      i = corte;
-    }
-    aberto = texto.slice(i);
-    recorta();
-    linha_aberta.textContent = aberto;
-    if (cortou) {
-      cortou = false;
-      ao_cortar();
-    }
-    pede_fim();
-  };
-
-  const apaga_marca = () => {
-    if (marca === null) return;
-    const pai = marca.parentNode;
-    if (pai) {
-      marca.replaceWith(...marca.childNodes);
-      pai.normalize();
-    }
-    marca = null;
-  };
-
-  // Brings the lit stretch into view inside the console, when it is not.
-  const mostra_marca = () => {
-    if (marca === null || !seguindo) return;
-    const caixa = elemento.getBoundingClientRect();
-    const alvo = marca.getBoundingClientRect();
-    if (alvo.top >= caixa.top && alvo.bottom <= caixa.bottom) return;
-    rola_para(elemento.scrollTop + alvo.top - caixa.top - (caixa.height - alvo.height) / 2);
-  };
-
-  const esvazia = (ate) => {
-    marca = null;
-    saltos = [{ de: 0, mais: 0 }];
-    do_programa = ate;
-    na_pagina = ate;
-    liberado = ate;
-    descartados = ate;
-    pendente = [];
-    usados = 0;
-    pendentes_tamanho = 0;
-    aberto = '';
-    larga_blocos();
-    perto.disconnect();
-    linha_aberta = document.createElement('span');
-    interior.replaceChildren(linha_aberta);
-  };
-
-  const agenda = () => {
-    if (agendado) return;
-    agendado = true;
-    const falta = ultima_vez + intervalo - performance.now();
-    if (falta > 0) setTimeout(() => requestAnimationFrame(() => mostra()), falta);
-    else requestAnimationFrame(() => mostra());
-  };
-
   return {
-    // A line the learner typed, or other text that is not the program's.
-    escreve(texto, eco = false) {
-      junta_bytes();
-      if (eco) {
-        saltos.push({ de: do_programa, mais: saltos[saltos.length - 1].mais + texto.length });
-        if (saltos.length > 4096) saltos = saltos.slice(-2048);
-      } else {
-        do_programa += texto.length;
-      }
-      pendente.push({ texto, programa: !eco });
-      pendentes_tamanho += texto.length;
-      poda();
-      agenda();
-    },
-    // The program's output, as bytes (copied: the caller's view may change).
-    escreve_bytes(novos) {
-      if (usados + novos.length > bytes.length) {
-        if (usados + novos.length <= 1 << 20) {
-          let maior = bytes.length;
-          while (maior < usados + novos.length) maior *= 2;
-          const outro = new Uint8Array(maior);
-          outro.set(bytes.subarray(0, usados));
-          bytes = outro;
-        } else {
-          junta_bytes();
-          if (novos.length > bytes.length) bytes = new Uint8Array(novos.length);
-        }
-      }
-      bytes.set(novos, usados);
-      usados += novos.length;
-      do_programa += novos.length;
-      pendentes_tamanho += novos.length;
-      poda();
-      agenda();
-    },
-    // The least time between two updates of the page: a lesson run at full
-    // speed is shown a few times a second, not at every frame.
-    define_intervalo(ms) {
-      intervalo = ms;
-    },
-    // How many bytes the program has written in this session.
-    escritos: () => do_programa,
-    // Holds the program's output back from now on (`sim`), showing only
-    // what `libera` lets through; or shows it all again.
-    segura(sim) {
-      // What was written before the hold has had its steps shown already,
-      // and goes to the page now, before the hold counts what passes.
-      if (sim && !segurando) {
-        mostra(true);
-        liberado = do_programa;
-      }
-      segurando = sim;
-      if (!sim) mostra();
-    },
-    // Lets the program's output through up to byte `ate`.
-    libera(ate) {
-      if (ate > liberado) liberado = ate;
-      if (segurando) mostra();
-    },
-    // Lights the `comprimento` characters of program output that end at
-    // program byte `fim`, or nothing when `fim` is null.  The stretch is
-    // wrapped in a <mark data-destaque>, so the console's text is unchanged.
-    destaca(fim, comprimento) {
-      // Only a stretch to light needs all the text in the page at once.
-      mostra(fim !== null);
-      apaga_marca();
-      if (fim === null) {
-        pede_fim();
-        return;
-      }
-      const inicio = fim - comprimento;
-      let salto = 0;
-      for (let i = saltos.length - 1; i >= 0; i--) {
-        if (saltos[i].de <= inicio) {
-          salto = saltos[i].mais;
-          break;
-        }
-      }
-      const desde = inicio + salto - descartados;
-      const ate = desde + comprimento;
-      if (desde < 0) return;
-      marca = envolve(interior, desde, ate);
-      const bloco = marca?.closest('.bloco');
-      if (bloco) revela(bloco);
-      mostra_marca();
-    },
-    // Takes the text back to what it was when the program had written `ate`
-    // bytes, before any line echoed there: a step back.  What goes is
-    // forgotten; the caller writes it again to go forward.  Says whether it
-    // could: text dropped from the start cannot come back (see `recomeca`).
-    recua(ate) {
-      if (ate >= do_programa) return true;
-      mostra(true);
-      apaga_marca();
-      let salto = 0;
-      for (let i = saltos.length - 1; i >= 0; i--) {
-        if (saltos[i].de < ate) {
-          salto = saltos[i].mais;
-          break;
-        }
-      }
-      if (ate + salto < descartados) return false;
-      saltos = saltos.filter((s) => s.de < ate || s.de === 0);
-      if (saltos.length === 0 || saltos[0].de !== 0) saltos.unshift({ de: 0, mais: 0 });
-      if (ate === 0) saltos = [{ de: 0, mais: 0 }];
-      const alvo = Math.max(0, ate + salto - descartados);
-      if (alvo >= guardados) {
-        aberto = aberto.slice(0, alvo - guardados);
-      } else {
-        while (blocos.length > 0 && guardados - blocos[blocos.length - 1][1] >= alvo) {
-          const [velho, tamanho] = blocos.pop();
-          guardados -= tamanho;
-          tira_bloco(velho);
-        }
-        aberto = '';
-        if (blocos.length > 0 && guardados > alvo) {
-          const ultimo = blocos[blocos.length - 1];
-          const texto = ultimo[0].textContent.slice(0, ultimo[1] - (guardados - alvo));
-          const quebra = texto.lastIndexOf('\n') + 1;
-          aberto = texto.slice(quebra);
-          guardados -= ultimo[1] - quebra;
-          ultimo[1] = quebra;
-          if (quebra === 0) {
-            blocos.pop();
-            tira_bloco(ultimo[0]);
-          } else {
-            ultimo[0].textContent = texto.slice(0, quebra);
-          }
-        }
-      }
-      bloco_aberto = blocos.length > 0 ? blocos[blocos.length - 1][0] : null;
-      tamanho_aberto = blocos.length > 0 ? blocos[blocos.length - 1][1] : 0;
-      linha_aberta.textContent = aberto;
-      do_programa = ate;
-      na_pagina = ate;
-      liberado = ate;
-      pede_fim();
-      return true;
-    },
-    // Puts everything written so far, and not held, into the page now: a
-    // state at rest is set once the console shows all it stands for.
-    atualiza() {
-      mostra(true);
-    },
-    limpa() {
-      esvazia(0);
+    pede_fim,
+    rola_para,
+    seguindo: () => seguindo,
+    anota_pedido_do_aprendiz,
+    // A fresh console follows, whatever the learner did before.
+    volta_a_seguir() {
       seguindo = true;
       pedido_do_aprendiz = false;
-      pede_fim();
     },
-    // Empties the console, to go on as if the program had written `ate`
-    // bytes and all of them had been dropped: a position whose earlier
-    // output is no longer kept, or more than the console keeps.  Says so.
-    recomeca(ate) {
-      esvazia(ate);
-      if (ate > 0) ao_cortar();
-      pede_fim();
-    },
-    elemento,
   };
 }
 
@@ -574,6 +432,74 @@ function ouve_subida_do_aprendiz(elemento, ao_pedir) {
     if (teclas_para_cima.has(evento.key) || (evento.key === ' ' && evento.shiftKey)) ao_pedir();
   });
   return { apertado: () => apertado };
+}
+
+// --- showing blocks as they near the view ------------------------------------------
+
+// A block of `content-visibility: auto` is still laid out once when it
+// comes in, to learn its size: megabytes in one update would be laid out
+// whole.  So a block comes in hidden (hidden="until-found", which the
+// browser's find still searches), and is shown once it nears the visible
+// part of the console; from then on `auto` skips it while off screen.
+// The browser's find bringing a match into view is the learner's own move
+// (`ao_encontrar`).
+function cria_revelador(elemento, ao_encontrar) {
+  const revela = (bloco) => {
+    if (!bloco.hidden) return;
+    bloco.hidden = false;
+    perto.unobserve(bloco);
+  };
+  const perto = new IntersectionObserver((entradas) => {
+    for (const e of entradas) if (e.isIntersecting) revela(e.target);
+  }, { root: elemento, rootMargin: '100% 0px' });
+  elemento.addEventListener('beforematch', (evento) => {
+    ao_encontrar();
+    revela(evento.target);
+  });
+  return {
+    revela,
+    observa: (bloco) => perto.observe(bloco),
+    esquece: (bloco) => perto.unobserve(bloco),
+    esquece_todos: () => perto.disconnect(),
+  };
+}
+
+// --- the lit stretch ---------------------------------------------------------------
+
+function cria_marca(elemento, interior, seguimento, revelador) {
+  let marca = null;
+
+  // Brings the lit stretch into view inside the console, when it is not.
+  const mostra_marca = () => {
+    if (marca === null || !seguimento.seguindo()) return;
+    const caixa = elemento.getBoundingClientRect();
+    const alvo = marca.getBoundingClientRect();
+    if (alvo.top >= caixa.top && alvo.bottom <= caixa.bottom) return;
+    seguimento.rola_para(elemento.scrollTop + alvo.top - caixa.top - (caixa.height - alvo.height) / 2);
+  };
+
+  return {
+    // Lights characters `desde` to `ate` of the text, and shows them.
+    poe(desde, ate) {
+      marca = envolve(interior, desde, ate);
+      const bloco = marca?.closest('.bloco');
+      if (bloco) revelador.revela(bloco);
+      mostra_marca();
+    },
+    apaga() {
+      if (marca === null) return;
+      const pai = marca.parentNode;
+      if (pai) {
+        marca.replaceWith(...marca.childNodes);
+        pai.normalize();
+      }
+      marca = null;
+    },
+    // The text it lit is gone.
+    esquece() {
+      marca = null;
+    },
+  };
 }
 
 // Drops the first `n` characters of the element's text, in whichever of its

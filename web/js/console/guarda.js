@@ -21,8 +21,12 @@ export function corta_em_pecas(texto, tamanho = tamanho_bloco) {
     // line longer than a block is cut into blocks, so that the browser lays
     // out only the part on screen.  Long lines wrap anyway: the cut only
     // moves one wrap.
-    let corte = texto.lastIndexOf('\n', Math.min(fim, i + tamanho) - 1) + 1;
-    if (corte <= i) corte = Math.min(fim, i + tamanho);
+    // Looked for within the piece only: searched from its end, a line of
+    // megabytes (a long typed line echoed) would be read back to its start
+    // for every piece.
+    const limite = Math.min(fim, i + tamanho);
+    const quebra = texto.slice(i, limite).lastIndexOf('\n');
+    const corte = quebra >= 0 ? i + quebra + 1 : limite;
     fins.push(corte);
     i = corte;
   }

@@ -125,6 +125,9 @@ export function cria_interativo({ sessoes, cursor, loja, formulario, entrada, av
   }
 
   function digita(atual, linha) {
+    // Busy from the line on: its echo goes to the console over the frames
+    // that follow, however long it is, instead of all at once.
+    sessoes.muda_estado('executando');
     anota(atual, linha);
     if (ao_digitar) ao_digitar();
   }

@@ -10,6 +10,14 @@ export const fatia_ms = 40;
 // The pause: the rest of the work goes on in a task of its own.
 export const respira = () => new Promise((pronto) => setTimeout(pronto, 0));
 
+// The pause until the next frame is painted: a task posted from the frame
+// callback runs once that frame is drawn.  A tab that paints no frames (one
+// out of sight) goes on after a while all the same.
+export const respira_apos_quadro = () => new Promise((pronto) => {
+  requestAnimationFrame(() => respira().then(pronto));
+  setTimeout(pronto, 100);
+});
+
 // For work done in many small steps: awaited at each step, it lets the
 // browser breathe once `fatia_ms` has gone by since it last did, and
 // resolves to whether it did.

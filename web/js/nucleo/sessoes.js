@@ -8,19 +8,11 @@
 
 import { abre_sessao, e_fim } from './motor.js';
 import { cria_nomes, nomeia, nomeia_relatos, quadros_do_comando } from './modelo.js';
-import { cria_respiro, fatia_ms } from './respiro.js';
+import { cria_respiro, fatia_ms, respira_apos_quadro } from './respiro.js';
 import { cria_traco } from './traco.js';
 import { maximo_desenhado } from '../desenho/desenho.js';
 
 export const vazio = new Uint8Array(0);
-
-// Between the pieces of one long command: the console shows each piece in a
-// frame of its own, so that no frame has more than one piece to take in; a
-// tab that paints no frames goes on after a while.
-const espera_quadro = () => new Promise((pronto) => {
-  requestAnimationFrame(() => setTimeout(pronto, 0));
-  setTimeout(pronto, 100);
-});
 
 // Hands out `bytes` up to `ate` at full speed, in pieces that start small
 // and grow while the engine gets through them at once, and shrink when the
@@ -134,9 +126,9 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
       // The console first: the final tree is drawn once the output is on
       // screen.
       desenho.ocupado(true);
-      requestAnimationFrame(() => setTimeout(() => {
+      respira_apos_quadro().then(() => {
         if (!atual.abandonada) mostra_arvore_agora(atual);
-      }, 0));
+      });
     }
     muda_estado('encerrada');
     atual.ao_encerrar?.(atual);
@@ -214,7 +206,10 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
     delete principal.dataset.trabalho;
     const motor = await abre_sessao({
       segue: () => !atual.abandonada || Boolean(atual.continua?.()),
-      pausa: espera_quadro,
+      // Between the pieces of one long command: the console shows each
+      // piece in a frame of its own, so that no frame has more than one
+      // piece to take in.
+      pausa: respira_apos_quadro,
       ao_trabalho_longo: (ativo) => mostra_trabalho_longo(atual, ativo),
       ouvir,
       // A lesson run whole, unseen step by step, needs to hear only of its end.

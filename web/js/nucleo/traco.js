@@ -45,54 +45,108 @@ export function compacta(arvore) {
 // And back: the layout is the engine's walk's, read by motor.js.
 export const descompacta = (guardada) => (guardada instanceof Int32Array ? arvore_do_percurso(guardada, 'id') : guardada);
 
-// How many positions a window brought back holds, and the pieces the input
-// is fed in.
+// How many positions a window brought back holds, the pieces the input is
+// fed in, and the output one call of the engine may print: a view of a deep
+// tree prints gigabytes from one letter, and the breath between two calls
+// must come well within a task.
 const largura_janela = 64;
 const pedaco_janela = 16 * 1024;
+const orcamento_janela = 4 * 1024 * 1024;
 
 // Brings back the reports and trees of the positions around `k` that
 // `traco` does not hold, by running `bytes` (the input the trace was made
-// from) unseen in a fresh session, in one piece, up to the window's end.
-// The nodes are named afresh: within the window, names agree.
-export async function refaz_janela(traco, bytes, k, maximo_arvore = Infinity) {
+// from, or more of it than the last time) unseen, up to the window's end.
+// Windows are brought back one at a time.  While the trace goes on (a typed
+// session following its end), the replay is kept, and the next window
+// further on goes on from where it stopped: following a long line past the
+// budget then costs the line once, not once per window.
+export function refaz_janela(traco, bytes, k, maximo_arvore = Infinity) {
+  return traco.em_fila(() => refaz_agora(traco, bytes, k, maximo_arvore));
+}
+
+async function refaz_agora(traco, bytes, k, maximo_arvore) {
+  // A window brought back meanwhile may hold it already.
+  if (k >= traco.tamanho || traco.quadros(k)) return;
   const inicio = Math.max(0, k - 1);
   const fim = Math.min(traco.tamanho - 1, inicio + largura_janela);
-  const ultima = fim === traco.tamanho - 1;
-  const ate = ultima ? bytes.length : Math.min(bytes.length, traco.entrada(fim).entrada[1] + 1);
-  const nomes = cria_nomes();
-  const janela = [];
-  let posicao = 0;
-  let sessao = null;
-  sessao = await abre_sessao({
+  // Only a trace that is over has its end fed whole: its last command may
+  // end with the input.
+  const tudo = fim === traco.tamanho - 1 && traco.acabou;
+  const ate = tudo ? bytes.length : Math.min(bytes.length, traco.entrada(fim).entrada[1] + 1);
+  let r = traco.toma_reprise();
+  // Gone on from only when it has not passed the window, or kept every
+  // position it passed since the window's start.
+  const serve = (x) => x.lidos <= ate &&
+    (x.posicao <= inicio || (x.desde <= inicio && x.desde + x.guardadas.length === x.posicao));
+  if (r && !serve(r)) {
+    r.sessao.libera();
+    r = null;
+  }
+  r ??= await abre_reprise(maximo_arvore);
+  try {
+    // What it brought of the last window that this one holds too is kept.
+    if (r.posicao <= inicio) {
+      r.desde = inicio;
+      r.guardadas = [];
+    } else {
+      r.guardadas = r.guardadas.slice(inicio - r.desde);
+      r.desde = inicio;
+    }
+    // Fed whole, the input may run on past the window: those go.  Fed up
+    // to the window's end, the byte that ends its last value may end one
+    // more command, which is kept.
+    r.ultima_guardada = tudo ? fim : Infinity;
+    const respiro = cria_respiro();
+    while (r.lidos < ate) {
+      const ate_aqui = Math.min(ate, r.lidos + pedaco_janela);
+      r.sessao.alimenta(bytes.subarray(r.lidos, ate_aqui), orcamento_janela);
+      r.lidos = ate_aqui;
+      while (r.sessao.resta_trabalho()) {
+        await respiro();
+        r.sessao.alimenta(vazio, orcamento_janela);
+      }
+      await respiro();
+    }
+    if (tudo) r.sessao.encerra();
+    traco.poe_janela(r.desde, r.guardadas);
+  } catch (erro) {
+    // A replay that failed is not gone on from.
+    r.sessao.libera();
+    r = null;
+    throw erro;
+  } finally {
+    if (r) traco.deixa_reprise(r);
+  }
+}
+
+const vazio = new Uint8Array(0);
+
+// A fresh unseen session for bringing windows back, at its opening:
+// `posicao` positions run, `lidos` bytes of input fed, and what it keeps
+// of positions `desde` on, named by `nomes` (within what it keeps, names
+// agree).
+async function abre_reprise(maximo_arvore) {
+  const r = {
+    sessao: null, posicao: 0, lidos: 0, desde: 0, guardadas: [], ultima_guardada: Infinity, nomes: cria_nomes(),
+  };
+  r.sessao = await abre_sessao({
     ouvir: true,
-    fonte: async () => new Uint8Array(0),
+    fonte: async () => vazio,
     saida: () => {},
     ao_comando: (registro) => {
       if (registro.letra === fim_da_entrada) return;
-      const aqui = posicao++;
-      if (aqui < inicio || aqui > fim) {
-        sessao.descarta_relatos();
+      const aqui = r.posicao++;
+      if (aqui < r.desde || aqui > r.ultima_guardada) {
+        r.sessao.descarta_relatos();
         return;
       }
-      const relatos = sessao.tira_relatos();
-      nomeia_relatos(relatos, nomes);
-      janela.push({ relatos, arvore: nomeia_percurso(sessao.le_percurso(maximo_arvore), nomes) });
+      const relatos = r.sessao.tira_relatos();
+      nomeia_relatos(relatos, r.nomes);
+      r.guardadas.push({ relatos, arvore: nomeia_percurso(r.sessao.le_percurso(maximo_arvore), r.nomes) });
     },
   });
-  // In pieces, with a breath between them now and then, so that a long
-  // lesson brought back never holds the page.
-  try {
-    sessao.alimenta(new Uint8Array(0));
-    const respiro = cria_respiro();
-    for (let pos = 0; pos < ate; pos += pedaco_janela) {
-      sessao.alimenta(bytes.subarray(pos, Math.min(ate, pos + pedaco_janela)));
-      await respiro();
-    }
-    if (ultima) sessao.encerra();
-  } finally {
-    sessao.libera();
-  }
-  traco.poe_janela(inicio, janela);
+  r.sessao.alimenta(vazio);
+  return r;
 }
 
 // The engine's walk (motor.js `le_percurso`), already in the compact
@@ -103,9 +157,51 @@ function nomeia_percurso(numeros, nomes) {
   return numeros;
 }
 
+// The spans of every position, five numbers each (the letter, where its
+// input starts and ends, where its output starts and ends), in one array
+// that grows: a session of millions of commands then holds no object per
+// command, which the browser would stop the page to sweep.
+const campos_posicao = 5;
+function cria_posicoes() {
+  let numeros = new Float64Array(campos_posicao * 1024);
+  let tamanho = 0;
+  return {
+    get tamanho() {
+      return tamanho;
+    },
+    // A command's record (motor.js).
+    poe(registro) {
+      if ((tamanho + 1) * campos_posicao > numeros.length) {
+        const maior = new Float64Array(numeros.length * 2);
+        maior.set(numeros);
+        numeros = maior;
+      }
+      const i = tamanho * campos_posicao;
+      numeros[i] = registro.letra;
+      numeros[i + 1] = registro.inicio_entrada;
+      numeros[i + 2] = registro.fim_entrada;
+      numeros[i + 3] = registro.inicio_saida;
+      numeros[i + 4] = registro.fim_saida;
+      tamanho++;
+    },
+    // The last position's output goes on to `ate` (the end of the input's).
+    estende_saida(ate) {
+      if (tamanho > 0) numeros[(tamanho - 1) * campos_posicao + 4] = ate;
+    },
+    fim_saida: (k) => numeros[k * campos_posicao + 4],
+    // Position k as { letra, entrada, saida }, or undefined.
+    le(k) {
+      if (!(k >= 0 && k < tamanho)) return undefined;
+      const i = k * campos_posicao;
+      return { letra: numeros[i], entrada: [numeros[i + 1], numeros[i + 2]], saida: [numeros[i + 3], numeros[i + 4]] };
+    },
+  };
+}
+
 // `le_percurso(maximo)` and `tira_relatos()` are the session's (motor.js).
 export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_saida_padrao } = {}) {
-  const entradas = [];
+  const posicoes = cria_posicoes();
+  const guardadas = new Map(); // position -> { relatos, arvore }: what is held of it
   const nomes = cria_nomes();
   let guardados = 0;
   let acabou = false;
@@ -120,6 +216,8 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
   const ouvintes = [];
   let memo = { k: -1, quadros: null };
   let janela = new Map(); // position -> { relatos, arvore } brought back
+  let fila_janelas = Promise.resolve(); // the windows being brought back, in turn
+  let reprise = null;     // the replay kept for the next window (refaz_janela)
   // While a session is replayed unseen (a link, a detour's lesson), its
   // commands keep their spans and name their nodes, but neither the tree
   // walk nor the reports' texts are taken: nothing shows them, and a window
@@ -170,23 +268,17 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
       const relatos = sessao.tira_relatos({ textos: !leve });
       if (registro.letra === fim_da_entrada) {
         // The end of the input: its output, if any, is the last position's.
-        if (entradas.length > 0) entradas[entradas.length - 1].saida[1] = registro.fim_saida;
+        posicoes.estende_saida(registro.fim_saida);
         acabou = true;
         avisa();
         return;
       }
       nomeia_relatos(relatos, nomes);
-      const entrada = {
-        letra: registro.letra,
-        entrada: [registro.inicio_entrada, registro.fim_entrada],
-        saida: [registro.inicio_saida, registro.fim_saida],
-      };
       if (!leve && guardados < orcamento) {
-        entrada.relatos = relatos;
-        entrada.arvore = guarda_arvore(sessao, maximo_arvore);
+        guardadas.set(posicoes.tamanho, { relatos, arvore: guarda_arvore(sessao, maximo_arvore) });
         guardados += 8 + relatos.length * 12;
       }
-      entradas.push(entrada);
+      posicoes.poe(registro);
       if (e_fim(registro)) acabou = true;
       avisa();
     },
@@ -198,14 +290,17 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
       const era = leve;
       leve = sim;
       if (sim || !era) return;
-      const e = entradas[entradas.length - 1];
-      if (!e || e.arvore !== undefined || guardados >= orcamento || sessao === null) return;
-      e.arvore = guarda_arvore(sessao, maximo_arvore);
+      const ultima = posicoes.tamanho - 1;
+      if (ultima < 0 || guardadas.has(ultima) || guardados >= orcamento || sessao === null) return;
+      guardadas.set(ultima, { relatos: undefined, arvore: guarda_arvore(sessao, maximo_arvore) });
       memo = { k: -1, quadros: null };
     },
-    // The session is over (or given up): nothing more comes.
+    // The session is over (or given up): nothing more comes, and no
+    // replay is kept for it any more.
     encerra() {
       acabou = true;
+      reprise?.sessao.libera();
+      reprise = null;
       avisa();
     },
     ouve: (ouvinte) => ouvintes.push(ouvinte),
@@ -214,7 +309,7 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
     },
     // Positions held: the opening and each command since.
     get tamanho() {
-      return entradas.length;
+      return posicoes.tamanho;
     },
     get fim_saida() {
       return fim_saida;
@@ -223,9 +318,34 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
     get inicio_saida() {
       return descartado;
     },
-    entrada: (k) => entradas[k],
+    // Position k: { letra, entrada: [from, to], saida: [from, to], and
+    // when held, relatos and arvore }, or undefined past the end.
+    entrada(k) {
+      const e = posicoes.le(k);
+      const g = guardadas.get(k);
+      if (e && g) Object.assign(e, g);
+      return e;
+    },
     // Whether position k's trees and reports are held.
-    guardada: (k) => entradas[k]?.relatos !== undefined,
+    guardada: (k) => guardadas.get(k)?.relatos !== undefined,
+    // Runs `tarefa` (which brings a window back) once those asked for
+    // before it are done.
+    em_fila(tarefa) {
+      const feita = fila_janelas.then(tarefa);
+      fila_janelas = feita.catch(() => {});
+      return feita;
+    },
+    // The replay kept for the next window, taken (or null); and given back
+    // once used, to be kept while the trace goes on.
+    toma_reprise() {
+      const r = reprise;
+      reprise = null;
+      return r;
+    },
+    deixa_reprise(r) {
+      if (acabou) r.sessao.libera();
+      else reprise = r;
+    },
     // The reports and trees of positions `inicio` on, brought back
     // (refaz_janela); they replace the last ones brought.
     poe_janela(inicio, lista) {
@@ -233,21 +353,21 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
       memo = { k: -1, quadros: null };
     },
     // The tree after position k, named; null when empty.
-    arvore: (k) => (k < 0 ? null : descompacta(entradas[k].arvore)),
+    arvore: (k) => (k < 0 ? null : descompacta(guardadas.get(k)?.arvore)),
     // The frames from position k-1 to k (modelo.js), each with `ate`: how
     // much output it stands for.  The last is the command's end, with all
     // its output, up to the next prompt.  Null when not held.  Both
     // positions come from the trace or both from the window, so that the
     // names agree.
     quadros(k) {
-      if (memo.k === k && memo.n === entradas.length) return memo.quadros;
-      const e = entradas[k];
-      if (!e) return null;
+      if (memo.k === k && memo.n === posicoes.tamanho) return memo.quadros;
+      if (k < 0 || k >= posicoes.tamanho) return null;
       let antes;
       let agora;
-      if (e.relatos !== undefined && (k === 0 || entradas[k - 1].arvore !== undefined)) {
-        agora = e;
-        antes = entradas[k - 1];
+      const aqui = guardadas.get(k);
+      if (aqui?.relatos !== undefined && (k === 0 || guardadas.get(k - 1)?.arvore !== undefined)) {
+        agora = aqui;
+        antes = guardadas.get(k - 1);
       } else if (janela.has(k) && (k === 0 || janela.has(k - 1))) {
         agora = janela.get(k);
         antes = janela.get(k - 1);
@@ -257,8 +377,9 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
       const quadros = k === 0
         ? [{ arvore: null, destaque: null, fb: new Map(), relato: null, final: true, comando: {} }]
         : quadros_do_comando(descompacta(antes.arvore), agora.relatos, descompacta(agora.arvore));
-      for (const q of quadros) q.ate = q.relato ? q.relato.posicao : e.saida[1];
-      memo = { k, n: entradas.length, quadros };
+      const fim = posicoes.fim_saida(k);
+      for (const q of quadros) q.ate = q.relato ? q.relato.posicao : fim;
+      memo = { k, n: posicoes.tamanho, quadros };
       return quadros;
     },
     // The output from byte `de` to `ate`, with the typed lines that came in

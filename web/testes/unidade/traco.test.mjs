@@ -67,6 +67,90 @@ test('past its budget a trace keeps spans only, and brings a window back from th
   }
 });
 
+// A typed session past its budget: the trace grows while windows are
+// brought back at its end, one after another (the replay goes on from the
+// last), with a step back among them (a fresh replay), and a view of a
+// chain deep enough to print its output over several calls of the engine.
+test('windows brought back while the trace grows give the frames of a trace that kept it all', async () => {
+  const linhas = [];
+  for (let k = 0; k < 1500; k++) linhas.push(`i ${-k}\nd ${-k}\ni ${-k}\n`);
+  linhas.push('m\n');
+  const proximo = gerador(20270103);
+  for (let i = 0; i < 120; i++) linhas.push(`${proximo() % 3 === 0 ? 'd' : 'i'} ${proximo() % 40}\n`);
+  // A value ended by the next command's letter: the byte that ends the
+  // window's last command runs one more.
+  linhas.push('m\ni 5m\ni 6l\ni 9\nm\n');
+  const entrada = Buffer.from(linhas.join(''));
+  const { traco: inteiro } = await traca(entrada, { orcamento: Infinity });
+  const traco = cria_traco({ orcamento: 4000 });
+  let sessao = null;
+  sessao = await abre_sessao({
+    ouvir: true,
+    fonte: async () => new Uint8Array(0),
+    saida: (bytes) => traco.escreve(bytes),
+    ao_comando: (registro) => traco.anota(registro, sessao, Infinity),
+  });
+  sessao.alimenta(new Uint8Array(0));
+  // A tree as its values and factors in pre-order, walked without
+  // recursion: the chain is deeper than a comparison may recurse.
+  const achata = (arvore) => {
+    const partes = [];
+    const pilha = [arvore];
+    while (pilha.length > 0) {
+      const no = pilha.pop();
+      if (no === null) {
+        partes.push('.');
+        continue;
+      }
+      partes.push(`${no.valor}:${no.fb}`);
+      pilha.push(no.dir, no.esq);
+    }
+    return partes.join(' ');
+  };
+  const confere = (k, onde) => {
+    const quadros = traco.quadros(k);
+    assert.ok(quadros, `${onde}: position ${k} brought back`);
+    const todos = inteiro.quadros(k);
+    assert.deepEqual(quadros.map((q) => [q.ate, q.relato?.tipo, q.relato?.valor, achata(q.arvore)]),
+      todos.map((q) => [q.ate, q.relato?.tipo, q.relato?.valor, achata(q.arvore)]), `${onde}: the frames of position ${k}`);
+  };
+  let lido = 0;
+  let anterior = 0;
+  for (let n = 0; lido < entrada.length; n++) {
+    // Lines of a few commands each, the chain's in larger ones.
+    let ate = entrada.indexOf(0x0a, lido + (lido < 30_000 ? 3000 : 10)) + 1;
+    if (ate === 0) ate = entrada.length;
+    sessao.alimenta(entrada.subarray(lido, ate));
+    lido = ate;
+    const ultimo = traco.tamanho - 1;
+    if (traco.guardada(ultimo)) continue;
+    const digitado = entrada.subarray(0, lido);
+    await refaz_janela(traco, digitado, ultimo - 1);
+    await refaz_janela(traco, digitado, ultimo);
+    confere(ultimo - 1, `line ${n}`);
+    confere(ultimo, `line ${n}`);
+    // A step far back, and one a little behind the last window, whose
+    // own window reaches past it.
+    const atras_de = [];
+    if (n % 7 === 3) atras_de.push(Math.floor(ultimo / 2));
+    if (n % 3 === 1) atras_de.push(anterior - 2);
+    for (const atras of atras_de) {
+      if (atras < 1 || traco.guardada(atras)) continue;
+      await refaz_janela(traco, digitado, atras);
+      confere(atras, `line ${n}, back to ${atras}`);
+      await refaz_janela(traco, digitado, ultimo);
+      confere(ultimo, `line ${n}, the end again`);
+    }
+    anterior = ultimo;
+  }
+  sessao.encerra();
+  sessao.libera();
+  assert.equal(traco.tamanho, inteiro.tamanho);
+  // Over: the end is brought back from the input whole.
+  await refaz_janela(traco, entrada, traco.tamanho - 1);
+  confere(traco.tamanho - 1, 'the end');
+});
+
 test('a stretch traced lightly keeps its spans, and the commands after it their frames', async () => {
   const proximo = gerador(20261219);
   for (let n = 0; n < 20; n++) {
