@@ -14,7 +14,8 @@ import { desfecho } from './exercicios.js';
 import { passos_da_rotacao } from './rotacao_passos.js';
 import { escreve_fb as mostra_fb } from '../desenho/textos.js';
 
-export const opcoes_fb = ['-1', '0', '+1', '±2: desbalanceou'];
+// Written as the drawing writes a factor, with a true minus sign.
+export const opcoes_fb = ['\u22121', '0', '+1', '±2 (desbalanceou)'];
 // The climb ends one of three ways, as the guide tells them: it stops at a
 // node, a rotation ends it, or it reaches the root without stopping.
 export const raiz_sem_parar = 'chega à raiz sem parar';
@@ -25,7 +26,9 @@ export const opcoes_gira_remocao = ['sim', 'não'];
 export const nenhum = 'nenhum';
 export const unico_filho = 'o único filho';
 
-export const escreve_opcao_fb = (fb) => (fb <= -2 || fb >= 2 ? opcoes_fb[3] : fb > 0 ? `+${fb}` : String(fb));
+export const escreve_opcao_fb = (fb) => (fb <= -2 || fb >= 2 ? opcoes_fb[3] : mostra_fb(fb));
+// The factor an option of opcoes_fb names (either minus sign), NaN for ±2.
+export const le_opcao_fb = (opcao) => Number(opcao.replace('\u2212', '-'));
 
 const por_valor = (arvore, valor) => nos_em_pre_ordem(arvore).find((no) => no.valor === valor) ?? null;
 const valores_de = (arvore) => nos_em_pre_ordem(arvore).map((no) => no.valor);
@@ -268,7 +271,7 @@ export function monta_roteiro(ex, execucao) {
         if (!passos) pergunta({
           chave: 'giro',
           opcoes: opcoes_giro,
-          texto: `O nó ${x.valor} ficou com fb ${fb_x > 0 ? '+' : ''}${fb_x}. Qual rotação o programa faz?`,
+          texto: `O nó ${x.valor} ficou com fb ${mostra_fb(fb_x)}. Qual rotação o programa faz?`,
           certa: r.giro,
           contexto: { valor: x.valor, fb: fb_x, fb_filho: fb_y, filho: y?.valor ?? null },
         });

@@ -22,7 +22,7 @@ describe('grading in two tries', () => {
   // try must not give.
   const casos = [
     {
-      p: { chave: 'fb', certa: '-1', contexto: { valor: 40, fb_antes: 0, lado: -1, real_antes: null } },
+      p: { chave: 'fb', certa: '\u22121', contexto: { valor: 40, fb_antes: 0, lado: -1, real_antes: null } },
       errada: '+1', equivoco: 'sinal',
     },
     {
@@ -54,7 +54,7 @@ describe('grading in two tries', () => {
       errada: '0', equivoco: 'fb_real',
     },
     {
-      p: { chave: 'fb_girado', certa: '-1', contexto: { valor: 45, topo: false, neto: { valor: 65, fb: 1 }, real: -1, x: 45 } },
+      p: { chave: 'fb_girado', certa: '\u22121', contexto: { valor: 45, topo: false, neto: { valor: 65, fb: 1 }, real: -1, x: 45 } },
       errada: '+1', equivoco: 'sinal',
     },
   ];
@@ -77,7 +77,7 @@ describe('grading in two tries', () => {
   });
   test('the double rotation names the grandchild and its old factor, with the real nodes', () => {
     const p = casos.at(-1).p;
-    assert.match(avalia(p, '-1', 1).texto, /^Certo\. O neto 65 guardava \+1, então o 45 fica −1\.$/);
+    assert.match(avalia(p, '\u22121', 1).texto, /^Certo\. O neto 65 guardava \+1, então o 45 fica −1\.$/);
     assert.match(avalia(p, '0', 2).texto, /O neto 65 guardava \+1, então o 45 fica −1\./);
   });
   test('every right answer says why in a line, not only "Certo"', () => {
