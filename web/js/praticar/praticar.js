@@ -20,6 +20,7 @@ import { cria_rotacao_mao } from './rotacao_mao.js';
 import { cria_guarda } from './guarda.js';
 import { cria_fonte_exercicio } from './fonte_exercicio.js';
 import { aviso_retomada, escolhe_sem_dica } from './registro.js';
+import { cria_dicas } from './dicas.js';
 
 export { resume_progresso } from './painel.js';
 
@@ -52,6 +53,10 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   } = elementos;
 
   const estreita = window.matchMedia('(max-width: 52rem)');
+  const dicas = cria_dicas({ dica_roteiro: document.getElementById('dica-roteiro'), area_desenho });
+  // The question takes the first focus of a question of options, one Tab
+  // before them.
+  texto_pergunta.tabIndex = -1;
   let ativo = false;
   let pedidos = 0;      // each exercise opened; an older one stops at its next step
   let minha = null;     // the page's session that runs the exercise
@@ -95,7 +100,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     retorno.textContent = 'Procurando um exercício para esse ponto…';
     const { tipo: t, semente } = await procura_alvo(chave, semente_nova());
     secao.scrollIntoView?.({ block: 'start' });
-    await entra(t, semente);
+    await entra(t, semente, { oculto: true });
   }
 
   // --- questions ---------------------------------------------------------------
@@ -131,10 +136,12 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       secao.dataset.tentativa = String(tentativa);
       texto_pergunta.textContent = p.texto;
       const controles = [];
+      let ida = null;
       for (const o of p.opcoes ?? []) controles.push(cria_botao(o, () => responde?.(o)));
       if (p.modo === 'no' || p.modo === 'nos') {
         const escolhidos = new Map(); // id -> value
         const { dica, ir } = cria_ida_ao_desenho(desenho, 'dica-escolha');
+        ida = ir;
         controles.push(ir);
         volta_do_desenho = ir;
         if (p.modo === 'no') {
@@ -177,9 +184,10 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
         campo.spellcheck = false;
         campo.placeholder = '50 30 20 40 70';
         formulario.append(rotulo, campo, Object.assign(document.createElement('button'), { type: 'submit', textContent: 'Responder' }));
+        // An empty field answers nothing: a habitual Enter costs no try.
         formulario.addEventListener('submit', (evento) => {
           evento.preventDefault();
-          responde?.(normaliza_lista(campo.value));
+          if (normaliza_lista(campo.value) !== '') responde?.(normaliza_lista(campo.value));
         });
         controles.push(formulario);
       }
@@ -188,12 +196,16 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       // step line under it stand one above the other: the feedback goes to
       // the top, so that they are seen together.
       if (estreita.matches) retorno.scrollIntoView({ block: 'start' });
-      // A node question starts on "Escolher no desenho", not on an answer
-      // that a habitual Enter would give.
+      // The first focus is never an answer that a habitual Enter would
+      // give: a node question starts on "Escolher no desenho", one of
+      // options on the question itself, one Tab before them, and the
+      // pre-order in its field, where an empty Enter answers nothing.
       // A learner going through the kinds of exercise with the arrow keys
       // keeps the list: each arrow opens the next kind, and stealing the
       // focus would leave the next arrow to the question.
-      const primeiro = p.modo === 'no' || p.modo === 'nos' ? volta_do_desenho : opcoes.querySelector('button, input');
+      const primeiro = p.modo === 'no' || p.modo === 'nos'
+        ? ida
+        : p.modo === 'texto' ? opcoes.querySelector('input') : texto_pergunta;
       if (document.activeElement !== tipo) primeiro?.focus({ preventScroll: true });
     });
   }
@@ -207,7 +219,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   // gave up, the page says so (data-preparando): whatever another action
   // does meanwhile, the outcome is settled only after that.
   let preparando = 0;
-  async function abre(tipo_pedido, semente) {
+  async function abre(tipo_pedido, semente, opcoes_abertura) {
     preparando++;
     principal.dataset.preparando = '';
     let feito = false;
@@ -217,7 +229,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       if (--preparando === 0) delete principal.dataset.preparando;
     };
     try {
-      return await abre_exercicio(tipo_pedido, semente, preparado);
+      return await abre_exercicio(tipo_pedido, semente, preparado, opcoes_abertura);
     } finally {
       preparado();
     }
@@ -265,7 +277,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     return { antes: painel.situacao(nome), avisos };
   }
 
-  async function abre_exercicio(tipo_pedido, semente, preparado) {
+  async function abre_exercicio(tipo_pedido, semente, preparado, { oculto = false } = {}) {
     const pedido = ++pedidos;
     const aviso = aviso_abertura;
     const pergunta_pedida = pergunta_abertura;
@@ -273,9 +285,10 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     pergunta_abertura = null;
     const vale = () => ativo && pedido === pedidos;
     esquece_exercicio();
-    // "Sem dica" is on by default for Misturado only; the learner's choice
-    // stays while the kind does, across a reload too.
-    if (tipo.value !== tipo_pedido) sem_dica.checked = escolhe_sem_dica(guarda.le(chave_sem_dica), tipo_pedido);
+    // "Sem dica" is on by default where the case must stay hidden; the
+    // learner's choice stays while the kind does, across a reload too.
+    sem_dica.checked = escolhe_sem_dica(guarda.le(chave_sem_dica), tipo_pedido, { oculto });
+    if (oculto) guarda.grava(chave_sem_dica, { tipo: tipo_pedido, ligado: true });
     tipo.value = tipo_pedido;
 
     const ex = await gera_exercicio(tipo_pedido, semente);
@@ -473,7 +486,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
 
   // --- the mode ----------------------------------------------------------------
 
-  function entra(tipo_pedido = tipo.value, semente = semente_nova()) {
+  function entra(tipo_pedido = tipo.value, semente = semente_nova(), opcoes_abertura = {}) {
     if (!ativo) {
       ativo = true;
       ao_entrar();
@@ -481,8 +494,9 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       detalhes.hidden = false;
       principal.dataset.modo = 'praticar';
       botao_modo.setAttribute('aria-pressed', 'true');
+      dicas.mostra_da_pratica();
     }
-    return abre(tipo_pedido, semente);
+    return abre(tipo_pedido, semente, opcoes_abertura);
   }
 
   // Leaves the mode; with `sessao_nova`, the console gets a fresh session.
@@ -506,6 +520,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     delete secao.dataset.fim;
     delete principal.dataset.modo;
     botao_modo.setAttribute('aria-pressed', 'false');
+    dicas.mostra_de_fora();
     if (e_da_pratica(location.hash.slice(1))) history.replaceState(history.state, '', location.pathname + location.search);
     if (sessao_nova) ao_sair();
   }
