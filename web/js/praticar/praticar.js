@@ -10,16 +10,19 @@
 // The exercise is named in the page's hash as #praticar=<kind>:<seed>; other
 // hashes belong to the links of sessions (ligacao.js).
 
-import { eh_tipo, executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exercicio, tipos } from './exercicios.js';
+import {
+  eh_tipo, executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exercicio, tipos, tipos_concretos,
+} from './exercicios.js';
 import { monta_roteiro, nenhum } from './perguntas.js';
-import { avalia, escreve_retorno, normaliza_lista } from './retorno.js';
+import { avalia, equivocos, escreve_retorno, normaliza_lista } from './retorno.js';
 import { cria_painel } from './painel.js';
 import { procura_alvo } from './alvos.js';
 import { cria_botao, cria_ida_ao_desenho, liga_controles } from './controles.js';
 import { cria_rotacao_mao } from './rotacao_mao.js';
 import { cria_guarda } from './guarda.js';
 import { cria_fonte_exercicio } from './fonte_exercicio.js';
-import { aviso_retomada, escolhe_sem_dica } from './registro.js';
+import { placar as placar_de } from './estado.js';
+import { cria_loja } from './loja.js';
 import { cria_dicas } from './dicas.js';
 
 export { resume_progresso } from './painel.js';
@@ -27,7 +30,6 @@ export { resume_progresso } from './painel.js';
 const codifica = new TextEncoder();
 const prefixo = 'praticar=';
 const maior_semente = 0xffffffff;
-const chave_sem_dica = 'avl.sem_dica';
 
 export const e_da_pratica = (hash) => hash.startsWith(prefixo);
 
@@ -92,7 +94,14 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     }
   })();
   const guarda = cria_guarda(armazenamento, avisa_falha);
-  const painel = cria_painel(elementos, (chave) => praticar_ponto(chave), guarda);
+  // The practice's state (estado.js): the panel is drawn from each new value.
+  const loja = cria_loja(guarda, {
+    tipos: tipos_concretos,
+    chaves: Object.keys(equivocos),
+    nome_tipo: (t) => nomes_tipos.get(t) ?? t,
+    ao_mudar: (estado) => painel.mostra(estado),
+  });
+  const painel = cria_painel(elementos, (chave) => praticar_ponto(chave), () => loja.muda({ tipo: 'zera' }));
 
   // An exercise that asks the decision of misconception `chave`, drawn from
   // a fresh seed: its link names it like any other.
@@ -245,6 +254,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   function esquece_exercicio() {
     minha = null;
     atual = null;
+    loja.muda({ tipo: 'fecha' });
     responde = null;
     mao.para();
     volta_do_desenho = null;
@@ -262,21 +272,6 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     enunciado.textContent = 'Preparando o exercício…';
   }
 
-  // Where exercise `nome`, of `total` questions, opens, once what is
-  // stored of it and the question a link asks (`pergunta_pedida`, or null)
-  // are checked against it: { antes (its situacao), avisos (what to say of
-  // what was dropped) }.  Records the questions a link skips.
-  function decide_abertura(nome, total, pergunta_pedida) {
-    const avisos = [painel.confere(nome, total)];
-    let pergunta_valida = pergunta_pedida;
-    if (pergunta_pedida !== null && (pergunta_pedida < 1 || pergunta_pedida > total)) {
-      avisos.push(`O link pedia a pergunta ${pergunta_pedida}, que este exercício não tem; ele abriu do começo.`);
-      pergunta_valida = null;
-    }
-    if (pergunta_valida > 1 && !painel.situacao(nome).fim) painel.pula(nome, pergunta_valida - 1);
-    return { antes: painel.situacao(nome), avisos };
-  }
-
   async function abre_exercicio(tipo_pedido, semente, preparado, { oculto = false } = {}) {
     const pedido = ++pedidos;
     const aviso = aviso_abertura;
@@ -285,10 +280,6 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     pergunta_abertura = null;
     const vale = () => ativo && pedido === pedidos;
     esquece_exercicio();
-    // "Sem dica" is on by default where the case must stay hidden; the
-    // learner's choice stays while the kind does, across a reload too.
-    sem_dica.checked = escolhe_sem_dica(guarda.le(chave_sem_dica), tipo_pedido, { oculto });
-    if (oculto) guarda.grava(chave_sem_dica, { tipo: tipo_pedido, ligado: true });
     tipo.value = tipo_pedido;
 
     const ex = await gera_exercicio(tipo_pedido, semente);
@@ -301,13 +292,14 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     roteiro.rows = Math.max(5, texto_roteiro.split('\n').length);
     const nome = `${tipo_pedido}:${ex.semente}`;
     const total = itens.filter((i) => i.pergunta).length;
-    const { antes, avisos } = decide_abertura(nome, total, pergunta_pedida);
-    avisos.unshift(aviso);
-    const revisao = antes.fim;
-    // Deciding blind, the table must not name the kind by the row that
-    // grows: it leaves this exercise out until the end.
-    painel.esconde(sem_dica.checked && !revisao ? nome : null, ex.tipo_real);
-    painel.mostra();
+    // "Sem dica" is on by default where the case must stay hidden; the
+    // learner's choice stays while the kind does, across a reload too.
+    // Deciding blind, the table leaves this exercise out until the end.
+    const { aberto } = loja.muda({
+      tipo: 'abre', nome, tipo_pedido, tipo_real: ex.tipo_real, total, pergunta_pedida, oculto, aviso,
+    });
+    const { pula } = aberto;
+    sem_dica.checked = aberto.sem_dica;
     atual = { ex, nome, operacao, bytes: codifica.encode(`${texto_roteiro}\n`), numero: 0 };
     history.replaceState(history.state, '', `#${prefixo}${nome}`);
     escreve_enunciado();
@@ -350,11 +342,8 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     // done to the end is asked again whole, but counts no more.
     // A link may ask a later question ("/5"): the ones skipped count
     // neither way.  A question left between its tries (a reload, a lesson
-    // opened and left) resumes at the try it had reached.
-    const pula = revisao ? 0 : antes.respondidas;
-    const pendente = revisao ? null : antes.pendente;
-    avisos.push(aviso_retomada(antes, pula, revisao));
-    retorno.textContent = avisos.filter((a) => a !== '').join(' ');
+    // opened and left) resumes at the try it had reached (estado.js).
+    retorno.textContent = aberto.avisos.join(' ');
     let numero = 0;
     for (const item of itens) {
       if (!vale()) return;
@@ -376,28 +365,26 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       if (numero <= pula) continue;
       await espera_desenho();
       if (!vale()) return;
-      const resultado = await faz_pergunta(item.pergunta, numero, revisao, numero === pula + 1 ? pendente : null);
+      const resultado = await faz_pergunta(item.pergunta, numero);
       if (!vale() || !resultado) return;
       if (construir && !resultado.certo) {
         opcoes.replaceChildren(cria_botao('Ver passo a passo como aula', para_aula));
       }
     }
-    if (!revisao) painel.anota_fim(nome);
-    painel.esconde(null);
-    painel.mostra();
+    loja.muda({ tipo: 'termina' });
     if (nota_final) retorno.append(' ', nota_final);
     solta();
     await espera_desenho();
     if (!vale()) return;
     if (!construir) tela.segura(false);
-    mostra_fim(nome, construir);
+    mostra_fim(construir);
   }
   let solta_se = null;
 
-  // The exercise `nome` over: its score, and where the focus goes next.
+  // The exercise over: its score, and where the focus goes next.
   // The score is the record's: in a review, what was counted before.
-  function mostra_fim(nome, construir) {
-    const { certas, feitas } = painel.situacao(nome);
+  function mostra_fim(construir) {
+    const { certas, feitas } = placar_de(loja.le());
     placar.textContent = (construir
       ? `Fim do exercício: ${certas} de ${feitas} pontos, um por rotação e por nó que sobe, e um pela pré-ordem.`
       : `Fim do exercício: ${certas} de ${feitas} perguntas certas na primeira tentativa.`) +
@@ -416,25 +403,16 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   }
 
   // Asks question `p` (number `numero`) until it is over: right, or wrong
-  // twice.  Only the first try counts, once ever per question of the
-  // exercise, and in a review (`revisao`) none does; a misconception shown
-  // is tallied once per question.  Each try is recorded as it is made, so
-  // that `pendente` (the question's tries recorded before, or null) lets
-  // it go on where it was.  Returns the last result, or null when the
-  // exercise was left.
-  async function faz_pergunta(p, numero, revisao, pendente) {
-    let contado = pendente?.equivoco ?? false;
-    // The tally counts in a review too: it tells what to practise, and an
-    // exercise done again is practice.
-    const registra = ({ certo, ultima, equivoco }) => {
-      if (equivoco && !contado) {
-        contado = true;
-        painel.anota_equivoco(equivoco);
-      }
-      if (!revisao) painel.anota(atual.nome, numero - 1, atual.ex.tipo_real, { certo, ultima, equivoco: contado });
-    };
-    for (let tentativa = pendente ? pendente.tentativas + 1 : 1; ; tentativa++) {
+  // twice.  Each try is a transition of the practice's state (estado.js),
+  // which counts it or not, tallies its misconception, and records it as
+  // it is made, so that a question left between its tries goes on where
+  // it was.  Returns the last result, or null when the exercise was left.
+  async function faz_pergunta(p, numero) {
+    loja.muda({ tipo: 'pergunta', numero });
+    const registra = ({ certo, ultima, equivoco }) => loja.muda({ tipo: 'tenta', certo, ultima, equivoco });
+    for (;;) {
       mostra_placar(numero);
+      const { tentativa } = loja.le().pergunta;
       const resultado = p.modo === 'rotacao'
         ? await faz_rotacao(p, numero, registra)
         : avalia(p, await pergunta(p, numero, tentativa), tentativa);
@@ -464,7 +442,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   // How many questions there are is not shown: a double rotation has more
   // of them, and the count would give it away.
   function mostra_placar(numero) {
-    const { certas, feitas } = painel.situacao(atual.nome);
+    const { certas, feitas } = placar_de(loja.le());
     placar.textContent = `Pergunta ${numero}. Acertos na primeira tentativa: ${certas} de ${feitas}.`;
   }
 
@@ -476,12 +454,8 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     enunciado.textContent = sem_dica.checked ? `${atual.operacao}.` : `${nome_real}: ${atual.operacao}.`;
   }
   sem_dica.addEventListener('change', () => {
-    guarda.grava(chave_sem_dica, { tipo: tipo.value, ligado: sem_dica.checked });
+    loja.muda({ tipo: 'escolhe_dica', tipo_pedido: tipo.value, ligado: sem_dica.checked });
     escreve_enunciado();
-    if (atual && secao.dataset.fim === undefined) {
-      painel.esconde(sem_dica.checked ? atual.nome : null, atual.ex.tipo_real);
-      painel.mostra();
-    }
   });
 
   // --- the mode ----------------------------------------------------------------
