@@ -7,45 +7,27 @@
 // shows the step as the engine took it whatever the answer, and keeps the
 // score and the progress.
 //
-// The exercise is named in the page's hash as #praticar=<kind>:<seed>; other
-// hashes belong to the links of sessions (ligacao.js).
+// The exercise is named in the page's hash (hash.js).
 
-import {
-  eh_tipo, executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exercicio, tipos, tipos_concretos,
-} from './exercicios.js';
-import { monta_roteiro, nenhum } from './perguntas.js';
-import { avalia, equivocos, escreve_retorno, normaliza_lista } from './retorno.js';
+import { executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exercicio, tipos, tipos_concretos } from './exercicios.js';
+import { monta_roteiro } from './perguntas.js';
+import { avalia, equivocos, escreve_retorno } from './retorno.js';
 import { cria_painel } from './painel.js';
 import { procura_alvo } from './alvos.js';
-import { cria_botao, cria_ida_ao_desenho, liga_controles } from './controles.js';
+import { cria_botao, liga_controles } from './controles.js';
+import { cria_pergunta_tela } from './pergunta_tela.js';
 import { cria_rotacao_mao } from './rotacao_mao.js';
-import { cria_guarda } from './guarda.js';
+import { cria_guarda_da_pagina } from './aviso_guarda.js';
 import { cria_fonte_exercicio } from './fonte_exercicio.js';
 import { placar as placar_de } from './estado.js';
 import { cria_loja } from './loja.js';
 import { cria_dicas } from './dicas.js';
+import { e_da_pratica, le_hash, maior_semente, prefixo } from './hash.js';
 
 export { resume_progresso } from './painel.js';
+export { e_da_pratica, le_hash };
 
 const codifica = new TextEncoder();
-const prefixo = 'praticar=';
-const maior_semente = 0xffffffff;
-
-export const e_da_pratica = (hash) => hash.startsWith(prefixo);
-
-// { tipo, semente, pergunta, fora (the seed asked for, when it was past the
-// largest and the page took it modulo 2^32) } from a hash of the practice,
-// or null when it cannot be read.  A question number may follow ("/5", as
-// Copiar link writes it), 1 when it does not.
-export function le_hash(hash) {
-  const achado = /^praticar=([a-z-]+):([0-9]{1,20})(?:\/([0-9]{1,4}))?$/.exec(hash);
-  if (!achado || !eh_tipo(achado[1])) return null;
-  const pedida = BigInt(achado[2]);
-  const lido = { tipo: achado[1], semente: Number(pedida % BigInt(maior_semente + 1)), pergunta: Number(achado[3] ?? 1) };
-  if (pedida > BigInt(maior_semente)) lido.fora = achado[2];
-  return lido;
-}
-
 const semente_nova = () => crypto.getRandomValues(new Uint32Array(1))[0];
 
 export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, entrada, elementos, ao_entrar, ao_sair, abre_aula }) {
@@ -54,11 +36,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     abrir_aula, sem_dica, area_desenho, botao_copiar, aviso_link, botao_reiniciar,
   } = elementos;
 
-  const estreita = window.matchMedia('(max-width: 52rem)');
   const dicas = cria_dicas({ dica_roteiro: document.getElementById('dica-roteiro'), area_desenho });
-  // The question takes the first focus of a question of options, one Tab
-  // before them.
-  texto_pergunta.tabIndex = -1;
   let ativo = false;
   let pedidos = 0;      // each exercise opened; an older one stops at its next step
   let minha = null;     // the page's session that runs the exercise
@@ -73,27 +51,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
 
   // --- progress ----------------------------------------------------------------
 
-  // A write the browser refuses is said at once, above the score, and stays
-  // said: the progress then lives only as long as the page.
-  const aviso_guarda = document.createElement('p');
-  aviso_guarda.className = 'aviso-armazenamento';
-  aviso_guarda.setAttribute('role', 'alert');
-  aviso_guarda.hidden = true;
-  placar.before(aviso_guarda);
-  const avisa_falha = () => {
-    if (!aviso_guarda.hidden) return;
-    aviso_guarda.textContent = 'O navegador não deixou guardar o progresso: ele vale enquanto esta página estiver ' +
-      'aberta, e recarregá-la o perde.';
-    aviso_guarda.hidden = false;
-  };
-  const armazenamento = (() => {
-    try {
-      return localStorage;
-    } catch {
-      return null;
-    }
-  })();
-  const guarda = cria_guarda(armazenamento, avisa_falha);
+  const guarda = cria_guarda_da_pagina(placar);
   // The practice's state (estado.js): the panel is drawn from each new value.
   const loja = cria_loja(guarda, {
     tipos: tipos_concretos,
@@ -114,110 +72,11 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
 
   // --- questions ---------------------------------------------------------------
 
-  let responde = null; // answers the question on screen
   const mao = cria_rotacao_mao({ desenho, reprodutor, elementos: { secao, grupo, texto_pergunta, opcoes, retorno } });
-
-  // Where Tab from the drawing goes while a node question waits: back to the
-  // question (Confirmar, when several nodes are chosen), not through the
-  // console's controls.
-  let volta_do_desenho = null;
-  area_desenho.addEventListener('keydown', (evento) => {
-    if (evento.key !== 'Tab' || evento.shiftKey || !volta_do_desenho) return;
-    evento.preventDefault();
-    volta_do_desenho.focus();
+  const tela_pergunta = cria_pergunta_tela({
+    desenho, tipo, area_desenho, elementos: { grupo, secao, texto_pergunta, opcoes, retorno },
   });
-
-  // Shows `p` and resolves with the answer, as text comparable to p.certa.
-  // `tentativa` is 1 or 2: a second try keeps the question, and the focus
-  // stays where the learner answers.
-  function pergunta(p, numero, tentativa) {
-    return new Promise((resolve) => {
-      responde = (resposta) => {
-        responde = null;
-        volta_do_desenho = null;
-        desenho.define_escolha(null);
-        desenho.marca_escolhidos([]);
-        resolve(resposta);
-      };
-      grupo.hidden = false;
-      grupo.dataset.chave = p.chave;
-      secao.dataset.pergunta = String(numero);
-      secao.dataset.tentativa = String(tentativa);
-      texto_pergunta.textContent = p.texto;
-      const controles = [];
-      let ida = null;
-      for (const o of p.opcoes ?? []) controles.push(cria_botao(o, () => responde?.(o)));
-      if (p.modo === 'no' || p.modo === 'nos') {
-        const escolhidos = new Map(); // id -> value
-        const { dica, ir } = cria_ida_ao_desenho(desenho, 'dica-escolha');
-        ida = ir;
-        controles.push(ir);
-        volta_do_desenho = ir;
-        if (p.modo === 'no') {
-          desenho.define_escolha((no) => responde?.(String(no.valor)));
-        } else {
-          const lista = document.createElement('p');
-          lista.className = 'escolhidos';
-          lista.setAttribute('aria-live', 'polite');
-          const atualiza = () => {
-            const valores = [...escolhidos.values()].sort((a, b) => a - b);
-            lista.textContent = valores.length > 0 ? `Escolhidos: ${valores.join(', ')}.` : 'Nenhum nó escolhido.';
-            desenho.marca_escolhidos(escolhidos.keys());
-          };
-          desenho.define_escolha((no) => {
-            if (escolhidos.has(no.id)) escolhidos.delete(no.id);
-            else escolhidos.set(no.id, no.valor);
-            atualiza();
-          });
-          const confirmar = cria_botao('Confirmar', () => {
-            const valores = [...escolhidos.values()].sort((a, b) => a - b);
-            responde?.(valores.length > 0 ? valores.join(', ') : nenhum);
-          });
-          controles.push(confirmar);
-          volta_do_desenho = confirmar;
-          atualiza();
-          controles.push(lista);
-        }
-        controles.push(dica);
-      }
-      if (p.modo === 'texto') {
-        const formulario = document.createElement('form');
-        formulario.className = 'resposta-texto';
-        const rotulo = document.createElement('label');
-        rotulo.htmlFor = 'resposta-preordem';
-        rotulo.textContent = 'Pré-ordem';
-        const campo = document.createElement('input');
-        campo.id = 'resposta-preordem';
-        campo.type = 'text';
-        campo.autocomplete = 'off';
-        campo.spellcheck = false;
-        campo.placeholder = '50 30 20 40 70';
-        formulario.append(rotulo, campo, Object.assign(document.createElement('button'), { type: 'submit', textContent: 'Responder' }));
-        // An empty field answers nothing: a habitual Enter costs no try.
-        formulario.addEventListener('submit', (evento) => {
-          evento.preventDefault();
-          if (normaliza_lista(campo.value) !== '') responde?.(normaliza_lista(campo.value));
-        });
-        controles.push(formulario);
-      }
-      opcoes.replaceChildren(...controles);
-      // On a narrow screen the feedback, the question, the drawing and the
-      // step line under it stand one above the other: the feedback goes to
-      // the top, so that they are seen together.
-      if (estreita.matches) retorno.scrollIntoView({ block: 'start' });
-      // The first focus is never an answer that a habitual Enter would
-      // give: a node question starts on "Escolher no desenho", one of
-      // options on the question itself, one Tab before them, and the
-      // pre-order in its field, where an empty Enter answers nothing.
-      // A learner going through the kinds of exercise with the arrow keys
-      // keeps the list: each arrow opens the next kind, and stealing the
-      // focus would leave the next arrow to the question.
-      const primeiro = p.modo === 'no' || p.modo === 'nos'
-        ? ida
-        : p.modo === 'texto' ? opcoes.querySelector('input') : texto_pergunta;
-      if (document.activeElement !== tipo) primeiro?.focus({ preventScroll: true });
-    });
-  }
+  const pergunta = (p, numero, tentativa) => tela_pergunta.pergunta(p, numero, tentativa);
 
   // Resolves once the drawing has shown every frame handed to it.
   const espera_desenho = () => reprodutor.parado();
@@ -255,10 +114,8 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     minha = null;
     atual = null;
     loja.muda({ tipo: 'fecha' });
-    responde = null;
+    tela_pergunta.cancela();
     mao.para();
-    volta_do_desenho = null;
-    desenho.define_escolha(null);
     delete secao.dataset.exercicio;
     delete secao.dataset.fim;
     delete secao.dataset.pergunta;
@@ -272,91 +129,114 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     enunciado.textContent = 'Preparando o exercício…';
   }
 
+  // Opens exercise `tipo_pedido`:`semente`, then asks it to its end; each
+  // step stops when another exercise or mode took the page.
   async function abre_exercicio(tipo_pedido, semente, preparado, { oculto = false } = {}) {
     const pedido = ++pedidos;
+    const vale = () => ativo && pedido === pedidos;
     const aviso = aviso_abertura;
     const pergunta_pedida = pergunta_abertura;
     aviso_abertura = '';
     pergunta_abertura = null;
-    const vale = () => ativo && pedido === pedidos;
     esquece_exercicio();
     tipo.value = tipo_pedido;
-
     const ex = await gera_exercicio(tipo_pedido, semente);
     const execucao = await executa_exercicio(ex);
     if (!vale()) return;
-    const { itens, operacao, nota_final } = monta_roteiro(ex, execucao);
+    const roteiro_ex = monta_roteiro(ex, execucao);
+    const aberto = mostra_exercicio(ex, tipo_pedido, roteiro_ex, { pergunta_pedida, oculto, aviso });
+    const sessao = await liga_sessao(ex, preparado, vale);
+    if (!sessao) return;
+    retorno.textContent = aberto.avisos.join(' ');
+    if (!(await conduz_roteiro(roteiro_ex.itens, sessao, aberto.pula, vale))) return;
+    loja.muda({ tipo: 'termina' });
+    if (roteiro_ex.nota_final) retorno.append(' ', roteiro_ex.nota_final);
+    sessao.solta();
+    await espera_desenho();
+    if (!vale()) return;
+    if (ex.tipo_real !== 'construir') tela.segura(false);
+    mostra_fim(ex.tipo_real === 'construir');
+  }
+
+  // The exercise `ex` opened in the practice's state and on screen: its
+  // statement, its lesson under Roteiro, its link.  Returns the state's
+  // `aberto`.  "Sem dica" is on by default where the case must stay
+  // hidden; the learner's choice stays while the kind does, across a
+  // reload too.  Deciding blind, the table leaves this exercise out until
+  // the end.
+  function mostra_exercicio(ex, tipo_pedido, { itens, operacao }, { pergunta_pedida, oculto, aviso }) {
     const texto_roteiro = roteiro_do_exercicio(ex);
     roteiro.value = texto_roteiro;
     // Every line in view: a stale lesson runs to 17 of them.
     roteiro.rows = Math.max(5, texto_roteiro.split('\n').length);
     const nome = `${tipo_pedido}:${ex.semente}`;
     const total = itens.filter((i) => i.pergunta).length;
-    // "Sem dica" is on by default where the case must stay hidden; the
-    // learner's choice stays while the kind does, across a reload too.
-    // Deciding blind, the table leaves this exercise out until the end.
     const { aberto } = loja.muda({
       tipo: 'abre', nome, tipo_pedido, tipo_real: ex.tipo_real, total, pergunta_pedida, oculto, aviso,
     });
-    const { pula } = aberto;
     sem_dica.checked = aberto.sem_dica;
     atual = { ex, nome, operacao, bytes: codifica.encode(`${texto_roteiro}\n`), numero: 0 };
     history.replaceState(history.state, '', `#${prefixo}${nome}`);
     escreve_enunciado();
+    return aberto;
+  }
 
-    // The page's session: the lesson at once, then the operation when the
-    // questions let it go (fonte_exercicio.js).
+  // The page's session of exercise `ex`: the lesson at once, then the
+  // operation when the questions let it go (fonte_exercicio.js).  Resolves
+  // with { fim, base (where the operation's output starts), solta (lets
+  // the operation run) } once the lesson is done, or null when the
+  // exercise no longer has the page.
+  async function liga_sessao(ex, preparado, vale) {
     const construir = ex.tipo_real === 'construir';
-    const { fonte, licao_feita, solta, base: base_de } = cria_fonte_exercicio(
+    const { fonte, licao_feita, solta, base } = cria_fonte_exercicio(
       codifica.encode(ex.linhas.map((l) => `${l}\n`).join('')),
       codifica.encode(construir ? `${ex.sequencia.join('\n')}\nm\n` : `${ex.operacao}\n`),
       () => tela.escritos(),
     );
     const sessao = await sessoes.nova_sessao({ fonte, modo: 'praticar', silencioso: true });
     preparado();
-    if (!vale()) return;
+    if (!vale()) return null;
     if (sessao.abandonada) {
       // Another mode took the page before the exercise had it: that mode
       // wins, and the practice must not linger with no exercise.
       sai(false);
-      return;
+      return null;
     }
     minha = sessao;
     entrada.disabled = true;
     await licao_feita;
-    if (!vale()) return;
-    const base = base_de();
+    if (!vale()) return null;
     solta_se = solta;
+    // Construir runs its insertions at its end; the others show the
+    // operation's output a step at a time, as each frame is shown.
     if (!construir) {
       tela.segura(true);
       solta();
     }
-
-    secao.dataset.exercicio = `${tipo_pedido}:${ex.semente}`;
+    secao.dataset.exercicio = atual.nome;
     secao.dataset.tipoReal = ex.tipo_real;
     secao.dataset.tentativas = String(ex.tentativas);
     secao.dataset.msGeracao = ex.ms.toFixed(1);
+    return { fim: sessao.fim, base: base(), solta };
+  }
 
-    // Questions already answered in this browser are not asked again: the
-    // exercise resumes at the first one left, with the score it had.  One
-    // done to the end is asked again whole, but counts no more.
-    // A link may ask a later question ("/5"): the ones skipped count
-    // neither way.  A question left between its tries (a reload, a lesson
-    // opened and left) resumes at the try it had reached (estado.js).
-    retorno.textContent = aberto.avisos.join(' ');
+  // The script's frames and questions in turn (perguntas.js); the first
+  // `pula` questions, over before the exercise opened, are not asked
+  // again.  Resolves with whether it reached the end.
+  async function conduz_roteiro(itens, sessao, pula, vale) {
     let numero = 0;
     for (const item of itens) {
-      if (!vale()) return;
+      if (!vale()) return false;
       if (item.quadro) {
         const q = item.quadro;
         if (q.executa) {
-          solta();
+          sessao.solta();
           await sessao.fim;
-          if (!vale()) return;
+          if (!vale()) return false;
         }
-        const ate = base + q.ate_operacao;
+        const ate = sessao.base + q.ate_operacao;
         tela.libera(ate);
-        const relato = q.relato ? { ...q.relato, posicao: base + q.relato.desde_operacao } : null;
+        const relato = q.relato ? { ...q.relato, posicao: sessao.base + q.relato.desde_operacao } : null;
         reprodutor.recebe([{ ...q, relato, ate }]);
         continue;
       }
@@ -364,20 +244,14 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
       atual.numero = numero;
       if (numero <= pula) continue;
       await espera_desenho();
-      if (!vale()) return;
+      if (!vale()) return false;
       const resultado = await faz_pergunta(item.pergunta, numero);
-      if (!vale() || !resultado) return;
-      if (construir && !resultado.certo) {
+      if (!vale() || !resultado) return false;
+      if (atual.ex.tipo_real === 'construir' && !resultado.certo) {
         opcoes.replaceChildren(cria_botao('Ver passo a passo como aula', para_aula));
       }
     }
-    loja.muda({ tipo: 'termina' });
-    if (nota_final) retorno.append(' ', nota_final);
-    solta();
-    await espera_desenho();
-    if (!vale()) return;
-    if (!construir) tela.segura(false);
-    mostra_fim(construir);
+    return true;
   }
   let solta_se = null;
 
@@ -433,9 +307,9 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   // questions.
   async function faz_rotacao(p, numero, registra) {
     secao.dataset.tentativa = '1';
-    volta_do_desenho = { focus: () => opcoes.querySelector('button')?.focus() };
+    tela_pergunta.define_volta({ focus: () => opcoes.querySelector('button')?.focus() });
     const resultado = await mao.conduz(p, numero, (equivoco) => registra({ certo: false, ultima: false, equivoco }));
-    volta_do_desenho = null;
+    tela_pergunta.define_volta(null);
     return resultado && { ...resultado, ultima: true };
   }
 
@@ -480,11 +354,9 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     pedidos++;
     document.querySelector('.confirma-reiniciar')?.remove();
     solta_se?.();
-    responde = null;
+    tela_pergunta.cancela();
     mao.para();
-    volta_do_desenho = null;
     minha = null;
-    desenho.define_escolha(null);
     desenho.marca_escolhidos([]);
     tela.segura(false);
     secao.hidden = true;
