@@ -6,7 +6,7 @@
 import { abre_modulo } from './nucleo/motor.js';
 import { cria_console } from './console/console.js';
 import { cria_desenho } from './desenho/desenho.js';
-import { cria_reprodutor, pausas_ms } from './desenho/passos.js';
+import { cria_salto, pausas_ms } from './desenho/passos.js';
 import { cria_cursor } from './desenho/cursor.js';
 import { cria_sessoes } from './nucleo/sessoes.js';
 import { cria_interativo } from './console/interativo.js';
@@ -39,8 +39,8 @@ const tela = cria_console(el('console'), {
 });
 
 const desenho = cria_desenho(el('desenho'));
-// The practice's frames.
-const reprodutor = cria_reprodutor({ desenho, tela });
+// A frame shown at once, outside any trace.
+const reprodutor = cria_salto({ desenho, tela, linha: el('passo-atual') });
 
 let sessoes = null;
 let licoes = null;
@@ -152,7 +152,7 @@ retomada = cria_retomada({
 const praticar = cria_praticar({
   sessoes,
   tela,
-  reprodutor,
+  cursor,
   desenho,
   principal,
   entrada,
@@ -282,7 +282,7 @@ document.addEventListener('keydown', (evento) => {
   // (it says so by taking the event), and a node clicked keeps the rest.
   if (evento.key === ' ' && evento.target.closest?.('button, a, summary')) return;
   if (teclas_da_lista.has(evento.key) && evento.target.closest?.('select')) return;
-  if (cursor.traco() === null) return;
+  if (cursor.traco() === null || cursor.posicao().conduzido) return;
   evento.preventDefault();
   acao();
 });
@@ -292,7 +292,6 @@ const nomes_velocidade = ['muito lenta', 'lenta', 'média', 'rápida', 'sem paus
 function define_velocidade(i) {
   velocidade.value = String(i);
   velocidade.setAttribute('aria-valuetext', nomes_velocidade[i]);
-  reprodutor.define_pausa(pausas_ms[i]);
   cursor.define_pausa(pausas_ms[i]);
 }
 velocidade.addEventListener('input', () => {

@@ -84,7 +84,7 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
   function atualiza(avisar = true) {
     const passos = em_passos();
     const p = cursor.posicao();
-    anterior.disabled = !(passos ? p.k > 0 || p.j > 0 : cursor.traco() !== null && (p.k > 0 || p.j > 0));
+    anterior.disabled = !(passos ? p.k > 0 || p.j > 0 : cursor.traco() !== null && !p.conduzido && (p.k > 0 || p.j > 0));
     proximo.disabled = passos && p.no_fim && p.acabou;
     voltar.hidden = !em_desvio();
     if (passos) principal.dataset.licao = '';
@@ -279,7 +279,8 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, elementos,
       return;
     }
     if (!em_passos()) {
-      if (cursor.traco() !== null && !cursor.posicao().no_fim) cursor.proximo();
+      const p = cursor.posicao();
+      if (cursor.traco() !== null && !p.conduzido && !p.no_fim) cursor.proximo();
       else if (abrir) await abre_roteiro();
       return;
     }

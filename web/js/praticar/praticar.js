@@ -22,6 +22,7 @@ import { cria_fonte_exercicio } from './fonte_exercicio.js';
 import { placar as placar_de } from './estado.js';
 import { cria_loja } from './loja.js';
 import { cria_dicas } from './dicas.js';
+import { cria_traco_pratica, espera_saida } from './traco_pratica.js';
 import { e_da_pratica, le_hash, maior_semente, prefixo } from './hash.js';
 
 export { resume_progresso } from './painel.js';
@@ -30,7 +31,7 @@ export { e_da_pratica, le_hash };
 const codifica = new TextEncoder();
 const semente_nova = () => crypto.getRandomValues(new Uint32Array(1))[0];
 
-export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, entrada, elementos, ao_entrar, ao_sair, abre_aula }) {
+export function cria_praticar({ sessoes, cursor, desenho, principal, entrada, elementos, ao_entrar, ao_sair, abre_aula }) {
   const {
     botao_modo, secao, detalhes, tipo, novo, enunciado, grupo, texto_pergunta, opcoes, retorno, placar, roteiro,
     abrir_aula, sem_dica, area_desenho, botao_copiar, aviso_link, botao_reiniciar,
@@ -72,14 +73,24 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
 
   // --- questions ---------------------------------------------------------------
 
-  const mao = cria_rotacao_mao({ desenho, reprodutor, elementos: { secao, grupo, texto_pergunta, opcoes, retorno } });
+  // The frames go through the page's one cursor, as a lesson's do: the
+  // exercise's are a trace of their own (traco_pratica.js), a position
+  // per batch, played in turn at the page's pace.
+  let frames = null;
+  const mostra_lote = (quadros) => {
+    if (!frames) return;
+    cursor.toca(frames.recebe(quadros));
+  };
+  const mao = cria_rotacao_mao({
+    desenho, mostra: (quadro) => mostra_lote([quadro]), elementos: { secao, grupo, texto_pergunta, opcoes, retorno },
+  });
   const tela_pergunta = cria_pergunta_tela({
     desenho, tipo, area_desenho, elementos: { grupo, secao, texto_pergunta, opcoes, retorno },
   });
   const pergunta = (p, numero, tentativa) => tela_pergunta.pergunta(p, numero, tentativa);
 
   // Resolves once the drawing has shown every frame handed to it.
-  const espera_desenho = () => reprodutor.parado();
+  const espera_desenho = () => cursor.espera_passagem();
 
   // --- an exercise -------------------------------------------------------------
 
@@ -145,7 +156,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     if (!vale()) return;
     const roteiro_ex = monta_roteiro(ex, execucao);
     const aberto = mostra_exercicio(ex, tipo_pedido, roteiro_ex, { pergunta_pedida, oculto, aviso });
-    const sessao = await liga_sessao(ex, preparado, vale);
+    const sessao = await liga_sessao(ex, execucao, preparado, vale);
     if (!sessao) return;
     retorno.textContent = aberto.avisos.join(' ');
     if (!(await conduz_roteiro(roteiro_ex.itens, sessao, aberto.pula, vale))) return;
@@ -154,7 +165,6 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     sessao.solta();
     await espera_desenho();
     if (!vale()) return;
-    if (ex.tipo_real !== 'construir') tela.segura(false);
     mostra_fim(ex.tipo_real === 'construir');
   }
 
@@ -183,17 +193,20 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
 
   // The page's session of exercise `ex`: the lesson at once, then the
   // operation when the questions let it go (fonte_exercicio.js).  Resolves
-  // with { fim, base (where the operation's output starts), solta (lets
-  // the operation run) } once the lesson is done, or null when the
-  // exercise no longer has the page.
-  async function liga_sessao(ex, preparado, vale) {
+  // with { fim, traco (the session's trace), base (where the operation's
+  // output starts in it), solta (lets the operation run) } once the lesson
+  // is done, or null when the exercise no longer has the page.  The
+  // practice's frames are bound to the cursor meanwhile.
+  async function liga_sessao(ex, execucao, preparado, vale) {
     const construir = ex.tipo_real === 'construir';
     const { fonte, licao_feita, solta, base } = cria_fonte_exercicio(
       codifica.encode(ex.linhas.map((l) => `${l}\n`).join('')),
       codifica.encode(construir ? `${ex.sequencia.join('\n')}\nm\n` : `${ex.operacao}\n`),
-      () => tela.escritos(),
+      (s) => s.traco.fim_saida,
     );
-    const sessao = await sessoes.nova_sessao({ fonte, modo: 'praticar', silencioso: true });
+    // Traced as a lesson is: the cursor shows the console from the trace,
+    // up to the byte of the frame on screen.
+    const sessao = await sessoes.nova_sessao({ fonte, modo: 'praticar', silencioso: true, traco: true, licao: true });
     preparado();
     if (!vale()) return null;
     if (sessao.abandonada) {
@@ -204,20 +217,24 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     }
     minha = sessao;
     entrada.disabled = true;
+    frames = cria_traco_pratica(sessao.traco);
+    cursor.liga(frames, { licao: true, conduzido: true });
     await licao_feita;
     if (!vale()) return null;
     solta_se = solta;
-    // Construir runs its insertions at its end; the others show the
-    // operation's output a step at a time, as each frame is shown.
+    // Construir runs its insertions at its end; the others run the
+    // operation now, and its output is shown a step at a time, as far as
+    // each frame stands for.
     if (!construir) {
-      tela.segura(true);
       solta();
+      await espera_saida(sessao.traco, base() + execucao.fim_desde_operacao);
+      if (!vale()) return null;
     }
     secao.dataset.exercicio = atual.nome;
     secao.dataset.tipoReal = ex.tipo_real;
     secao.dataset.tentativas = String(ex.tentativas);
     secao.dataset.msGeracao = ex.ms.toFixed(1);
-    return { fim: sessao.fim, base: base(), solta };
+    return { fim: sessao.fim, traco: sessao.traco, base: base(), solta };
   }
 
   // The script's frames and questions in turn (perguntas.js); the first
@@ -225,25 +242,36 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
   // again.  Resolves with whether it reached the end.
   async function conduz_roteiro(itens, sessao, pula, vale) {
     let numero = 0;
+    let lote = [];
+    // The frames since the last question, played in turn; resolves once
+    // they are shown.
+    const mostra_ate_aqui = async () => {
+      if (lote.length > 0) mostra_lote(lote);
+      lote = [];
+      await espera_desenho();
+    };
     for (const item of itens) {
       if (!vale()) return false;
       if (item.quadro) {
         const q = item.quadro;
+        let ate = sessao.base + q.ate_operacao;
         if (q.executa) {
+          // Construir's insertions, run now: the console shows them all,
+          // and the view of the tree typed after them.
+          await mostra_ate_aqui();
           sessao.solta();
           await sessao.fim;
           if (!vale()) return false;
+          ate = sessao.traco.fim_saida;
         }
-        const ate = sessao.base + q.ate_operacao;
-        tela.libera(ate);
         const relato = q.relato ? { ...q.relato, posicao: sessao.base + q.relato.desde_operacao } : null;
-        reprodutor.recebe([{ ...q, relato, ate }]);
+        lote.push({ ...q, relato, ate });
         continue;
       }
       numero++;
       atual.numero = numero;
       if (numero <= pula) continue;
-      await espera_desenho();
+      await mostra_ate_aqui();
       if (!vale()) return false;
       const resultado = await faz_pergunta(item.pergunta, numero);
       if (!vale() || !resultado) return false;
@@ -251,6 +279,7 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
         opcoes.replaceChildren(cria_botao('Ver passo a passo como aula', para_aula));
       }
     }
+    if (lote.length > 0) mostra_lote(lote);
     return true;
   }
   let solta_se = null;
@@ -354,11 +383,11 @@ export function cria_praticar({ sessoes, tela, reprodutor, desenho, principal, e
     pedidos++;
     document.querySelector('.confirma-reiniciar')?.remove();
     solta_se?.();
+    frames = null;
     tela_pergunta.cancela();
     mao.para();
     minha = null;
     desenho.marca_escolhidos([]);
-    tela.segura(false);
     secao.hidden = true;
     detalhes.hidden = true;
     delete secao.dataset.exercicio;

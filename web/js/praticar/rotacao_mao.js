@@ -48,13 +48,13 @@ export function explica_jogada(passo, passos, jogada, atual) {
   };
 }
 
-export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
+// `mostra(quadro)` shows a frame of the rotation, played at the page's pace.
+export function cria_rotacao_mao({ desenho, mostra, elementos }) {
   const { secao, grupo, retorno } = elementos;
   const { espera_giro, espera_desfazer, espera_subarvore } = cria_controles_giro({ desenho, ...elementos });
   let vigente = 0; // each rotation started; a stale one stops at its next step
   // The drawing slides to the frame while the learner reads on: nothing
-  // here waits for it, and the frames keep their order in its queue.
-  const mostra = (quadro) => reprodutor.recebe([quadro]);
+  // here waits for it.
   // Feedback on one move or answer: right (true), wrong (false), or neither.
   const diz = (texto, certo = null) => {
     if (certo === null) delete retorno.dataset.certo;

@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { aplica, de_guardado, estado_inicial, placar, progresso_mostrado } from '../../js/praticar/estado.js';
 import { cria_loja } from '../../js/praticar/loja.js';
 import { cria_guarda } from '../../js/praticar/guarda.js';
+import { cria_traco_pratica, espera_saida } from '../../js/praticar/traco_pratica.js';
 
 // Runs `acoes` from `estado`, one transition each.
 const corre = (estado, acoes) => acoes.reduce(aplica, estado);
@@ -149,5 +150,51 @@ describe('the store of the practice', () => {
     assert.deepEqual(estado.equivocos, {});
     assert.deepEqual(regravar.sort(), ['exercicios', 'progresso']);
     assert.match(aplica(estado, abre('direita:5')).aberto.avisos.join(' '), /não era válido/, 'said when the next exercise opens');
+  });
+});
+
+describe("the practice's frames as a trace", () => {
+  // A session's trace as far as the practice reads it: its output grows,
+  // and it tells its listeners.
+  const traco_real = () => {
+    const ouvintes = [];
+    const t = {
+      fim_saida: 0, inicio_saida: 0, acabou: false,
+      ouve: (o) => ouvintes.push(o),
+      escreve(n) { t.fim_saida += n; for (const o of ouvintes) o(); },
+      ecos_antes: () => 0,
+      trecho: (de, ate) => ({ pedacos: [{ bytes: new Uint8Array(ate - de) }], ecos: 0 }),
+    };
+    return t;
+  };
+
+  test('one position per batch; a frame that says no byte stands where the one before stood', () => {
+    const real = traco_real();
+    const t = cria_traco_pratica(real);
+    let avisos = 0;
+    t.ouve(() => avisos++);
+    assert.equal(t.tamanho, 1, 'the opening, an empty tree');
+    assert.equal(t.recebe([{ arvore: null, ate: 40 }, { arvore: null, ate: 55 }]), 1);
+    assert.equal(t.recebe([{ arvore: null, linha: 'Rotação à mão' }]), 2);
+    assert.deepEqual(t.quadros(1).map((q) => q.ate), [40, 55]);
+    assert.deepEqual(t.quadros(2).map((q) => q.ate), [55]);
+    assert.equal(t.quadros(3), null);
+    assert.equal(avisos, 2);
+    real.escreve(7);
+    assert.equal(t.fim_saida, 7, 'the console reads the session');
+  });
+
+  test('espera_saida resolves once the session wrote that far, or ended', async () => {
+    const real = traco_real();
+    let visto = false;
+    const espera = espera_saida(real, 10).then(() => { visto = true; });
+    real.escreve(4);
+    await Promise.resolve();
+    assert.equal(visto, false);
+    real.escreve(6);
+    await espera;
+    const outro = traco_real();
+    outro.acabou = true;
+    await espera_saida(outro, 99);
   });
 });
