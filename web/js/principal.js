@@ -151,7 +151,6 @@ retomada = cria_retomada({
 
 const praticar = cria_praticar({
   sessoes,
-  tela,
   cursor,
   desenho,
   principal,

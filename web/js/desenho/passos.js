@@ -12,12 +12,19 @@ export const pausas_ms = [1600, 900, 450, 200, 0];
 // session opens, the tree of a session run whole (Executar).  Every frame
 // played in turn goes through the cursor (cursor.js).
 export function cria_salto({ desenho, tela, linha }) {
+  const salta = (quadro) => {
+    desenho.mostra(quadro, 0);
+    tela.destaca(null, 0);
+    linha.textContent = '';
+    desenho.ocupado(false);
+  };
   return {
-    salta(quadro) {
-      desenho.mostra(quadro, 0);
-      tela.destaca(null, 0);
-      linha.textContent = '';
-      desenho.ocupado(false);
+    salta,
+    // A command's frames outside a trace (no mode sends them any more):
+    // its end, at once.
+    recebe: (quadros) => {
+      const fim = quadros.findLast((q) => q.final);
+      if (fim) salta(fim);
     },
   };
 }
