@@ -9,7 +9,7 @@
 import { abre_modulo } from './nucleo/motor.js';
 import { cria_console } from './console/console.js';
 import { cria_desenho } from './desenho/desenho.js';
-import { cria_reprodutor, pausas_ms } from './desenho/passos.js';
+import { cria_salto } from './desenho/passos.js';
 import { cria_cursor } from './desenho/cursor.js';
 import { cria_sessoes } from './nucleo/sessoes.js';
 import { cria_interativo } from './console/interativo.js';
@@ -46,8 +46,8 @@ const tela = cria_console(el('console'), {
 
 const desenho = cria_desenho(el('desenho'));
 ajusta_legenda_ao_espaco(el('legenda-aula'));
-// The practice's frames.
-const reprodutor = cria_reprodutor({ desenho, tela });
+// A frame shown at once, outside any trace.
+const reprodutor = cria_salto({ desenho, tela, linha: el('passo-atual') });
 
 const loja = cria_loja();
 
@@ -60,9 +60,6 @@ function desenha_ajustes({ ajustes }, anterior) {
   if (anterior && anterior.ajustes.velocidade !== v) {
     velocidade.value = String(v);
     velocidade.setAttribute('aria-valuetext', nomes_velocidade[v]);
-    // The practice's frames keep their own pause, until they play on the
-    // trace; the cursor reads the state's.
-    reprodutor.define_pausa(pausas_ms[v]);
   }
   if (anterior && anterior.ajustes.passo_a_passo !== passo_a_passo) {
     chave_passo.setAttribute('aria-checked', String(passo_a_passo));
@@ -174,12 +171,11 @@ retomada = cria_retomada({
 
 const praticar = cria_praticar({
   sessoes,
-  tela,
-  reprodutor,
+  cursor,
   desenho,
   principal,
   entrada,
-  loja,
+  pagina: loja,
   elementos: {
     botao_modo: el('modo-praticar'),
     secao: el('praticar'),
@@ -299,7 +295,7 @@ document.addEventListener('keydown', (evento) => {
   // (it says so by taking the event), and a node clicked keeps the rest.
   if (evento.key === ' ' && evento.target.closest?.('button, a, summary')) return;
   if (teclas_da_lista.has(evento.key) && evento.target.closest?.('select')) return;
-  if (cursor.traco() === null) return;
+  if (cursor.traco() === null || cursor.posicao().conduzido) return;
   evento.preventDefault();
   acao();
 });

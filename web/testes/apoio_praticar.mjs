@@ -77,7 +77,7 @@ export function gabarito({ linhas, tipo }) {
   return { tipo, linhas, operacao, valor, antes, depois, narracao, examinados, giro, caminho };
 }
 
-const opcao_fb = (fb) => (Math.abs(fb) >= 2 ? '±2: desbalanceou' : fb > 0 ? `+${fb}` : String(fb));
+const opcao_fb = (fb) => (Math.abs(fb) >= 2 ? '±2 (desbalanceou)' : fb > 0 ? `+${fb}` : fb < 0 ? `\u2212${-fb}` : '0');
 const pai_em = (arvore, v) => [...arvore.por_valor.values()].find((n) => n.esq === v || n.dir === v)?.valor ?? null;
 // The nodes the climb examines: from the new leaf's parent up, as many as
 // the narration has "Atualizando fb...".

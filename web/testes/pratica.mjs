@@ -158,10 +158,11 @@ describe('the keyboard alone', () => {
       } else if (r.no !== undefined) {
         await escolhe_no(r.no);
       } else {
-        // The focus starts on the first option: Tab to the right one.
+        // The focus starts on the question, not on an answer: one Tab to
+        // the first option, then on to the right one.
         const nomes = await grupo_pergunta(pagina).getByRole('button').allTextContents();
-        assert.equal(await pagina.evaluate(() => document.activeElement.textContent), nomes[0], 'the first option has the focus');
-        for (let i = 0; i < nomes.indexOf(r.botao); i++) await pagina.keyboard.press('Tab');
+        assert.equal(await pagina.evaluate(() => document.activeElement.id), 'texto-pergunta', 'the question has the focus');
+        for (let i = 0; i <= nomes.indexOf(r.botao); i++) await pagina.keyboard.press('Tab');
         await pagina.keyboard.press(feitas % 2 === 0 ? 'Enter' : 'Space');
       }
       feitas++;

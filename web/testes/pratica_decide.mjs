@@ -32,6 +32,9 @@ const em_pagina = (ex, corpo, opcoes = {}) => async () => {
 const enunciado = (pagina) => pagina.locator('#enunciado-exercicio').textContent();
 const placar = (pagina) => pagina.locator('#placar-exercicio').textContent();
 const sem_dica = (pagina) => pagina.getByRole('checkbox', { name: 'Sem dica', exact: true });
+// A statement that names no kind: the operation alone (Construir's is its
+// list of insertions).
+const so_a_operacao = /^(Insira|Remova) \d+\.$|^Insira [0-9, ]+, nessa ordem/;
 const nomes_tipos = ['Inserção sem rotação', 'Rotação à direita', 'Rotação à esquerda', 'Rotação dupla', 'fb desatualizado',
   'Remoção', 'Construir', 'sorteado'];
 
@@ -90,6 +93,68 @@ describe('decide blind', () => {
     for (const f of feitas.filter((x) => x.chave === 'lugar_pai')) {
       assert.doesNotMatch(f.retorno, /fica à (esquerda|direita) do/, f.retorno);
     }
+  }));
+
+  test('Misturado chosen in the list turns "Sem dica" on, and a named kind back to its own choice', em_pagina('direita:3', async (pagina) => {
+    const lista = pagina.getByRole('combobox', { name: 'Tipo de exercício' });
+    const abre = async (tipo) => {
+      const antes = await secao(pagina).getAttribute('data-exercicio');
+      await lista.selectOption(tipo);
+      await pagina.waitForFunction((a) => {
+        const s = document.querySelector('section#praticar');
+        return s.dataset.exercicio && s.dataset.exercicio !== a && s.dataset.pergunta;
+      }, antes, { timeout: espera_longa });
+    };
+    assert.equal(await sem_dica(pagina).isChecked(), false);
+    for (const tipo of ['misturado', 'remocao', 'misturado']) {
+      await abre(tipo);
+      assert.equal(await sem_dica(pagina).isChecked(), tipo === 'misturado', tipo);
+      if (tipo === 'misturado') assert.match(await enunciado(pagina), so_a_operacao);
+    }
+  }));
+
+  // A habitual Enter at the first focus must cost no try: the focus is
+  // never on an answer, and the whole exercise is then right at the first
+  // try.
+  for (const ex of ['sem-rotacao:1', 'remocao:1', 'construir:1', 'direita:2']) {
+    test(`${ex}: no first focus is an answer, and Enter there answers nothing`, em_pagina(ex, async (pagina) => {
+      const g = gabarito(await le_exercicio(pagina));
+      let anterior = '';
+      let feitas = 0;
+      for (;;) {
+        const p = await le_pergunta(pagina, anterior);
+        if (p === null) break;
+        const foco = await pagina.evaluate(() => {
+          const a = document.activeElement;
+          return { id: a?.id, texto: a?.textContent, marca: a?.tagName };
+        });
+        const livre = foco.id === 'texto-pergunta' || foco.id === 'resposta-preordem' ||
+          ['Escolher no desenho', 'Escolher o nó no desenho'].includes(foco.texto);
+        assert.ok(livre, `${ex}, "${p.texto}": the first focus is on ${foco.marca} "${foco.texto}"`);
+        await pagina.keyboard.press('Enter');
+        // Enter on "Escolher no desenho" goes into the drawing; Tab comes back.
+        if (await pagina.evaluate(() => document.activeElement?.closest('svg') !== null)) await pagina.keyboard.press('Tab');
+        await responde(pagina, resposta_certa(g, p.chave, p.texto));
+        feitas++;
+        anterior = p.vez;
+      }
+      assert.equal(await secao(pagina).getAttribute('data-acertos'), `${feitas}/${feitas}`, `${ex}: every answer at the first try`);
+    }));
+  }
+
+  test('while Praticar is on, no hint names the controls it hides or disables', em_pagina('construir:1', async (pagina) => {
+    const dica_roteiro = pagina.locator('#dica-roteiro');
+    const vazia = pagina.locator('#desenho p.vazia');
+    await le_pergunta(pagina);
+    assert.equal(await pagina.locator('#passo-a-passo').isVisible(), false, 'Passo a passo is hidden');
+    assert.equal(await pagina.getByRole('textbox', { name: 'Entrada', exact: true }).isDisabled(), true, 'the Entrada is disabled');
+    assert.doesNotMatch(await dica_roteiro.textContent(), /Passo a passo|Entrada/);
+    assert.doesNotMatch(await vazia.textContent(), /Entrada/);
+    await pagina.locator('#modo-praticar').click();
+    await pagina.waitForFunction(() => document.querySelector('main').dataset.modo === undefined, null, { timeout: espera_longa });
+    assert.match(await dica_roteiro.textContent(), /ou uma etapa, com Passo a passo/);
+    assert.match(await dica_roteiro.textContent(), /Uma linha digitada na Entrada/);
+    assert.match(await vazia.textContent(), /digite na Entrada/);
   }));
 
   test('choosing a kind starts an exercise of it', em_pagina('direita:3', async (pagina) => {
@@ -201,6 +266,9 @@ describe('the tally of misconceptions and "Praticar este ponto"', () => {
         return s.dataset.exercicio && s.dataset.exercicio !== a && s.dataset.pergunta;
       }, antes, { timeout: espera_longa });
       const ex = await secao(pagina).getAttribute('data-exercicio');
+      // Aimed at a misconception, the exercise must not say its case.
+      assert.equal(await sem_dica(pagina).isChecked(), true, `${ex}: Sem dica is on`);
+      assert.match(await enunciado(pagina), so_a_operacao, ex);
       const g = gabarito(await le_exercicio(pagina));
       let visto = null;
       const feitas = await faz_exercicio(pagina, g, (gab, p) => {

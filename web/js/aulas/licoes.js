@@ -76,7 +76,7 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, loja, elem
     const e = estado();
     const passos = em_passos(e);
     const p = e.cursor;
-    anterior.disabled = !(passos ? p.k > 0 || p.j > 0 : p.traco !== null && (p.k > 0 || p.j > 0));
+    anterior.disabled = !(passos ? p.k > 0 || p.j > 0 : p.traco !== null && !p.conduzido && (p.k > 0 || p.j > 0));
     proximo.disabled = passos && p.no_fim && p.acabou;
     voltar.hidden = !em_desvio(e);
     if (passos) principal.dataset.licao = '';

@@ -43,10 +43,13 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
 
   // The moment on screen goes into the page's state.
   const avisa = () => loja.despacha({ tipo: 'cursor_movido', cursor: momento() });
-  // A passage starts or ends: the drawing says it is busy meanwhile.
+  // A passage starts or ends: the drawing says it is busy meanwhile, and
+  // who waits for its end is told.
+  const ao_parar = [];
   const passagem = (sim) => {
     desenho.ocupado(sim);
     avisa();
+    if (!sim) for (const parou of ao_parar.splice(0)) parou();
   };
   const duracao = () => (movimento.matches ? 0 : Math.min(600, Math.max(150, pausa())));
   const ultimo = () => traco.tamanho - 1;
@@ -118,9 +121,11 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
     const r = q.relato;
     const mensagem = r ? mensagem_de(r) : null;
     tela.destaca(mensagem ? r.posicao - 1 : null, mensagem ? mensagem.length : 0);
-    // A command done tells its last step, if it had one.
+    // A command done tells its last step, if it had one; a frame that is no
+    // step of the engine's (the practice's rotation by hand) says what it
+    // shows itself.
     const contado = r ?? (assentado ? lista.findLast((x) => x.relato)?.relato : null);
-    linha.textContent = contado ? explica(contado) : '';
+    linha.textContent = q.linha ?? (contado ? explica(contado) : '');
     avisa();
   }
 
@@ -133,6 +138,8 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
       acabou: traco?.acabou ?? false,
       no_fim: traco ? no_fim() : true,
       passagem: fila.length > 0 || seguir_agendado || pedido !== null,
+      // The trace is stepped by its mode, not by the learner's keys.
+      conduzido: Boolean(opcoes.conduzido),
       traco,
     };
   }
@@ -215,7 +222,9 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
   }
 
   // Finishes the running passage, then moves by `regra` from where it ends.
+  // A trace its mode steps (the practice's) takes no move of the learner's.
   const move = (regra) => () => {
+    if (opcoes.conduzido) return;
     termina();
     if (traco) aplica(regra({ k, j }, medida(), regras()));
   };
@@ -255,7 +264,8 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
 
   return {
     // Shows the trace `novo` from position 0 (or none, with null).  With
-    // `licao`, the cursor stays where it is put as the trace grows;
+    // `licao`, the cursor stays where it is put as the trace grows (with
+    // `conduzido` too, only its mode moves it, by `toca`);
     // otherwise it follows a typed session's end.  `refaz(k)` gives the
     // frames of a position the trace does not hold; `silencioso()` stops
     // the following for a while (a session being rebuilt).
@@ -303,6 +313,15 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
     posicao,
     destino,
     momento,
+    // Plays command `kk`'s frames in turn from wherever the position is, as
+    // a mode that steps its own trace does (the practice, with
+    // `conduzido`).
+    toca(kk) {
+      termina();
+      if (traco && kk >= 0 && kk <= ultimo()) aplica(mover.toca(kk, medida(), pausa()));
+    },
+    // Resolves once the running passage has ended (at once when none runs).
+    espera_passagem: () => (fila.length > 0 ? new Promise((parou) => ao_parar.push(parou)) : Promise.resolve()),
     proximo,
     anterior,
     vai,

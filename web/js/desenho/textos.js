@@ -4,7 +4,8 @@
 // person reads the page.
 
 // A factor with its sign, and a true minus sign, wherever the page shows one.
-export const escreve_fb = (fb) => (fb > 0 ? `+${fb}` : fb < 0 ? `\u2212${-fb}` : '0');
+// A factor not set yet (null: practice asks for it) reads "?".
+export const escreve_fb = (fb) => (fb === null ? '?' : fb > 0 ? `+${fb}` : fb < 0 ? `\u2212${-fb}` : '0');
 export const classe_fb = (fb) => (fb < -1 || fb > 1 ? 'fb-fora' : fb < 0 ? 'fb-neg' : fb > 0 ? 'fb-pos' : 'fb-zero');
 
 function explica_marca(no) {

@@ -55,7 +55,8 @@ export function estado_inicial() {
 
 function cursor_vazio() {
   return {
-    traco: null, k: 0, j: 0, m: 1, assentado: true, no_fim: true, acabou: false, passagem: false, destino: null,
+    traco: null, k: 0, j: 0, m: 1, assentado: true, no_fim: true, acabou: false, passagem: false, conduzido: false,
+    destino: null,
   };
 }
 
@@ -118,7 +119,8 @@ export function licao_na_tela(e) {
 export function decide_proximo(e, { abrir = false, no_fim, roteiro_vazio = false, digitadas = 0 }) {
   if (desviada(e)) return desvio_visto(e) && !no_fim ? 'cursor' : null;
   if (em_passos(e)) return 'cursor';
-  if (e.cursor.traco !== null && !no_fim) return 'cursor';
+  // A trace its own mode steps (the practice's) is not the learner's to step.
+  if (e.cursor.traco !== null && !e.cursor.conduzido && !no_fim) return 'cursor';
   if (!abrir) return null;
   return digitadas > 0 && roteiro_vazio ? 'avisa_vazio' : 'abre';
 }

@@ -286,7 +286,9 @@ export const roteiro_do_exercicio = (ex) =>
 // nodes, the reports with those names (`id`, and `id_outro` for a
 // rotation's new top), the heights measured on both trees, and where in the
 // program's output each report stands, counted from the operation's start
-// (`desde_operacao`; `fim_desde_operacao` for the end of its output).
+// (`desde_operacao`; `fim_desde_operacao` for the end of its output); and
+// `comandos`, the same for each command of the operation, { antes,
+// relatos, depois }.
 export function executa_exercicio(ex) {
   return na_fila(async (b) => {
     const nomes = cria_nomes();
@@ -297,13 +299,23 @@ export function executa_exercicio(ex) {
     // of the same lesson writes the same bytes from there on.
     const base_bancada = b.escritos();
     const antes = nomeia(b.motor.le_arvore(), nomes);
-    const operacao = ex.tipo_real === 'construir' ? ex.sequencia.join('\n') : ex.operacao;
-    await b.roda(`${operacao}\n`);
-    const relatos = nomeia_relatos(b.motor.tira_relatos(), nomes, { outro: true });
-    for (const r of relatos) r.desde_operacao = r.posicao - base_bancada;
-    const depois = nomeia(b.motor.le_arvore(), nomes);
+    // Command by command, so that each insertion of Construir has its own
+    // trees before and after: the drawing shows the tree as it is built.
+    const linhas = ex.tipo_real === 'construir' ? ex.sequencia : [ex.operacao];
+    const relatos = [];
+    const comandos_feitos = [];
+    let anterior = antes;
     mede(antes);
-    mede(depois);
-    return { antes, relatos, depois, fim_desde_operacao: b.escritos() - base_bancada };
+    for (const linha of linhas) {
+      await b.roda(`${linha}\n`);
+      const deste = nomeia_relatos(b.motor.tira_relatos(), nomes, { outro: true });
+      for (const r of deste) r.desde_operacao = r.posicao - base_bancada;
+      const apos = nomeia(b.motor.le_arvore(), nomes);
+      mede(apos);
+      comandos_feitos.push({ antes: anterior, relatos: deste, depois: apos });
+      relatos.push(...deste);
+      anterior = apos;
+    }
+    return { antes, relatos, depois: anterior, comandos: comandos_feitos, fim_desde_operacao: b.escritos() - base_bancada };
   });
 }

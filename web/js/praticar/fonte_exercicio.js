@@ -5,11 +5,11 @@
 
 const vazio = new Uint8Array(0);
 
-// `licao` and `operacao`: the bytes of each; `escritos()`: how much the
-// console has written so far.  Returns { fonte (the session's input),
+// `licao` and `operacao`: the bytes of each; `escritos(sessao)`: how much
+// output the session has written so far.  Returns { fonte (the session's input),
 // licao_feita (resolves once the lesson has all been read), solta (lets
 // the operation go), base() (where the console stood when the operation
-// began) }.
+// began, in the session's output) }.
 export function cria_fonte_exercicio(licao, operacao, escritos) {
   let resta = licao;
   let na_licao = true;
@@ -22,7 +22,7 @@ export function cria_fonte_exercicio(licao, operacao, escritos) {
     if (sessao.abandonada) return vazio;
     if (resta.length === 0 && na_licao) {
       na_licao = false;
-      base = escritos();
+      base = escritos(sessao);
       pronta();
       await operacao_solta;
       if (sessao.abandonada) return vazio;

@@ -14,7 +14,8 @@ import { desfecho } from './exercicios.js';
 import { passos_da_rotacao } from './rotacao_passos.js';
 import { escreve_fb as mostra_fb } from '../desenho/textos.js';
 
-export const opcoes_fb = ['-1', '0', '+1', '±2: desbalanceou'];
+// Written as the drawing writes a factor, with a true minus sign.
+export const opcoes_fb = ['\u22121', '0', '+1', '±2 (desbalanceou)'];
 // The climb ends one of three ways, as the guide tells them: it stops at a
 // node, a rotation ends it, or it reaches the root without stopping.
 export const raiz_sem_parar = 'chega à raiz sem parar';
@@ -25,7 +26,9 @@ export const opcoes_gira_remocao = ['sim', 'não'];
 export const nenhum = 'nenhum';
 export const unico_filho = 'o único filho';
 
-export const escreve_opcao_fb = (fb) => (fb <= -2 || fb >= 2 ? opcoes_fb[3] : fb > 0 ? `+${fb}` : String(fb));
+export const escreve_opcao_fb = (fb) => (fb <= -2 || fb >= 2 ? opcoes_fb[3] : mostra_fb(fb));
+// The factor an option of opcoes_fb names (either minus sign), NaN for ±2.
+export const le_opcao_fb = (opcao) => Number(opcao.replace('\u2212', '-'));
 
 const por_valor = (arvore, valor) => nos_em_pre_ordem(arvore).find((no) => no.valor === valor) ?? null;
 const valores_de = (arvore) => nos_em_pre_ordem(arvore).map((no) => no.valor);
@@ -134,36 +137,38 @@ export function monta_roteiro(ex, execucao) {
   // learner who loses the way at the last insertion keeps the credit of
   // the first ones.  The reports tell it all: the examined node found at ±2
   // is X, the one examined before it is its child Y on the side that grew.
+  // The pre-order is asked with the tree of the last rotation still before
+  // it turns: the final tree would give the answer.
   function pontos_de_controle() {
-    let inserido = null;
     const ate_agora = [];
-    const examinados = [];
-    for (const r of relatos) {
-      if (r.tipo === 'criado') {
-        inserido = r.valor;
-        ate_agora.push(r.valor);
-        examinados.length = 0;
-      } else if (r.tipo === 'examinado') {
-        examinados.push(r);
-      } else if (r.tipo === 'rotacao') {
-        const [y, x] = examinados.slice(-2);
-        const topo = procura(depois, r.id_outro);
-        const dupla = r.giro === 'esquerda_direita' || r.giro === 'direita_esquerda';
-        pergunta({
-          chave: 'giro',
-          opcoes: opcoes_giro,
-          texto: `Ao inserir ${inserido}, o nó ${x.valor} fica com fb ${mostra_fb(x.fb_depois)}. Qual rotação o programa faz?`,
-          certa: r.giro,
-          contexto: { valor: x.valor, fb: x.fb_depois, fb_filho: y.fb_depois, filho: y.valor },
-        });
-        pergunta({
-          chave: 'nova_raiz',
-          opcoes: [...ate_agora].sort((a, b) => a - b).map(String),
-          texto: `Depois dessa rotação, que nó passa a ser a raiz da subárvore que era do ${x.valor}?`,
-          certa: String(topo.valor),
-          contexto: { x: x.valor, y: y.valor, dupla },
-        });
-      }
+    for (const comando of execucao.comandos) {
+      const inserido = comando.relatos.find((r) => r.tipo === 'criado')?.valor;
+      if (inserido !== undefined) ate_agora.push(inserido);
+      const rotacao = comando.relatos.find((r) => r.tipo === 'rotacao');
+      if (!rotacao) continue;
+      const examinados = comando.relatos.filter((r) => r.tipo === 'examinado');
+      const [y, x] = examinados.slice(-2);
+      const topo = procura(comando.depois, rotacao.id_outro);
+      const dupla = rotacao.giro === 'esquerda_direita' || rotacao.giro === 'direita_esquerda';
+      // The tree as it is built: the new node in its place and the climb's
+      // factors, up to the node found at ±2, lit, just before it turns.
+      const quadros = quadros_do_comando(comando.antes, comando.relatos, comando.depois);
+      const giro = quadros.findIndex((q) => q.relato?.tipo === 'rotacao');
+      mostra({ ...quadros[giro - 1], relato: null, final: false, ate_operacao: 0 });
+      pergunta({
+        chave: 'giro',
+        opcoes: opcoes_giro,
+        texto: `Ao inserir ${inserido}, o nó ${x.valor} fica com fb ${mostra_fb(x.fb_depois)}. Qual rotação o programa faz?`,
+        certa: rotacao.giro,
+        contexto: { valor: x.valor, fb: x.fb_depois, fb_filho: y.fb_depois, filho: y.valor },
+      });
+      pergunta({
+        chave: 'nova_raiz',
+        opcoes: [...ate_agora].sort((a, b) => a - b).map(String),
+        texto: `Depois dessa rotação, que nó passa a ser a raiz da subárvore que era do ${x.valor}?`,
+        certa: String(topo.valor),
+        contexto: { x: x.valor, y: y.valor, dupla },
+      });
     }
   }
 
@@ -268,7 +273,7 @@ export function monta_roteiro(ex, execucao) {
         if (!passos) pergunta({
           chave: 'giro',
           opcoes: opcoes_giro,
-          texto: `O nó ${x.valor} ficou com fb ${fb_x > 0 ? '+' : ''}${fb_x}. Qual rotação o programa faz?`,
+          texto: `O nó ${x.valor} ficou com fb ${mostra_fb(fb_x)}. Qual rotação o programa faz?`,
           certa: r.giro,
           contexto: { valor: x.valor, fb: fb_x, fb_filho: fb_y, filho: y?.valor ?? null },
         });
@@ -284,8 +289,18 @@ export function monta_roteiro(ex, execucao) {
         // In a double rotation the grandchild's factor before it, as the
         // climb left it, is what the new factors of X and Y follow from.
         const neto = dupla ? { valor: topo.valor, fb: ultimo.fb.get(topo.id) ?? procura(ultimo.arvore, topo.id)?.fb ?? 0 } : null;
+        // The tree as the rotation left it, each factor as it stands: the
+        // nodes that turned have none yet (null) until the question on
+        // each is over, and the one asked is lit; the others kept theirs.
+        const pendentes = new Map(movidos.map((id) => [id, null]));
+        const como_esta = (destaque) => mostra({
+          arvore: passos ? passos.at(-1).quadro.arvore : depois, destaque, fb: new Map(pendentes), relato: null,
+          final: false, ate_operacao: ultimo.ate_operacao,
+        });
         for (const id of movidos) {
           const no = procura(depois, id);
+          if (passos) como_esta(id);
+          pendentes.set(id, no.fb);
           pergunta({
             chave: 'fb_girado',
             opcoes: opcoes_fb.slice(0, 3),
@@ -294,6 +309,7 @@ export function monta_roteiro(ex, execucao) {
             contexto: { valor: no.valor, topo: no.id === topo.id, neto, real: no.real, x: x.valor },
           });
         }
+        if (passos) como_esta(null);
         return;
       }
       default:

@@ -7,54 +7,42 @@
 // shows the step as the engine took it whatever the answer, and keeps the
 // score and the progress.
 //
-// The exercise is named in the page's hash as #praticar=<kind>:<seed>; other
-// hashes belong to the links of sessions (ligacao.js).
+// The exercise is named in the page's hash (hash.js).
 
-import { estado_da_pagina } from '../estado/estado.js';
-import { eh_tipo, executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exercicio, tipos } from './exercicios.js';
-import { monta_roteiro, nenhum } from './perguntas.js';
-import { avalia, escreve_retorno, normaliza_lista } from './retorno.js';
+import { executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exercicio, tipos, tipos_concretos } from './exercicios.js';
+import { monta_roteiro } from './perguntas.js';
+import { avalia, equivocos, escreve_retorno } from './retorno.js';
 import { cria_painel } from './painel.js';
 import { procura_alvo } from './alvos.js';
-import { cria_botao, cria_ida_ao_desenho, liga_controles } from './controles.js';
+import { cria_botao, liga_controles } from './controles.js';
+import { cria_pergunta_tela } from './pergunta_tela.js';
 import { cria_rotacao_mao } from './rotacao_mao.js';
-import { cria_guarda } from './guarda.js';
+import { cria_guarda_da_pagina } from './aviso_guarda.js';
 import { cria_fonte_exercicio } from './fonte_exercicio.js';
-import { aviso_retomada, escolhe_sem_dica } from './registro.js';
+import { placar as placar_de } from './estado.js';
+import { estado_da_pagina } from '../estado/estado.js';
+import { cria_loja } from './loja.js';
+import { cria_dicas } from './dicas.js';
+import { cria_traco_pratica, espera_saida } from './traco_pratica.js';
+import { e_da_pratica, le_hash, maior_semente, prefixo } from './hash.js';
 
 export { resume_progresso } from './painel.js';
+export { e_da_pratica, le_hash };
 
 const codifica = new TextEncoder();
-const prefixo = 'praticar=';
-const maior_semente = 0xffffffff;
-const chave_sem_dica = 'avl.sem_dica';
-
-export const e_da_pratica = (hash) => hash.startsWith(prefixo);
-
-// { tipo, semente, pergunta, fora (the seed asked for, when it was past the
-// largest and the page took it modulo 2^32) } from a hash of the practice,
-// or null when it cannot be read.  A question number may follow ("/5", as
-// Copiar link writes it), 1 when it does not.
-export function le_hash(hash) {
-  const achado = /^praticar=([a-z-]+):([0-9]{1,20})(?:\/([0-9]{1,4}))?$/.exec(hash);
-  if (!achado || !eh_tipo(achado[1])) return null;
-  const pedida = BigInt(achado[2]);
-  const lido = { tipo: achado[1], semente: Number(pedida % BigInt(maior_semente + 1)), pergunta: Number(achado[3] ?? 1) };
-  if (pedida > BigInt(maior_semente)) lido.fora = achado[2];
-  return lido;
-}
-
 const semente_nova = () => crypto.getRandomValues(new Uint32Array(1))[0];
 
+// `pagina` is the page's store: the practice tells it when it takes the
+// page and leaves it, and hears from it when another mode's session shows.
 export function cria_praticar({
-  sessoes, tela, reprodutor, desenho, principal, entrada, loja, elementos, ao_entrar, ao_sair, abre_aula,
+  sessoes, cursor, desenho, principal, entrada, pagina, elementos, ao_entrar, ao_sair, abre_aula,
 }) {
   const {
     botao_modo, secao, detalhes, tipo, novo, enunciado, grupo, texto_pergunta, opcoes, retorno, placar, roteiro,
     abrir_aula, sem_dica, area_desenho, botao_copiar, aviso_link, botao_reiniciar,
   } = elementos;
 
-  const estreita = window.matchMedia('(max-width: 52rem)');
+  const dicas = cria_dicas({ dica_roteiro: document.getElementById('dica-roteiro'), area_desenho });
   let ativo = false;
   let pedidos = 0;      // each exercise opened; an older one stops at its next step
   let minha = null;     // the page's session that runs the exercise
@@ -69,28 +57,15 @@ export function cria_praticar({
 
   // --- progress ----------------------------------------------------------------
 
-  // A write the browser refuses is said at once, above the score, and stays
-  // said: the progress then lives only as long as the page.
-  const aviso_guarda = document.createElement('p');
-  aviso_guarda.className = 'aviso-armazenamento';
-  aviso_guarda.setAttribute('role', 'alert');
-  aviso_guarda.hidden = true;
-  placar.before(aviso_guarda);
-  const avisa_falha = () => {
-    if (!aviso_guarda.hidden) return;
-    aviso_guarda.textContent = 'O navegador não deixou guardar o progresso: ele vale enquanto esta página estiver ' +
-      'aberta, e recarregá-la o perde.';
-    aviso_guarda.hidden = false;
-  };
-  const armazenamento = (() => {
-    try {
-      return localStorage;
-    } catch {
-      return null;
-    }
-  })();
-  const guarda = cria_guarda(armazenamento, avisa_falha);
-  const painel = cria_painel(elementos, (chave) => praticar_ponto(chave), guarda);
+  const guarda = cria_guarda_da_pagina(placar);
+  // The practice's state (estado.js): the panel is drawn from each new value.
+  const loja = cria_loja(guarda, {
+    tipos: tipos_concretos,
+    chaves: Object.keys(equivocos),
+    nome_tipo: (t) => nomes_tipos.get(t) ?? t,
+    ao_mudar: (estado) => painel.mostra(estado),
+  });
+  const painel = cria_painel(elementos, (chave) => praticar_ponto(chave), () => loja.muda({ tipo: 'zera' }));
 
   // An exercise that asks the decision of misconception `chave`, drawn from
   // a fresh seed: its link names it like any other.
@@ -98,111 +73,29 @@ export function cria_praticar({
     retorno.textContent = 'Procurando um exercício para esse ponto…';
     const { tipo: t, semente } = await procura_alvo(chave, semente_nova());
     secao.scrollIntoView?.({ block: 'start' });
-    await entra(t, semente);
+    await entra(t, semente, { oculto: true });
   }
 
   // --- questions ---------------------------------------------------------------
 
-  let responde = null; // answers the question on screen
-  const mao = cria_rotacao_mao({ desenho, reprodutor, elementos: { secao, grupo, texto_pergunta, opcoes, retorno } });
-
-  // Where Tab from the drawing goes while a node question waits: back to the
-  // question (Confirmar, when several nodes are chosen), not through the
-  // console's controls.
-  let volta_do_desenho = null;
-  area_desenho.addEventListener('keydown', (evento) => {
-    if (evento.key !== 'Tab' || evento.shiftKey || !volta_do_desenho) return;
-    evento.preventDefault();
-    volta_do_desenho.focus();
+  // The frames go through the page's one cursor, as a lesson's do: the
+  // exercise's are a trace of their own (traco_pratica.js), a position
+  // per batch, played in turn at the page's pace.
+  let frames = null;
+  const mostra_lote = (quadros) => {
+    if (!frames) return;
+    cursor.toca(frames.recebe(quadros));
+  };
+  const mao = cria_rotacao_mao({
+    desenho, mostra: (quadro) => mostra_lote([quadro]), elementos: { secao, grupo, texto_pergunta, opcoes, retorno },
   });
-
-  // Shows `p` and resolves with the answer, as text comparable to p.certa.
-  // `tentativa` is 1 or 2: a second try keeps the question, and the focus
-  // stays where the learner answers.
-  function pergunta(p, numero, tentativa) {
-    return new Promise((resolve) => {
-      responde = (resposta) => {
-        responde = null;
-        volta_do_desenho = null;
-        desenho.define_escolha(null);
-        desenho.marca_escolhidos([]);
-        resolve(resposta);
-      };
-      grupo.hidden = false;
-      grupo.dataset.chave = p.chave;
-      secao.dataset.pergunta = String(numero);
-      secao.dataset.tentativa = String(tentativa);
-      texto_pergunta.textContent = p.texto;
-      const controles = [];
-      for (const o of p.opcoes ?? []) controles.push(cria_botao(o, () => responde?.(o)));
-      if (p.modo === 'no' || p.modo === 'nos') {
-        const escolhidos = new Map(); // id -> value
-        const { dica, ir } = cria_ida_ao_desenho(desenho, 'dica-escolha');
-        controles.push(ir);
-        volta_do_desenho = ir;
-        if (p.modo === 'no') {
-          desenho.define_escolha((no) => responde?.(String(no.valor)));
-        } else {
-          const lista = document.createElement('p');
-          lista.className = 'escolhidos';
-          lista.setAttribute('aria-live', 'polite');
-          const atualiza = () => {
-            const valores = [...escolhidos.values()].sort((a, b) => a - b);
-            lista.textContent = valores.length > 0 ? `Escolhidos: ${valores.join(', ')}.` : 'Nenhum nó escolhido.';
-            desenho.marca_escolhidos(escolhidos.keys());
-          };
-          desenho.define_escolha((no) => {
-            if (escolhidos.has(no.id)) escolhidos.delete(no.id);
-            else escolhidos.set(no.id, no.valor);
-            atualiza();
-          });
-          const confirmar = cria_botao('Confirmar', () => {
-            const valores = [...escolhidos.values()].sort((a, b) => a - b);
-            responde?.(valores.length > 0 ? valores.join(', ') : nenhum);
-          });
-          controles.push(confirmar);
-          volta_do_desenho = confirmar;
-          atualiza();
-          controles.push(lista);
-        }
-        controles.push(dica);
-      }
-      if (p.modo === 'texto') {
-        const formulario = document.createElement('form');
-        formulario.className = 'resposta-texto';
-        const rotulo = document.createElement('label');
-        rotulo.htmlFor = 'resposta-preordem';
-        rotulo.textContent = 'Pré-ordem';
-        const campo = document.createElement('input');
-        campo.id = 'resposta-preordem';
-        campo.type = 'text';
-        campo.autocomplete = 'off';
-        campo.spellcheck = false;
-        campo.placeholder = '50 30 20 40 70';
-        formulario.append(rotulo, campo, Object.assign(document.createElement('button'), { type: 'submit', textContent: 'Responder' }));
-        formulario.addEventListener('submit', (evento) => {
-          evento.preventDefault();
-          responde?.(normaliza_lista(campo.value));
-        });
-        controles.push(formulario);
-      }
-      opcoes.replaceChildren(...controles);
-      // On a narrow screen the feedback, the question, the drawing and the
-      // step line under it stand one above the other: the feedback goes to
-      // the top, so that they are seen together.
-      if (estreita.matches) retorno.scrollIntoView({ block: 'start' });
-      // A node question starts on "Escolher no desenho", not on an answer
-      // that a habitual Enter would give.
-      // A learner going through the kinds of exercise with the arrow keys
-      // keeps the list: each arrow opens the next kind, and stealing the
-      // focus would leave the next arrow to the question.
-      const primeiro = p.modo === 'no' || p.modo === 'nos' ? volta_do_desenho : opcoes.querySelector('button, input');
-      if (document.activeElement !== tipo) primeiro?.focus({ preventScroll: true });
-    });
-  }
+  const tela_pergunta = cria_pergunta_tela({
+    desenho, tipo, area_desenho, elementos: { grupo, secao, texto_pergunta, opcoes, retorno },
+  });
+  const pergunta = (p, numero, tentativa) => tela_pergunta.pergunta(p, numero, tentativa);
 
   // Resolves once the drawing has shown every frame handed to it.
-  const espera_desenho = () => reprodutor.parado();
+  const espera_desenho = () => cursor.espera_passagem();
 
   // --- an exercise -------------------------------------------------------------
 
@@ -210,7 +103,7 @@ export function cria_praticar({
   // gave up, the page says so (data-preparando): whatever another action
   // does meanwhile, the outcome is settled only after that.
   let preparando = 0;
-  async function abre(tipo_pedido, semente) {
+  async function abre(tipo_pedido, semente, opcoes_abertura) {
     preparando++;
     principal.dataset.preparando = '';
     let feito = false;
@@ -220,7 +113,7 @@ export function cria_praticar({
       if (--preparando === 0) delete principal.dataset.preparando;
     };
     try {
-      return await abre_exercicio(tipo_pedido, semente, preparado);
+      return await abre_exercicio(tipo_pedido, semente, preparado, opcoes_abertura);
     } finally {
       preparado();
     }
@@ -236,10 +129,9 @@ export function cria_praticar({
   function esquece_exercicio() {
     minha = null;
     atual = null;
-    responde = null;
+    loja.muda({ tipo: 'fecha' });
+    tela_pergunta.cancela();
     mao.para();
-    volta_do_desenho = null;
-    desenho.define_escolha(null);
     delete secao.dataset.exercicio;
     delete secao.dataset.fim;
     delete secao.dataset.pergunta;
@@ -253,141 +145,154 @@ export function cria_praticar({
     enunciado.textContent = 'Preparando o exercício…';
   }
 
-  // Where exercise `nome`, of `total` questions, opens, once what is
-  // stored of it and the question a link asks (`pergunta_pedida`, or null)
-  // are checked against it: { antes (its situacao), avisos (what to say of
-  // what was dropped) }.  Records the questions a link skips.
-  function decide_abertura(nome, total, pergunta_pedida) {
-    const avisos = [painel.confere(nome, total)];
-    let pergunta_valida = pergunta_pedida;
-    if (pergunta_pedida !== null && (pergunta_pedida < 1 || pergunta_pedida > total)) {
-      avisos.push(`O link pedia a pergunta ${pergunta_pedida}, que este exercício não tem; ele abriu do começo.`);
-      pergunta_valida = null;
-    }
-    if (pergunta_valida > 1 && !painel.situacao(nome).fim) painel.pula(nome, pergunta_valida - 1);
-    return { antes: painel.situacao(nome), avisos };
-  }
-
-  async function abre_exercicio(tipo_pedido, semente, preparado) {
+  // Opens exercise `tipo_pedido`:`semente`, then asks it to its end; each
+  // step stops when another exercise or mode took the page.
+  async function abre_exercicio(tipo_pedido, semente, preparado, { oculto = false } = {}) {
     const pedido = ++pedidos;
+    const vale = () => ativo && pedido === pedidos;
     const aviso = aviso_abertura;
     const pergunta_pedida = pergunta_abertura;
     aviso_abertura = '';
     pergunta_abertura = null;
-    const vale = () => ativo && pedido === pedidos;
     esquece_exercicio();
-    // "Sem dica" is on by default for Misturado only; the learner's choice
-    // stays while the kind does, across a reload too.
-    if (tipo.value !== tipo_pedido) sem_dica.checked = escolhe_sem_dica(guarda.le(chave_sem_dica), tipo_pedido);
     tipo.value = tipo_pedido;
-
     const ex = await gera_exercicio(tipo_pedido, semente);
     const execucao = await executa_exercicio(ex);
     if (!vale()) return;
-    const { itens, operacao, nota_final } = monta_roteiro(ex, execucao);
+    const roteiro_ex = monta_roteiro(ex, execucao);
+    const aberto = mostra_exercicio(ex, tipo_pedido, roteiro_ex, { pergunta_pedida, oculto, aviso });
+    const sessao = await liga_sessao(ex, execucao, preparado, vale);
+    if (!sessao) return;
+    retorno.textContent = aberto.avisos.join(' ');
+    if (!(await conduz_roteiro(roteiro_ex.itens, sessao, aberto.pula, vale))) return;
+    loja.muda({ tipo: 'termina' });
+    if (roteiro_ex.nota_final) retorno.append(' ', roteiro_ex.nota_final);
+    sessao.solta();
+    await espera_desenho();
+    if (!vale()) return;
+    mostra_fim(ex.tipo_real === 'construir');
+  }
+
+  // The exercise `ex` opened in the practice's state and on screen: its
+  // statement, its lesson under Roteiro, its link.  Returns the state's
+  // `aberto`.  "Sem dica" is on by default where the case must stay
+  // hidden; the learner's choice stays while the kind does, across a
+  // reload too.  Deciding blind, the table leaves this exercise out until
+  // the end.
+  function mostra_exercicio(ex, tipo_pedido, { itens, operacao }, { pergunta_pedida, oculto, aviso }) {
     const texto_roteiro = roteiro_do_exercicio(ex);
     roteiro.value = texto_roteiro;
     // Every line in view: a stale lesson runs to 17 of them.
     roteiro.rows = Math.max(5, texto_roteiro.split('\n').length);
     const nome = `${tipo_pedido}:${ex.semente}`;
     const total = itens.filter((i) => i.pergunta).length;
-    const { antes, avisos } = decide_abertura(nome, total, pergunta_pedida);
-    avisos.unshift(aviso);
-    const revisao = antes.fim;
-    // Deciding blind, the table must not name the kind by the row that
-    // grows: it leaves this exercise out until the end.
-    painel.esconde(sem_dica.checked && !revisao ? nome : null, ex.tipo_real);
-    painel.mostra();
+    const { aberto } = loja.muda({
+      tipo: 'abre', nome, tipo_pedido, tipo_real: ex.tipo_real, total, pergunta_pedida, oculto, aviso,
+    });
+    sem_dica.checked = aberto.sem_dica;
     atual = { ex, nome, operacao, bytes: codifica.encode(`${texto_roteiro}\n`), numero: 0 };
     history.replaceState(history.state, '', `#${prefixo}${nome}`);
     escreve_enunciado();
+    return aberto;
+  }
 
-    // The page's session: the lesson at once, then the operation when the
-    // questions let it go (fonte_exercicio.js).
+  // The page's session of exercise `ex`: the lesson at once, then the
+  // operation when the questions let it go (fonte_exercicio.js).  Resolves
+  // with { fim, traco (the session's trace), base (where the operation's
+  // output starts in it), solta (lets the operation run) } once the lesson
+  // is done, or null when the exercise no longer has the page.  The
+  // practice's frames are bound to the cursor meanwhile.
+  async function liga_sessao(ex, execucao, preparado, vale) {
     const construir = ex.tipo_real === 'construir';
-    const { fonte, licao_feita, solta, base: base_de } = cria_fonte_exercicio(
+    const { fonte, licao_feita, solta, base } = cria_fonte_exercicio(
       codifica.encode(ex.linhas.map((l) => `${l}\n`).join('')),
       codifica.encode(construir ? `${ex.sequencia.join('\n')}\nm\n` : `${ex.operacao}\n`),
-      () => tela.escritos(),
+      (s) => s.traco.fim_saida,
     );
-    const sessao = await sessoes.nova_sessao({ fonte, modo: 'praticar', silencioso: true });
+    // Traced as a lesson is: the cursor shows the console from the trace,
+    // up to the byte of the frame on screen.
+    const sessao = await sessoes.nova_sessao({ fonte, modo: 'praticar', silencioso: true, traco: true, licao: true });
     preparado();
-    if (!vale()) return;
+    if (!vale()) return null;
     if (sessao.abandonada) {
       // Another mode took the page before the exercise had it: that mode
       // wins, and the practice must not linger with no exercise.
       sai(false);
-      return;
+      return null;
     }
     minha = sessao;
     entrada.disabled = true;
+    frames = cria_traco_pratica(sessao.traco);
+    cursor.liga(frames, { licao: true, conduzido: true });
     await licao_feita;
-    if (!vale()) return;
-    const base = base_de();
+    if (!vale()) return null;
     solta_se = solta;
+    // Construir runs its insertions at its end; the others run the
+    // operation now, and its output is shown a step at a time, as far as
+    // each frame stands for.
     if (!construir) {
-      tela.segura(true);
       solta();
+      await espera_saida(sessao.traco, base() + execucao.fim_desde_operacao);
+      if (!vale()) return null;
     }
-
-    secao.dataset.exercicio = `${tipo_pedido}:${ex.semente}`;
+    secao.dataset.exercicio = atual.nome;
     secao.dataset.tipoReal = ex.tipo_real;
     secao.dataset.tentativas = String(ex.tentativas);
     secao.dataset.msGeracao = ex.ms.toFixed(1);
+    return { fim: sessao.fim, traco: sessao.traco, base: base(), solta };
+  }
 
-    // Questions already answered in this browser are not asked again: the
-    // exercise resumes at the first one left, with the score it had.  One
-    // done to the end is asked again whole, but counts no more.
-    // A link may ask a later question ("/5"): the ones skipped count
-    // neither way.  A question left between its tries (a reload, a lesson
-    // opened and left) resumes at the try it had reached.
-    const pula = revisao ? 0 : antes.respondidas;
-    const pendente = revisao ? null : antes.pendente;
-    avisos.push(aviso_retomada(antes, pula, revisao));
-    retorno.textContent = avisos.filter((a) => a !== '').join(' ');
+  // The script's frames and questions in turn (perguntas.js); the first
+  // `pula` questions, over before the exercise opened, are not asked
+  // again.  Resolves with whether it reached the end.
+  async function conduz_roteiro(itens, sessao, pula, vale) {
     let numero = 0;
+    let lote = [];
+    // The frames since the last question, played in turn; resolves once
+    // they are shown.
+    const mostra_ate_aqui = async () => {
+      if (lote.length > 0) mostra_lote(lote);
+      lote = [];
+      await espera_desenho();
+    };
     for (const item of itens) {
-      if (!vale()) return;
+      if (!vale()) return false;
       if (item.quadro) {
         const q = item.quadro;
+        let ate = sessao.base + q.ate_operacao;
         if (q.executa) {
-          solta();
+          // Construir's insertions, run now: the console shows them all,
+          // and the view of the tree typed after them.
+          await mostra_ate_aqui();
+          sessao.solta();
           await sessao.fim;
-          if (!vale()) return;
+          if (!vale()) return false;
+          ate = sessao.traco.fim_saida;
         }
-        const ate = base + q.ate_operacao;
-        tela.libera(ate);
-        const relato = q.relato ? { ...q.relato, posicao: base + q.relato.desde_operacao } : null;
-        reprodutor.recebe([{ ...q, relato, ate }]);
+        const relato = q.relato ? { ...q.relato, posicao: sessao.base + q.relato.desde_operacao } : null;
+        lote.push({ ...q, relato, ate });
         continue;
       }
       numero++;
       atual.numero = numero;
       if (numero <= pula) continue;
-      await espera_desenho();
-      if (!vale()) return;
-      const resultado = await faz_pergunta(item.pergunta, numero, revisao, numero === pula + 1 ? pendente : null);
-      if (!vale() || !resultado) return;
-      if (construir && !resultado.certo) {
+      await mostra_ate_aqui();
+      if (!vale()) return false;
+      const resultado = await faz_pergunta(item.pergunta, numero);
+      if (!vale() || !resultado) return false;
+      if (atual.ex.tipo_real === 'construir' && !resultado.certo) {
         opcoes.replaceChildren(cria_botao('Ver passo a passo como aula', para_aula));
       }
     }
-    if (!revisao) painel.anota_fim(nome);
-    painel.esconde(null);
-    painel.mostra();
-    if (nota_final) retorno.append(' ', nota_final);
-    solta();
-    await espera_desenho();
-    if (!vale()) return;
-    if (!construir) tela.segura(false);
-    mostra_fim(nome, construir);
+    if (lote.length > 0) mostra_lote(lote);
+    return true;
   }
   let solta_se = null;
 
-  // The exercise `nome` over: its score, and where the focus goes next.
+  // The exercise over: its score, and where the focus goes next.
   // The score is the record's: in a review, what was counted before.
-  function mostra_fim(nome, construir) {
-    const { certas, feitas } = painel.situacao(nome);
+  function mostra_fim(construir) {
+    const { certas, feitas } = placar_de(loja.le());
     placar.textContent = (construir
       ? `Fim do exercício: ${certas} de ${feitas} pontos, um por rotação e por nó que sobe, e um pela pré-ordem.`
       : `Fim do exercício: ${certas} de ${feitas} perguntas certas na primeira tentativa.`) +
@@ -406,25 +311,16 @@ export function cria_praticar({
   }
 
   // Asks question `p` (number `numero`) until it is over: right, or wrong
-  // twice.  Only the first try counts, once ever per question of the
-  // exercise, and in a review (`revisao`) none does; a misconception shown
-  // is tallied once per question.  Each try is recorded as it is made, so
-  // that `pendente` (the question's tries recorded before, or null) lets
-  // it go on where it was.  Returns the last result, or null when the
-  // exercise was left.
-  async function faz_pergunta(p, numero, revisao, pendente) {
-    let contado = pendente?.equivoco ?? false;
-    // The tally counts in a review too: it tells what to practise, and an
-    // exercise done again is practice.
-    const registra = ({ certo, ultima, equivoco }) => {
-      if (equivoco && !contado) {
-        contado = true;
-        painel.anota_equivoco(equivoco);
-      }
-      if (!revisao) painel.anota(atual.nome, numero - 1, atual.ex.tipo_real, { certo, ultima, equivoco: contado });
-    };
-    for (let tentativa = pendente ? pendente.tentativas + 1 : 1; ; tentativa++) {
+  // twice.  Each try is a transition of the practice's state (estado.js),
+  // which counts it or not, tallies its misconception, and records it as
+  // it is made, so that a question left between its tries goes on where
+  // it was.  Returns the last result, or null when the exercise was left.
+  async function faz_pergunta(p, numero) {
+    loja.muda({ tipo: 'pergunta', numero });
+    const registra = ({ certo, ultima, equivoco }) => loja.muda({ tipo: 'tenta', certo, ultima, equivoco });
+    for (;;) {
       mostra_placar(numero);
+      const { tentativa } = loja.le().pergunta;
       const resultado = p.modo === 'rotacao'
         ? await faz_rotacao(p, numero, registra)
         : avalia(p, await pergunta(p, numero, tentativa), tentativa);
@@ -445,16 +341,16 @@ export function cria_praticar({
   // questions.
   async function faz_rotacao(p, numero, registra) {
     secao.dataset.tentativa = '1';
-    volta_do_desenho = { focus: () => opcoes.querySelector('button')?.focus() };
+    tela_pergunta.define_volta({ focus: () => opcoes.querySelector('button')?.focus() });
     const resultado = await mao.conduz(p, numero, (equivoco) => registra({ certo: false, ultima: false, equivoco }));
-    volta_do_desenho = null;
+    tela_pergunta.define_volta(null);
     return resultado && { ...resultado, ultima: true };
   }
 
   // How many questions there are is not shown: a double rotation has more
   // of them, and the count would give it away.
   function mostra_placar(numero) {
-    const { certas, feitas } = painel.situacao(atual.nome);
+    const { certas, feitas } = placar_de(loja.le());
     placar.textContent = `Pergunta ${numero}. Acertos na primeira tentativa: ${certas} de ${feitas}.`;
   }
 
@@ -466,27 +362,24 @@ export function cria_praticar({
     enunciado.textContent = sem_dica.checked ? `${atual.operacao}.` : `${nome_real}: ${atual.operacao}.`;
   }
   sem_dica.addEventListener('change', () => {
-    guarda.grava(chave_sem_dica, { tipo: tipo.value, ligado: sem_dica.checked });
+    loja.muda({ tipo: 'escolhe_dica', tipo_pedido: tipo.value, ligado: sem_dica.checked });
     escreve_enunciado();
-    if (atual && secao.dataset.fim === undefined) {
-      painel.esconde(sem_dica.checked ? atual.nome : null, atual.ex.tipo_real);
-      painel.mostra();
-    }
   });
 
   // --- the mode ----------------------------------------------------------------
 
-  function entra(tipo_pedido = tipo.value, semente = semente_nova()) {
+  function entra(tipo_pedido = tipo.value, semente = semente_nova(), opcoes_abertura = {}) {
     if (!ativo) {
       ativo = true;
       ao_entrar();
       secao.hidden = false;
       detalhes.hidden = false;
       principal.dataset.modo = 'praticar';
-      loja.despacha({ tipo: 'pratica_entrou' });
+      pagina.despacha({ tipo: 'pratica_entrou' });
       botao_modo.setAttribute('aria-pressed', 'true');
+      dicas.mostra_da_pratica();
     }
-    return abre(tipo_pedido, semente);
+    return abre(tipo_pedido, semente, opcoes_abertura);
   }
 
   // Leaves the mode; with `sessao_nova`, the console gets a fresh session.
@@ -496,21 +389,20 @@ export function cria_praticar({
     pedidos++;
     document.querySelector('.confirma-reiniciar')?.remove();
     solta_se?.();
-    responde = null;
+    frames = null;
+    tela_pergunta.cancela();
     mao.para();
-    volta_do_desenho = null;
     minha = null;
-    desenho.define_escolha(null);
     desenho.marca_escolhidos([]);
-    tela.segura(false);
     secao.hidden = true;
     detalhes.hidden = true;
     delete secao.dataset.exercicio;
     delete secao.dataset.pergunta;
     delete secao.dataset.fim;
     delete principal.dataset.modo;
-    loja.despacha({ tipo: 'pratica_saiu' });
+    pagina.despacha({ tipo: 'pratica_saiu' });
     botao_modo.setAttribute('aria-pressed', 'false');
+    dicas.mostra_de_fora();
     if (e_da_pratica(location.hash.slice(1))) history.replaceState(history.state, '', location.pathname + location.search);
     if (sessao_nova) ao_sair();
   }
@@ -547,7 +439,7 @@ export function cria_praticar({
   });
   // And a session of another mode on screen, however it came, ends it, once
   // the page has said what it is doing (as a change of data-estado did).
-  loja.assina((e, anterior) => {
+  pagina.assina((e, anterior) => {
     if (estado_da_pagina(e) === estado_da_pagina(anterior)) return;
     queueMicrotask(() => {
       if (ativo && minha && sessoes.atual() !== minha) sai(false);

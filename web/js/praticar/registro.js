@@ -151,9 +151,12 @@ export const ordena_equivocos = (tally, chaves) =>
   chaves.filter((c) => (tally[c] ?? 0) > 0).sort((a, b) => tally[b] - tally[a]).map((c) => [c, tally[c]]);
 
 // Whether "Sem dica" starts on for an exercise of kind `tipo`, given the
-// learner's last choice as stored (`dados`: { tipo, ligado }): that choice
-// while the kind is the same, else on for Misturado only.
-export function escolhe_sem_dica(dados, tipo) {
+// learner's last choice as stored (`dados`: { tipo, ligado }): on for an
+// exercise whose kind must stay hidden (`oculto`, as "Praticar este
+// ponto" opens one aimed at a misconception); else that choice while the
+// kind is the same, else on for Misturado only.
+export function escolhe_sem_dica(dados, tipo, { oculto = false } = {}) {
+  if (oculto) return true;
   if (eh_objeto(dados) && dados.tipo === tipo && typeof dados.ligado === 'boolean') return dados.ligado;
   return tipo === 'misturado';
 }

@@ -6,7 +6,7 @@
 // that is, from the engine: here only the wrong answer is read, to tell
 // which mistake it is.
 
-import { escreve_opcao_fb, nenhum, raiz_sem_parar, unico_filho } from './perguntas.js';
+import { escreve_opcao_fb, le_opcao_fb, nenhum, raiz_sem_parar, unico_filho } from './perguntas.js';
 import { escreve_fb as mostra_fb } from '../desenho/textos.js';
 
 // The guide's sections, by the anchors its headings get (empacota.mjs).
@@ -71,8 +71,8 @@ export function avalia(p, resposta, tentativa = 2) {
       const cresceu = `Guardado antes: ${mostra_fb(x.fb_antes)}; ${quem}, então ` +
         `${mostra_fb(x.fb_antes)} ${x.lado < 0 ? '− 1' : '+ 1'} = ${mostra_fb(depois)}.`;
       if (x.real_antes !== null && x.real_antes !== undefined && resposta === escreve_opcao_fb(x.real_antes + x.lado)) {
-        return errado(`A inserção só lê o fb guardado. O fb real do ${x.valor} é ${mostra_fb(x.real_antes)}, mas ` +
-          `ele guarda ${mostra_fb(x.fb_antes)}, desatualizado por uma remoção.`, 'desatualizado', 'fb_real',
+        return errado('A inserção só lê o fb guardado, e não as alturas, que uma remoção deixou diferentes: veja o ' +
+          `que o ${x.valor} guarda.`, 'desatualizado', 'fb_real',
         `O fb real do ${x.valor} era ${mostra_fb(x.real_antes)}, mas ele guardava ${mostra_fb(x.fb_antes)}, ` +
           `desatualizado por uma remoção, e a inserção só lê o que está guardado. ${cresceu}`);
       }
@@ -83,30 +83,37 @@ export function avalia(p, resposta, tentativa = 2) {
       }
       return errado(`O ${x.valor} guardava ${mostra_fb(x.fb_antes)}, e ${quem}.`, 'fator', null, cresceu);
     }
-    case 'sobe':
+    case 'sobe': {
+      // One reason whatever the answer: the rule, and where to look.  Its
+      // application to this node is the answer, and waits for the second
+      // try.
+      const razao = `Olhe o fb que o ${x.valor} acabou de receber: ele diz se a subárvore do ${x.valor} mudou de ` +
+        'altura. A subida passa ao pai enquanto a altura muda, e acaba na raiz.';
       if (c === 'para' && x.fb_depois === 0) {
-        return errado(`Com fb 0, a subárvore do ${x.valor} ficou com a mesma altura de antes (cresceu o lado ` +
-          'mais baixo), então nada acima dela muda.', 'fator', 'sobe_apos_zero',
-        `Com fb 0, a subárvore do ${x.valor} ficou com a mesma altura de antes (cresceu o lado mais baixo), então ` +
+        return errado(razao, 'fator', 'sobe_apos_zero',
+          `Com fb 0, a subárvore do ${x.valor} ficou com a mesma altura de antes (cresceu o lado mais baixo), então ` +
           'nada acima dela muda e a subida para.');
       }
       if (c === raiz_sem_parar) {
-        return errado(`Com fb ${mostra_fb(x.fb_depois)}, a subárvore do ${x.valor} ficou um nível mais alta; mas ` +
-          `veja onde o ${x.valor} está na árvore.`, 'fator', null,
-        `O ${x.valor} é a raiz e ficou com fb ${mostra_fb(x.fb_depois)}: a subida chega à raiz sem parar, e a ` +
+        return errado(razao, 'fator', null,
+          `O ${x.valor} é a raiz e ficou com fb ${mostra_fb(x.fb_depois)}: a subida chega à raiz sem parar, e a ` +
           'árvore inteira ficou um nível mais alta.');
       }
-      if (c === 'para') return errado(`Olhe para o fb que o ${x.valor} acabou de receber.`, 'fator');
-      return errado(`Com fb ${mostra_fb(x.fb_depois)}, a subárvore do ${x.valor} ficou um nível mais alta, e o ` +
-        `${x.valor} não é a raiz: o pai também é examinado.`, 'fator');
+      return errado(razao, 'fator', null, `Com fb ${mostra_fb(x.fb_depois)}, a subárvore do ${x.valor} ficou um nível ` +
+        `mais alta, e o ${x.valor} não é a raiz: a subida continua, e o pai também é examinado.`);
+    }
     case 'giro': {
       const pesada = c === 'direita' || c === 'esquerda_direita' ? 'esquerda' : 'direita';
       const simples = pesada === 'esquerda' ? 'direita' : 'esquerda';
       const dupla = c === 'esquerda_direita' || c === 'direita_esquerda';
+      const compara = x.filho === null || x.filho === undefined
+        ? `Compare o lado para onde pende o ${x.valor} com o lado para onde pende o filho do lado mais alto.`
+        : `Compare o lado para onde pende o ${x.valor} com o lado para onde pende o filho ${x.filho} ` +
+          `(fb ${mostra_fb(x.fb_filho)}).`;
       if (dupla && resposta === simples) {
         const razao = `O ${x.valor} pende para a ${pesada}, mas o filho ${x.filho} pende para o outro lado ` +
           `(fb ${mostra_fb(x.fb_filho)}): uma rotação simples só passaria o desequilíbrio para o outro lado.`;
-        return errado(razao, 'duas_vezes', 'simples_por_dupla', `${razao} Primeiro gira-se o filho, depois o ${x.valor}.`);
+        return errado(compara, 'duas_vezes', 'simples_por_dupla', `${razao} Primeiro gira-se o filho, depois o ${x.valor}.`);
       }
       if (resposta === espelho[c]) {
         return errado(`O ${x.valor} pende para a ${pesada} (fb ${mostra_fb(x.fb)}), e a rotação leva o lado ` +
@@ -114,10 +121,7 @@ export function avalia(p, resposta, tentativa = 2) {
         `O ${x.valor} pende para a ${pesada} (fb ${mostra_fb(x.fb)}), e a rotação leva o lado pesado para cima: ` +
           `rotação à ${simples}${dupla ? ', depois de girar o filho' : ''}.`);
       }
-      return errado(dupla
-        ? `Compare o lado para onde pende o ${x.valor} com o lado para onde pende o filho ${x.filho} (fb ${mostra_fb(x.fb_filho)}).`
-        : `O filho ${x.filho ?? ''} não pende para o lado contrário ao do ${x.valor}.`,
-      'duas_vezes', null, dupla
+      return errado(compara, 'duas_vezes', null, dupla
         ? `O filho ${x.filho} pende para o lado contrário ao do ${x.valor}: é preciso a rotação dupla.`
         : `O filho ${x.filho ?? ''} não pende para o lado contrário ao do ${x.valor}: basta a rotação simples.`);
     }
@@ -130,7 +134,7 @@ export function avalia(p, resposta, tentativa = 2) {
         `Na rotação, o ${x.x} desce, e o ${c} sobe para o lugar dele.`);
     case 'fb_girado': {
       const regra = regra_do_girado(p);
-      if (resposta === escreve_opcao_fb(-Number(c)) && c !== '0') {
+      if (resposta === escreve_opcao_fb(-le_opcao_fb(c)) && c !== '0') {
         return errado('Neste programa, fb é a altura da direita menos a da esquerda.', 'rotacoes', 'sinal',
           `Neste programa, fb é a altura da direita menos a da esquerda. ${regra}`);
       }
@@ -141,7 +145,7 @@ export function avalia(p, resposta, tentativa = 2) {
     case 'substituto':
       if (x.caso === 2 && resposta === String(x.menor_direita)) {
         return errado(`Muitos livros usam o sucessor, o menor da subárvore da direita (${x.menor_direita}); este ` +
-          'programa usa o outro lado.', 'remocao', 'sucessor',
+          'programa não.', 'remocao', 'sucessor',
         `Muitos livros usam o sucessor, o menor da subárvore da direita (${x.menor_direita}); este ` +
           `programa pega o maior valor da subárvore da esquerda, o ${c}.`);
       }
@@ -180,7 +184,7 @@ function regra_do_girado(p) {
   const c = p.certa;
   let regra;
   if (x.topo) regra = `O ${x.valor} sobe para o alto da subárvore e fica com ${c}.`;
-  else if (x.neto) regra = `O neto ${x.neto.valor} guardava ${mostra_fb(x.neto.fb)}, então o ${x.valor} fica ${sinal_tipografico(c)}.`;
+  else if (x.neto) regra = `O neto ${x.neto.valor} guardava ${mostra_fb(x.neto.fb)}, então o ${x.valor} fica ${c}.`;
   else regra = `Numa rotação simples depois de uma inserção, o ${x.valor} fica com ${c}.`;
   if (x.real !== undefined && escreve_opcao_fb(x.real) !== c) {
     regra += ` O fb real do ${x.valor} é ${mostra_fb(x.real)}: o guardado vem da regra, não das alturas, que um ` +
@@ -189,16 +193,18 @@ function regra_do_girado(p) {
   return regra;
 }
 
-const sinal_tipografico = (fb) => fb.replace('-', '−');
-
 function certo_em_uma_linha(p) {
   const x = p.contexto ?? {};
   const c = p.certa;
   switch (p.chave) {
     case 'lugar_pai': return `Certo: descendo da raiz, o ${x.valor} acha um lugar vazio logo abaixo do ${c}.`;
     case 'lado': return `Certo: ${x.valor} é ${x.valor < x.pai ? 'menor' : 'maior'} que ${x.pai}, então fica à ${c}.`;
-    case 'fb': return `Certo: ${x.desatualizado ? 'o programa conclui que ' : ''}a subárvore da ${lado_de(x.lado)} cresceu, ` +
-      `então ${mostra_fb(x.fb_antes)} ${x.lado < 0 ? '− 1' : '+ 1'} dá ${c}.`;
+    case 'fb': {
+      const depois = x.fb_antes + x.lado;
+      return `Certo: ${x.desatualizado ? 'o programa conclui que ' : ''}a subárvore da ${lado_de(x.lado)} cresceu, ` +
+        `então ${mostra_fb(x.fb_antes)} ${x.lado < 0 ? '− 1' : '+ 1'} = ${mostra_fb(depois)}` +
+        `${Math.abs(depois) >= 2 ? ': o nó desbalanceou, e o programa vai girar' : ''}.`;
+    }
     case 'sobe':
       if (c === 'continua') return `Certo: com fb ${mostra_fb(x.fb_depois)}, a subárvore do ${x.valor} ficou mais alta, e o pai é examinado.`;
       if (c === raiz_sem_parar) return `Certo: o ${x.valor} é a raiz; a subida chega à raiz sem parar, e a árvore ficou um nível mais alta.`;

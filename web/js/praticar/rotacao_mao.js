@@ -18,9 +18,10 @@ import { cria_controles_giro } from './rotacao_controles.js';
 const nome_direcao = { direita: 'à direita', esquerda: 'à esquerda' };
 const valor_de = (arvore, id) => procura(arvore, id)?.valor;
 
-// Why a move is not the program's, without giving the move away; the
-// misconception it shows, if one.
-function motivo(passo, passos, jogada, atual) {
+// Why a move is not the program's, without giving the move away (neither
+// the node where the half turns nor its direction); the misconception it
+// shows, if one.
+export function explica_jogada(passo, passos, jogada, atual) {
   const x = passos.at(-1);
   const valor_x = valor_de(atual, x.no);
   if (jogada.no === passo.no && jogada.direcao !== passo.direcao) {
@@ -28,7 +29,7 @@ function motivo(passo, passos, jogada, atual) {
   }
   if (passos.length === 2 && passo === passos[1] && jogada.no === passos[0].no) {
     return {
-      texto: `Na rotação dupla, quem sobe para o lugar do ${valor_x} é o neto, que agora é filho dele; ` +
+      texto: 'Na rotação dupla, quem sobe ao alto da subárvore que desbalanceou é o neto; ' +
         `o filho de antes, o ${valor_de(atual, passos[0].no)}, fica embaixo.`,
       equivoco: 'filho_como_raiz',
     };
@@ -40,16 +41,20 @@ function motivo(passo, passos, jogada, atual) {
       equivoco: 'simples_por_dupla',
     };
   }
-  return { texto: `O giro acontece no ${valor_x}, que desbalanceou, ou num filho dele.`, equivoco: null };
+  return {
+    texto: `Compare o lado para onde pende o ${valor_x}, que desbalanceou, com o lado para onde pende o filho ` +
+      'do lado mais alto: é o que diz quantos giros são e onde está o primeiro.',
+    equivoco: null,
+  };
 }
 
-export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
+// `mostra(quadro)` shows a frame of the rotation, played at the page's pace.
+export function cria_rotacao_mao({ desenho, mostra, elementos }) {
   const { secao, grupo, retorno } = elementos;
   const { espera_giro, espera_desfazer, espera_subarvore } = cria_controles_giro({ desenho, ...elementos });
   let vigente = 0; // each rotation started; a stale one stops at its next step
   // The drawing slides to the frame while the learner reads on: nothing
-  // here waits for it, and the frames keep their order in its queue.
-  const mostra = (quadro) => reprodutor.recebe([quadro]);
+  // here waits for it.
   // Feedback on one move or answer: right (true), wrong (false), or neither.
   const diz = (texto, certo = null) => {
     if (certo === null) delete retorno.dataset.certo;
@@ -80,7 +85,7 @@ export function cria_rotacao_mao({ desenho, reprodutor, elementos }) {
         return { erros, equivoco };
       }
       erros++;
-      const porque = motivo(passo, passos, jogada, passo.antes);
+      const porque = explica_jogada(passo, passos, jogada, passo.antes);
       equivoco ??= porque.equivoco;
       errou(porque.equivoco);
       // Named as a wrong answer's misconception is (retorno.js).

@@ -15,6 +15,7 @@ import { cria_fonte_exercicio } from '../../js/praticar/fonte_exercicio.js';
 import { alvos, procura_alvo } from '../../js/praticar/alvos.js';
 import { executa_exercicio, gera_exercicio } from '../../js/praticar/exercicios.js';
 import { monta_roteiro } from '../../js/praticar/perguntas.js';
+import { nos_em_pre_ordem } from '../../js/nucleo/modelo.js';
 
 describe('grading in two tries', () => {
   // Questions as perguntas.js makes them; each with a wrong answer, the
@@ -22,7 +23,7 @@ describe('grading in two tries', () => {
   // try must not give.
   const casos = [
     {
-      p: { chave: 'fb', certa: '-1', contexto: { valor: 40, fb_antes: 0, lado: -1, real_antes: null } },
+      p: { chave: 'fb', certa: '\u22121', contexto: { valor: 40, fb_antes: 0, lado: -1, real_antes: null } },
       errada: '+1', equivoco: 'sinal',
     },
     {
@@ -54,7 +55,7 @@ describe('grading in two tries', () => {
       errada: '0', equivoco: 'fb_real',
     },
     {
-      p: { chave: 'fb_girado', certa: '-1', contexto: { valor: 45, topo: false, neto: { valor: 65, fb: 1 }, real: -1, x: 45 } },
+      p: { chave: 'fb_girado', certa: '\u22121', contexto: { valor: 45, topo: false, neto: { valor: 65, fb: 1 }, real: -1, x: 45 } },
       errada: '+1', equivoco: 'sinal',
     },
   ];
@@ -77,7 +78,7 @@ describe('grading in two tries', () => {
   });
   test('the double rotation names the grandchild and its old factor, with the real nodes', () => {
     const p = casos.at(-1).p;
-    assert.match(avalia(p, '-1', 1).texto, /^Certo\. O neto 65 guardava \+1, então o 45 fica −1\.$/);
+    assert.match(avalia(p, '\u22121', 1).texto, /^Certo\. O neto 65 guardava \+1, então o 45 fica −1\.$/);
     assert.match(avalia(p, '0', 2).texto, /O neto 65 guardava \+1, então o 45 fica −1\./);
   });
   test('every right answer says why in a line, not only "Certo"', () => {
@@ -235,8 +236,14 @@ describe('tries kept as they are made', () => {
       [{ tipo: 'direita', ligado: true }, 'esquerda', false],
       [{ tipo: 'direita', ligado: 'sim' }, 'direita', false],
       ['x', 'misturado', true],
+      // An exercise aimed at a misconception hides its case, whatever was
+      // chosen for its kind.
+      [null, 'direita', true, true],
+      [{ tipo: 'direita', ligado: false }, 'direita', true, true],
     ];
-    for (const [dados, tipo, ligado] of casos) assert.equal(escolhe_sem_dica(dados, tipo), ligado, JSON.stringify([dados, tipo]));
+    for (const [dados, tipo, ligado, oculto = false] of casos) {
+      assert.equal(escolhe_sem_dica(dados, tipo, { oculto }), ligado, JSON.stringify([dados, tipo, oculto]));
+    }
   });
   test('decided blind, the table leaves the exercise out of its row', () => {
     const dados = { direita: { certas: 3, feitas: 5 }, esquerda: { certas: 1, feitas: 1 } };
@@ -343,6 +350,78 @@ describe('the stale kind', () => {
       const ex = await gera_exercicio('desatualizado', semente);
       const removidos = ex.linhas.filter((l) => l.startsWith('d '));
       assert.equal(new Set(removidos).size, removidos.length, `desatualizado:${semente}: ${removidos.join(', ')}`);
+    }
+  });
+});
+
+describe('the factors after a rotation', () => {
+  // The frame on screen when each new factor is asked: every factor shown
+  // is the one the node holds after the rotation, or none yet (null) for a
+  // node that turned and is not answered yet, the one asked among them.
+  test('shown as they stand, none of the old ±2, while the new ones are asked', async () => {
+    let vistas = 0;
+    for (const tipo of ['direita', 'esquerda', 'esquerda-direita', 'direita-esquerda', 'desatualizado']) {
+      for (let semente = 1; semente <= 30; semente++) {
+        const ex = await gera_exercicio(tipo, semente);
+        const execucao = await executa_exercicio(ex);
+        const { itens } = monta_roteiro(ex, execucao);
+        const depois = new Map(nos_em_pre_ordem(execucao.depois).map((no) => [no.id, no]));
+        let quadro = null;
+        for (const item of itens) {
+          if (item.quadro) {
+            quadro = item.quadro;
+            continue;
+          }
+          if (item.pergunta.chave !== 'fb_girado') continue;
+          vistas++;
+          const onde = `${tipo}:${semente}, "${item.pergunta.texto}"`;
+          const pedido = nos_em_pre_ordem(quadro.arvore).find((no) => no.valor === item.pergunta.contexto.valor);
+          assert.equal(quadro.destaque, pedido.id, `${onde}: the node asked is lit`);
+          for (const no of nos_em_pre_ordem(quadro.arvore)) {
+            const mostrado = quadro.fb.has(no.id) ? quadro.fb.get(no.id) : no.fb;
+            if (no.id === pedido.id) assert.equal(mostrado, null, `${onde}: its factor waits for the answer`);
+            else assert.ok(mostrado === null || mostrado === depois.get(no.id).fb, `${onde}: node ${no.valor} shows ${mostrado}`);
+          }
+        }
+      }
+    }
+    assert.ok(vistas > 100, `${vistas} factors asked after a rotation`);
+  });
+});
+
+describe('Construir', () => {
+  // Each rotation asked with the tree built so far on screen: every value
+  // inserted up to then, the new one in its place, and the node found at
+  // ±2 lit, not yet turned; the pre-order asked without the final tree.
+  test('shows the tree as it is built, never the final one before the pre-order is answered', async () => {
+    for (let semente = 1; semente <= 40; semente++) {
+      const ex = await gera_exercicio('construir', semente);
+      const execucao = await executa_exercicio(ex);
+      const { itens } = monta_roteiro(ex, execucao);
+      const valores = ex.sequencia.map((l) => Number(l.slice(2)));
+      let quadro = null;
+      for (const item of itens) {
+        if (item.quadro) {
+          quadro = item.quadro;
+          continue;
+        }
+        const p = item.pergunta;
+        const onde = `construir:${semente}, "${p.texto}"`;
+        assert.ok(quadro && quadro.arvore, `${onde}: a tree is drawn`);
+        const nos = nos_em_pre_ordem(quadro.arvore);
+        const mostrado = (no) => (quadro.fb.has(no.id) ? quadro.fb.get(no.id) : no.fb);
+        if (p.chave === 'giro') {
+          const inserido = Number(/^Ao inserir (\d+)/.exec(p.texto)[1]);
+          const ate = valores.slice(0, valores.indexOf(inserido) + 1);
+          assert.deepEqual(nos.map((no) => no.valor).sort((a, b) => a - b), ate.sort((a, b) => a - b), onde);
+          const lit = nos.find((no) => no.id === quadro.destaque);
+          assert.equal(lit?.valor, p.contexto.valor, `${onde}: the node at ±2 is lit`);
+          assert.equal(Math.abs(mostrado(lit)), 2, `${onde}: with its factor`);
+        }
+        if (p.chave === 'preordem') {
+          assert.notEqual(nos.map((no) => no.valor).join(' '), p.certa, `${onde}: the final tree is not drawn yet`);
+        }
+      }
     }
   });
 });

@@ -112,20 +112,19 @@ describe('a factor written one way', () => {
     // A question as perguntas.js makes it, a wrong answer, the try, and
     // what the feedback then says of a factor.
     const casos = [
-      [{ chave: 'fb', certa: '-1', contexto: { valor: 40, fb_antes: 0, lado: -1, real_antes: null } }, '+1', 2,
+      [{ chave: 'fb', certa: '\u22121', contexto: { valor: 40, fb_antes: 0, lado: -1, real_antes: null } }, '+1', 2,
         'então 0 \u2212 1 = \u22121.'],
       [{ chave: 'fb', certa: '+1', contexto: { valor: 40, fb_antes: 0, lado: 1, real_antes: -1, desatualizado: true } },
-        '0', 1, 'O fb real do 40 é \u22121,'],
+        '0', 2, 'O fb real do 40 era \u22121,'],
       [{ chave: 'giro', certa: 'direita', contexto: { valor: 50, fb: -2, fb_filho: -1, filho: 30 } }, 'esquerda', 1,
         '(fb \u22122)'],
-      [{ chave: 'sobe', certa: 'continua', contexto: { valor: 10, fb_depois: -1, raiz: false } }, 'para', 1,
+      [{ chave: 'sobe', certa: 'continua', contexto: { valor: 10, fb_depois: -1, raiz: false } }, 'para', 2,
         'Com fb \u22121,'],
     ];
     for (const [p, errada, tentativa, trecho] of casos) {
       const texto = avalia(p, errada, tentativa).texto;
       assert.ok(texto.includes(trecho), `${p.chave}: ${texto}`);
-      // Only the answer, as its button reads, keeps the hyphen.
-      assert.doesNotMatch(texto.replace(`A resposta é ${p.certa}`, ''), /-\d/, `${p.chave}: ${texto}`);
+      assert.doesNotMatch(texto, /-\d/, `${p.chave}: ${texto}`);
     }
   });
 });
