@@ -65,10 +65,38 @@ void termina_linha(console& c)
         descarrega_saida(c);
 }
 
-void escreve_item(console& c, int32_t valor)
+// Prints `x`'s value, as the view `parte` does, and reports it with the
+// span of its digits.  The digits were just written into the block, after
+// any flush that made room for them, so the report can point at them there.
+void escreve_visitado(sessao& s, const nodo* x, vista parte)
 {
-    escreve_inteiro(c, valor);
-    escreve(c, "     ");
+    console& c = s.con;
+    const std::uint64_t inicio = conta_saida(c);
+    escreve_inteiro(c, x->valor);
+    const ouvinte& ouvido = s.arv.ouvido;
+    if (ouvido.funcao != nullptr) [[unlikely]] {
+        const std::uint64_t fim = conta_saida(c);
+        const auto n = static_cast<std::size_t>(fim - inicio);
+        relato r{evento::visitado, x->valor, x, nullptr, 0, 0, giro::nenhum, inicio, fim,
+                 std::string_view(c.bloco_saida.get() + c.usado - n, n)};
+        r.parte = parte;
+        ouvido.funcao(ouvido.dado, r);
+    }
+}
+
+// A line of the sideways view: `x` as if `nivel` levels below the top.
+void escreve_linha_arvore(sessao& s, const nodo* x, int32_t nivel)
+{
+    escreve_recuo(s.con, nivel);
+    escreve_visitado(s, x, vista::arvore);
+    termina_linha(s.con);
+}
+
+// An item of a listing.
+void escreve_item(sessao& s, const nodo* x, vista parte)
+{
+    escreve_visitado(s, x, parte);
+    escreve(s.con, "     ");
 }
 
 // Whether this call has printed all it may.
@@ -85,10 +113,10 @@ bool continua_visoes(sessao& s)
 {
     console& c = s.con;
     const auto para = [&] { return gastou_orcamento(s); };
-    const auto item = [&](momento quando) {
-        return [&c, quando](const nodo* x, momento m, int32_t) {
+    const auto item = [&](momento quando, vista parte) {
+        return [&s, quando, parte](const nodo* x, momento m, int32_t) {
             if (m == quando)
-                escreve_item(c, x->valor);
+                escreve_item(s, x, parte);
         };
     };
     for (;;) {
@@ -100,11 +128,8 @@ bool continua_visoes(sessao& s)
             break;
         case 1: {
             const auto linha = [&](const nodo* x, momento m, int32_t abaixo) {
-                if (m != momento::meio)
-                    return;
-                escreve_recuo(c, abaixo);
-                escreve_inteiro(c, x->valor);
-                termina_linha(c);
+                if (m == momento::meio)
+                    escreve_linha_arvore(s, x, abaixo);
             };
             if (!retoma_percurso(s.arv, s.raiz, true, s.marca_vista, linha, para))
                 return false;
@@ -113,19 +138,19 @@ bool continua_visoes(sessao& s)
             break;
         }
         case 2:
-            if (!retoma_percurso(s.arv, s.raiz, false, s.marca_vista, item(momento::entrada), para))
+            if (!retoma_percurso(s.arv, s.raiz, false, s.marca_vista, item(momento::entrada, vista::preorder), para))
                 return false;
             escreve(c, "\nIn-order\n");
             s.parte_vista = 3;
             break;
         case 3:
-            if (!retoma_percurso(s.arv, s.raiz, false, s.marca_vista, item(momento::meio), para))
+            if (!retoma_percurso(s.arv, s.raiz, false, s.marca_vista, item(momento::meio, vista::inorder), para))
                 return false;
             escreve(c, "\nPost-order\n");
             s.parte_vista = 4;
             break;
         default:
-            if (!retoma_percurso(s.arv, s.raiz, false, s.marca_vista, item(momento::saida), para))
+            if (!retoma_percurso(s.arv, s.raiz, false, s.marca_vista, item(momento::saida, vista::postorder), para))
                 return false;
             escreve(c, "\n");
             s.parte_vista = 0;
@@ -293,13 +318,9 @@ void encerra_sessao(sessao& s)
 
 void mostra_arvore(sessao& s, nodo* no, int32_t nivel)
 {
-    console& c = s.con;
     percorre_arvore(s.arv, no, true, [&](const nodo* x, momento m, int32_t abaixo) {
-        if (m != momento::meio)
-            return;
-        escreve_recuo(c, nivel + abaixo);
-        escreve_inteiro(c, x->valor);
-        termina_linha(c);
+        if (m == momento::meio)
+            escreve_linha_arvore(s, x, nivel + abaixo);
     });
 }
 
@@ -307,7 +328,7 @@ void mostra_arvore_preorder(sessao& s, nodo* no)
 {
     percorre_arvore(s.arv, no, false, [&](const nodo* x, momento m, int32_t) {
         if (m == momento::entrada)
-            escreve_item(s.con, x->valor);
+            escreve_item(s, x, vista::preorder);
     });
 }
 
@@ -315,7 +336,7 @@ void mostra_arvore_inorder(sessao& s, nodo* no)
 {
     percorre_arvore(s.arv, no, false, [&](const nodo* x, momento m, int32_t) {
         if (m == momento::meio)
-            escreve_item(s.con, x->valor);
+            escreve_item(s, x, vista::inorder);
     });
 }
 
@@ -323,6 +344,6 @@ void mostra_arvore_postorder(sessao& s, nodo* no)
 {
     percorre_arvore(s.arv, no, false, [&](const nodo* x, momento m, int32_t) {
         if (m == momento::saida)
-            escreve_item(s.con, x->valor);
+            escreve_item(s, x, vista::postorder);
     });
 }

@@ -160,7 +160,8 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
   // --- moves ---------------------------------------------------------------------
 
   // What the rules of a move (estado/posicao.js) need of the trace.
-  const medida = () => ({ ultimo: ultimo(), final: final_de });
+  const so_passo = (kk, jj) => quadros(kk)?.[jj]?.so_passo === true;
+  const medida = () => ({ ultimo: ultimo(), final: final_de, so_passo });
   const regras = () => ({ passo_a_passo, pausa });
 
   // Shows where a move lands: at once or slid to, or through its passage.
