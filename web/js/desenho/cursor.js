@@ -110,8 +110,9 @@ export function cria_cursor({ tela, desenho, linha, ao_mudar = () => {}, ao_pass
     const r = q.relato;
     const mensagem = r ? mensagem_de(r) : null;
     tela.destaca(mensagem ? r.posicao - 1 : null, mensagem ? mensagem.length : 0);
-    // A command done tells its last step, if it had one.
-    const contado = r ?? (assentado ? lista.findLast((x) => x.relato)?.relato : null);
+    // A command done tells its last step, if it had one that is more than
+    // a step of the way there (a view's last value is no step of its own).
+    const contado = r ?? (assentado ? lista.findLast((x) => x.relato && !x.so_passo)?.relato : null);
     linha.textContent = contado ? explica(contado) : '';
     ao_mudar(posicao());
   }
