@@ -8,6 +8,7 @@ import { cria_console } from './console/console.js';
 import { cria_desenho } from './desenho/desenho.js';
 import { cria_reprodutor, pausas_ms } from './desenho/passos.js';
 import { cria_cursor } from './desenho/cursor.js';
+import { cria_algoritmo } from './desenho/algoritmo.js';
 import { cria_sessoes } from './nucleo/sessoes.js';
 import { cria_interativo } from './console/interativo.js';
 import { cria_licoes } from './aulas/licoes.js';
@@ -45,6 +46,10 @@ const reprodutor = cria_reprodutor({ desenho, tela });
 let sessoes = null;
 let licoes = null;
 let retomada = null;
+// The algorithm beside the drawing, the line of the step on screen lit.
+const algoritmo = cria_algoritmo(el('algoritmo'));
+const chave_algoritmo = el('mostra-algoritmo');
+const acende_linha = (posicao) => algoritmo.mostra(posicao.traco?.quadros(posicao.k) ?? null, posicao.j);
 // The one position on screen: every view follows it.
 const cursor = cria_cursor({
   tela,
@@ -53,6 +58,7 @@ const cursor = cria_cursor({
   ao_mudar: (posicao) => {
     // The position, for whoever watches the page (its tests among them).
     principal.dataset.cursor = `${posicao.k}.${posicao.j}`;
+    acende_linha(posicao);
     licoes?.ao_mover(posicao);
     sessoes?.aplica_estado();
     if (!licoes?.estado()) retomada?.guarda();
@@ -247,6 +253,17 @@ function define_passo_a_passo(ligado) {
 chave_passo.addEventListener('click', () => {
   define_passo_a_passo(chave_passo.getAttribute('aria-checked') !== 'true');
   retomada.guarda();
+});
+
+// The algorithm is shown or hidden; shown, it lights the line of the step
+// on screen.
+chave_algoritmo.addEventListener('click', () => {
+  const ligado = chave_algoritmo.getAttribute('aria-checked') !== 'true';
+  chave_algoritmo.setAttribute('aria-checked', String(ligado));
+  el('algoritmo').hidden = !ligado;
+  if (ligado) principal.dataset.algoritmo = '';
+  else delete principal.dataset.algoritmo;
+  acende_linha(cursor.posicao());
 });
 
 // Keys step the lesson (or a typed session held in step mode) from anywhere

@@ -135,21 +135,32 @@ export function cria_algoritmo(elemento) {
   }
   elemento.append(lista);
   let acesa = null;
+  // The lit line is brought into the panel's own box, never by scrolling
+  // the page: the drawing and the console stay where the learner has them.
+  const revela = () => {
+    if (!acesa || elemento.hidden) return;
+    const topo = acesa.offsetTop;
+    const fim = topo + acesa.offsetHeight;
+    if (topo < elemento.scrollTop || fim > elemento.scrollTop + elemento.clientHeight)
+      elemento.scrollTop = Math.max(0, topo - elemento.clientHeight / 3);
+  };
   return {
     mostra(quadros, j) {
       const nome = quadros ? linha_do_passo(quadros, j) : null;
       const item = nome ? por_nome.get(nome) : null;
-      if (item === acesa) return;
-      if (acesa) {
-        acesa.classList.remove('algoritmo-acesa');
-        acesa.removeAttribute('aria-current');
+      if (item !== acesa) {
+        if (acesa) {
+          acesa.classList.remove('algoritmo-acesa');
+          acesa.removeAttribute('aria-current');
+        }
+        acesa = item ?? null;
+        elemento.dataset.linha = nome ?? '';
+        if (acesa) {
+          acesa.classList.add('algoritmo-acesa');
+          acesa.setAttribute('aria-current', 'step');
+        }
       }
-      acesa = item ?? null;
-      elemento.dataset.linha = nome ?? '';
-      if (!acesa) return;
-      acesa.classList.add('algoritmo-acesa');
-      acesa.setAttribute('aria-current', 'step');
-      if (!elemento.hidden) acesa.scrollIntoView({ block: 'nearest' });
+      revela();
     },
   };
 }
