@@ -37,16 +37,22 @@ void relata_giro(oficina& o, giro tipo, const nodo* x, const nodo* topo, std::ui
                                                inicio, conta_saida(*o.saida), texto});
 }
 
-// A step of a way down at `no`, looking for `alvo`, going to `lado`.
+// A step of a way down at `no`, looking for `alvo`, going to `lado`; kept
+// out of the walks' loops, which call it only when someone listens.
+[[gnu::cold, gnu::noinline]] void relata_descida_ouvida(oficina& o, evento tipo, const nodo* no,
+                                                        int32_t alvo, int32_t lado)
+{
+    const std::uint64_t aqui = conta_saida(*o.saida);
+    relato r{tipo, no->valor, no, nullptr, 0, 0, giro::nenhum, aqui, aqui, {}};
+    r.alvo = alvo;
+    r.lado = lado;
+    o.ouvido.funcao(o.ouvido.dado, r);
+}
+
 void relata_descida(oficina& o, evento tipo, const nodo* no, int32_t alvo, int32_t lado)
 {
-    if (o.ouvido.funcao != nullptr) [[unlikely]] {
-        const std::uint64_t aqui = conta_saida(*o.saida);
-        relato r{tipo, no->valor, no, nullptr, 0, 0, giro::nenhum, aqui, aqui, {}};
-        r.alvo = alvo;
-        r.lado = lado;
-        o.ouvido.funcao(o.ouvido.dado, r);
-    }
+    if (o.ouvido.funcao != nullptr) [[unlikely]]
+        relata_descida_ouvida(o, tipo, no, alvo, lado);
 }
 
 relato passo(evento tipo, int32_t valor, const nodo* no = nullptr)

@@ -65,23 +65,30 @@ void termina_linha(console& c)
         descarrega_saida(c);
 }
 
-// Prints `x`'s value, as the view `parte` does, and reports it with the
-// span of its digits.  The digits were just written into the block, after
-// any flush that made room for them, so the report can point at them there.
-void escreve_visitado(sessao& s, const nodo* x, vista parte)
+// Reports the visit of `x` by the view `parte`, whose digits have just been
+// written into the block, `antes` being how full it was before.  A flush to
+// make room leaves the digits at the block's start.  Kept out of the view's
+// loop: with no listener, it is never called.
+[[gnu::cold, gnu::noinline]] void relata_visita(sessao& s, const nodo* x, vista parte,
+                                                std::size_t antes)
 {
     console& c = s.con;
-    const std::uint64_t inicio = conta_saida(c);
-    escreve_inteiro(c, x->valor);
-    const ouvinte& ouvido = s.arv.ouvido;
-    if (ouvido.funcao != nullptr) [[unlikely]] {
-        const std::uint64_t fim = conta_saida(c);
-        const auto n = static_cast<std::size_t>(fim - inicio);
-        relato r{evento::visitado, x->valor, x, nullptr, 0, 0, giro::nenhum, inicio, fim,
-                 std::string_view(c.bloco_saida.get() + c.usado - n, n)};
-        r.parte = parte;
-        ouvido.funcao(ouvido.dado, r);
-    }
+    const std::size_t n = c.usado > antes ? c.usado - antes : c.usado;
+    const std::uint64_t fim = conta_saida(c);
+    relato r{evento::visitado, x->valor, x, nullptr, 0, 0, giro::nenhum, fim - n, fim,
+             std::string_view(c.bloco_saida.get() + c.usado - n, n)};
+    r.parte = parte;
+    s.arv.ouvido.funcao(s.arv.ouvido.dado, r);
+}
+
+// Prints `x`'s value, as the view `parte` does, and reports it with the
+// span of its digits.
+void escreve_visitado(sessao& s, const nodo* x, vista parte)
+{
+    const std::size_t antes = s.con.usado;
+    escreve_inteiro(s.con, x->valor);
+    if (s.arv.ouvido.funcao != nullptr) [[unlikely]]
+        relata_visita(s, x, parte, antes);
 }
 
 // A line of the sideways view: `x` as if `nivel` levels below the top.
