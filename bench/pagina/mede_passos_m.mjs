@@ -99,7 +99,7 @@ try {
 
   // PageDown until the command is done (the page waits for input again),
   // or as many times as asked.
-  await pagina.locator('body').focus();
+  await pagina.evaluate(() => document.activeElement?.blur());
   inicio = await zera(pagina);
   let quantos = 0;
   while (passos === 0 || quantos < passos) {
@@ -109,6 +109,7 @@ try {
     await pagina.waitForFunction((c) => document.querySelector('main#principal').dataset.cursor !== c, antes,
       { timeout: espera, polling: 'raf' });
     quantos++;
+    if (quantos % 50 === 0) escreve(`  ${quantos} PageDown so far`, await figuras(pagina, inicio));
   }
   escreve(`${quantos} PageDown`, await figuras(pagina, inicio), `, to ${await cursor_de(pagina)}`);
 
