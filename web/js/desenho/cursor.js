@@ -23,6 +23,7 @@ import { timeout } from 'd3-timer';
 import { mensagem_de } from '../nucleo/modelo.js';
 import { explica, pausas_ms } from './passos.js';
 import { limite_console } from '../console/console.js';
+import { respira } from '../nucleo/respiro.js';
 import * as mover from '../estado/posicao.js';
 
 export function cria_cursor({ tela, desenho, linha, loja }) {
@@ -303,7 +304,7 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
           // again for each.
           if (!seguir_agendado) {
             seguir_agendado = true;
-            setTimeout(segue, 0);
+            respira().then(segue);
           }
         });
       }
