@@ -24,6 +24,7 @@ import { cria_apresentar } from './apresentar/apresentar.js';
 import { ajusta_legenda_ao_espaco } from './desenho/legenda_cabe.js';
 import { cria_roteiro } from './aulas/roteiro.js';
 import { cria_loja } from './estado/loja.js';
+import { transita_pratica } from './praticar/estado.js';
 import { em_passos, estado_da_pagina, licao_na_tela } from './estado/estado.js';
 
 // The engine is compiled while the page is wired.
@@ -49,7 +50,7 @@ ajusta_legenda_ao_espaco(el('legenda-aula'));
 // A frame shown at once, outside any trace.
 const reprodutor = cria_salto({ desenho, tela, linha: el('passo-atual') });
 
-const loja = cria_loja();
+const loja = cria_loja({ fatias: { pratica: transita_pratica } });
 
 // --- the drawing's controls, drawn from the state -------------------------------
 
