@@ -2,12 +2,12 @@
 // a fresh instance; the modes (typed use, lessons) only decide what it reads
 // and what happens when it ends.  A typed session or a lesson is kept as a
 // trace of the engine's records (traco.js), and the cursor (cursor.js)
-// shows one moment of it on the console and the drawing.  A lesson run
-// whole, and the practice, write to the console directly, and a listening
-// session sends each command's frames to the frame player (passos.js).
+// shows one moment of it on the console and the drawing.  A script run
+// whole (Executar) is not traced: it writes to the console directly, and
+// its last tree is drawn once it ends.
 
-import { abre_sessao, e_fim } from './motor.js';
-import { cria_nomes, nomeia, nomeia_relatos, quadros_do_comando } from './modelo.js';
+import { abre_sessao } from './motor.js';
+import { cria_nomes, nomeia } from './modelo.js';
 import { cria_respiro, fatia_ms, respira_apos_quadro } from './respiro.js';
 import { cria_traco } from './traco.js';
 import { maximo_desenhado } from '../desenho/desenho.js';
@@ -65,38 +65,14 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
     return s !== null && s.numero === atual.numero && s.silencioso;
   };
 
-  // A command has ended (a new prompt is out, or the session is over): its
-  // reports and the walk of the tree go to the drawing.  Nodes are named in
-  // the order the engine reported them, so that names follow reused storage.
-  function fecha_lote(atual) {
-    const relatos = nomeia_relatos(atual.motor.tira_relatos({ textos: !silencioso(atual) }), atual.nomes);
-    // Unseen, only the names need to follow the reports: the tree is
-    // walked once, when it is shown again (`mostra_arvore_agora`).
-    if (silencioso(atual)) {
-      atual.arvore_atrasada = true;
-      return;
-    }
-    const depois = nomeia(atual.motor.le_arvore(maximo_desenhado), atual.nomes);
-    // How much of the output each frame stands for: up to its report's
-    // message, and for the last, up to the prompt that ended the command.
-    const escritos = tela.escritos();
-    const quadros = quadros_do_comando(atual.arvore, relatos, depois);
-    for (const q of quadros) q.ate = q.relato ? q.relato.posicao : escritos;
-    reprodutor.recebe(quadros);
-    atual.arvore = depois;
-  }
-
-  // Shows the tree as it stands, at once.  A session that was unseen is
-  // shown again this way before its next command is drawn.
+  // Shows the tree as it stands, at once: a traced session's end, or the
+  // last tree of one run whole.
   function mostra_arvore_agora(atual) {
     if (atual.traco) {
       cursor.mostra_fim();
       return;
     }
-    if (!atual.ouvir || atual.arvore_atrasada) {
-      atual.arvore = nomeia(atual.motor.le_arvore(maximo_desenhado), atual.nomes);
-      atual.arvore_atrasada = false;
-    }
+    atual.arvore = nomeia(atual.motor.le_arvore(maximo_desenhado), atual.nomes);
     reprodutor.salta({ arvore: atual.arvore, destaque: null, fb: new Map(), final: true });
   }
 
@@ -118,11 +94,8 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
       });
     }
     tela.atualiza();
-    if (atual.traco) {
-      // The cursor shows the end once it gets there.
-    } else if (atual.ouvir) {
-      fecha_lote(atual);
-    } else {
+    // A traced session's end is shown by the cursor once it gets there.
+    if (!atual.traco) {
       // The console first: the final tree is drawn once the output is on
       // screen.
       desenho.ocupado(true);
@@ -181,12 +154,10 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
       modo,
       abandonada: false,
       encerrada: false,
-      ouvir,
       t0,
       ao_encerrar,
       nomes: cria_nomes(),
       arvore: null,
-      arvore_atrasada: false,
       traco: traco ? cria_traco() : null,
       continua,
     };
@@ -218,16 +189,10 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
         if (atual.abandonada && !atual.continua?.()) return vazio;
         return fonte(tamanho, atual);
       },
-      // Each command's output comes first, then its record: with the
-      // drawing listening, its reports and the tree after it become frames,
-      // or the trace's next entry.
+      // Each command's output comes first, then its record: with its
+      // reports and the tree after it, the trace's next entry.
       ao_comando: (registro) => {
-        if (atual.traco) {
-          atual.traco.anota(registro, atual.motor, maximo_desenhado);
-          return;
-        }
-        if (atual.abandonada) return;
-        if (atual.ouvir && !e_fim(registro)) fecha_lote(atual);
+        atual.traco?.anota(registro, atual.motor, maximo_desenhado);
       },
       // Bytes, decoded in the console a batch at a time: a decoder call per
       // command would cost more than the command.
