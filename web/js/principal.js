@@ -87,7 +87,7 @@ loja.assina((estado) => {
 // The one position on screen: every view follows it.
 const cursor = cria_cursor({ tela, desenho, linha: el('passo-atual'), loja });
 
-const sessoes = cria_sessoes({ principal, tela, reprodutor, cursor, desenho, aviso, aviso_corte, loja });
+const sessoes = cria_sessoes({ principal, tela, reprodutor, cursor, aviso, aviso_corte, loja });
 
 const interativo = cria_interativo({
   sessoes,

@@ -54,11 +54,8 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
   // otherwise at most `por_vez` characters, the rest in the frames after,
   // so that megabytes written between two updates never make one long task.
   let agendado = false;
-  let intervalo = 0;       // least time between two updates of the page, in ms
-  let ultima_vez = 0;
   const mostra = (tudo = false) => {
     agendado = false;
-    ultima_vez = performance.now();
     const { novo, cortados, resta } = fila.tira(tudo ? Infinity : por_vez);
     larga_antes(cortados);
     if (resta) {
@@ -71,12 +68,9 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     seguimento.pede_fim();
   };
 
-  // The page is updated at the next frame, and no sooner than `intervalo`
-  // after the last update: a write that comes before that waits for the
-  // next write, or for `atualiza`, which the page calls once the session
-  // rests.
+  // The page is updated at the next frame.
   const agenda = () => {
-    if (agendado || performance.now() - ultima_vez < intervalo) return;
+    if (agendado) return;
     agendado = true;
     requestAnimationFrame(() => mostra());
   };
@@ -99,11 +93,6 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     escreve_bytes(novos) {
       larga_antes(fila.escreve_bytes(novos));
       agenda();
-    },
-    // The least time between two updates of the page: a lesson run at full
-    // speed is shown a few times a second, not at every frame.
-    define_intervalo(ms) {
-      intervalo = ms;
     },
     // How many bytes the program has written in this session.
     escritos: () => fila.escritos(),

@@ -3,11 +3,10 @@
 // and what happens when it ends.  A typed session or a lesson is kept as a
 // trace of the engine's records (traco.js), and the cursor (cursor.js)
 // shows one moment of it on the console and the drawing.  A script run
-// whole (Executar) is not traced: it writes to the console directly, and
-// its last tree is drawn once it ends.
+// whole (Executar) is traced too, as one position for all of it, heard of
+// only at its end: the console and the drawing are drawn from it then.
 
 import { abre_sessao } from './motor.js';
-import { cria_nomes, nomeia } from './modelo.js';
 import { cria_respiro, fatia_ms, respira_apos_quadro } from './respiro.js';
 import { cria_traco } from './traco.js';
 import { maximo_desenhado } from '../desenho/desenho.js';
@@ -43,7 +42,7 @@ export function fonte_corrida(bytes, ate = bytes.length, maior_pedaco = 1 << 16)
   };
 }
 
-export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, aviso, aviso_corte, loja }) {
+export function cria_sessoes({ principal, tela, reprodutor, cursor, aviso, aviso_corte, loja }) {
   let sessao = null;       // the session on screen
   let pedidos = 0;
   let numeros = 0;         // each session made, as the page's state names it
@@ -65,21 +64,27 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
     return s !== null && s.numero === atual.numero && s.silencioso;
   };
 
-  // Shows the tree as it stands, at once: a traced session's end, or the
-  // last tree of one run whole.
+  // Shows the trace's end at once.
   function mostra_arvore_agora(atual) {
-    if (atual.traco) {
-      cursor.mostra_fim();
-      return;
-    }
-    atual.arvore = nomeia(atual.motor.le_arvore(maximo_desenhado), atual.nomes);
-    reprodutor.salta({ arvore: atual.arvore, destaque: null, fb: new Map(), final: true });
+    cursor.mostra_fim();
+  }
+
+  // A session shown at its end only, once its trace is over: the trace
+  // gets its one position, and the cursor, kept off it while it ran, shows
+  // it (its first position is its end).  A session that failed shows its
+  // output, and no tree.
+  function mostra_no_fim(atual, falhou = false) {
+    if (!atual.visto_no_fim) return;
+    atual.traco.poe_inteira(falhou ? null : atual.motor, maximo_desenhado);
+    cursor.liga(atual.traco, { licao: true, conduzido: true, sem_passos: true });
   }
 
   function encerra(atual) {
     atual.encerrada = true;
-    atual.traco?.encerra();
-    if (atual.abandonada) return;
+    if (atual.abandonada) {
+      atual.traco?.encerra();
+      return;
+    }
     // Figures for the benchmark: the engine's time, then the time until its
     // output is on screen.
     if (atual.t0 !== undefined) {
@@ -93,16 +98,9 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
         canal.port2.postMessage(null);
       });
     }
+    atual.traco?.encerra();
+    mostra_no_fim(atual);
     tela.atualiza();
-    // A traced session's end is shown by the cursor once it gets there.
-    if (!atual.traco) {
-      // The console first: the final tree is drawn once the output is on
-      // screen.
-      desenho.ocupado(true);
-      respira_apos_quadro().then(() => {
-        if (!atual.abandonada) mostra_arvore_agora(atual);
-      });
-    }
     muda_estado('encerrada');
     atual.ao_encerrar?.(atual);
   }
@@ -124,6 +122,7 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
   function falha(atual, erro) {
     atual.encerrada = true;
     atual.traco?.encerra();
+    if (!atual.abandonada) mostra_no_fim(atual, true);
     if (atual.abandonada) return;
     tela.atualiza();
     muda_estado('encerrada');
@@ -139,12 +138,14 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
   // no frames to the drawing until cleared; without `ouvir`, no reports are
   // made and the output is only handed on.  With `traco`, the session is
   // kept as a trace that the cursor shows (`licao`: a lesson, where the
-  // cursor stays where it is put); `continua()` says whether it goes on
-  // reading once it has left the screen (a lesson during a detour);
-  // `refaz(k, atual)` brings back a position the trace does not hold.
+  // cursor stays where it is put; `visto_no_fim`: a script run whole, one
+  // position without steps, shown once it ends); `continua()` says whether
+  // it goes on reading once it has left the screen (a lesson during a
+  // detour); `refaz(k, atual)` brings back a position the trace does not
+  // hold.
   async function nova_sessao({
     fonte, modo, ouvir = true, silencioso: silenciosa = false, t0, ao_encerrar, traco = false, licao = false, continua = null,
-    refaz = null,
+    refaz = null, visto_no_fim = false,
   }) {
     avisa('pedida', modo);
     if (sessao) abandona(sessao);
@@ -156,9 +157,8 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
       encerrada: false,
       t0,
       ao_encerrar,
-      nomes: cria_nomes(),
-      arvore: null,
       traco: traco ? cria_traco() : null,
+      visto_no_fim: traco && visto_no_fim,
       continua,
     };
     sessao = atual;
@@ -167,11 +167,10 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
     cursor.liga(null);
     reprodutor.salta({ arvore: null, destaque: null, fb: new Map(), final: true });
     tela.limpa();
-    if (atual.traco) {
+    if (atual.traco && !atual.visto_no_fim) {
       atual.refaz = refaz;
       cursor.liga(atual.traco, { licao, silencioso: () => silencioso(atual), refaz: (k) => atual.refaz?.(k, atual) });
     }
-    tela.define_intervalo(ouvir ? 0 : 500);
     aviso_corte.hidden = true;
     aviso.textContent = '';
     delete principal.dataset.trabalho;
@@ -183,8 +182,8 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
       pausa: respira_apos_quadro,
       ao_trabalho_longo: (ativo) => mostra_trabalho_longo(atual, ativo),
       ouvir,
-      // A lesson run whole, unseen step by step, needs to hear only of its end.
-      todos_comandos: ouvir || traco,
+      // A script run whole, shown only at its end, needs to hear only of it.
+      todos_comandos: ouvir || (traco && !visto_no_fim),
       fonte: async (tamanho) => {
         if (atual.abandonada && !atual.continua?.()) return vazio;
         return fonte(tamanho, atual);
@@ -192,7 +191,7 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
       // Each command's output comes first, then its record: with its
       // reports and the tree after it, the trace's next entry.
       ao_comando: (registro) => {
-        atual.traco?.anota(registro, atual.motor, maximo_desenhado);
+        if (!atual.visto_no_fim) atual.traco?.anota(registro, atual.motor, maximo_desenhado);
       },
       // Bytes, decoded in the console a batch at a time: a decoder call per
       // command would cost more than the command.
@@ -240,7 +239,6 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
     avisa('aberta', atual.modo);
     reprodutor.salta({ arvore: null, destaque: null, fb: new Map(), final: true });
     tela.limpa();
-    tela.define_intervalo(0);
     aviso_corte.hidden = true;
     aviso.textContent = '';
     cursor.liga(atual.traco, { licao: true, silencioso: () => silencioso(atual), refaz: (k) => atual.refaz?.(k, atual) });
