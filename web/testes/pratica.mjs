@@ -74,8 +74,13 @@ describe('a wrong answer gets the reason for the misconception it shows, then a 
           const onde = `${e.tipo}:${semente}, "${visto.p.texto}"`;
           const certa = resposta_certa(g, visto.p.chave, visto.p.texto);
           for (const { retorno, guia } of tries) {
-            assert.ok(retorno.includes(e.nome), `${onde}: the feedback names "${e.nome}", got: ${retorno}`);
             assert.ok(guia && ancoras.includes(guia.replace('guia.html#', '')), `${onde}: the link ${guia} leads to a section of the guide`);
+          }
+          // The name narrows the answer: it comes with the question's end.
+          const [ultima, ...antes] = [...tries].reverse();
+          assert.ok(ultima.retorno.includes(e.nome), `${onde}: the last feedback names "${e.nome}", got: ${ultima.retorno}`);
+          for (const { retorno } of antes) {
+            assert.ok(!retorno.includes(e.nome), `${onde}: a first miss does not name "${e.nome}", got: ${retorno}`);
           }
           if (certa.giros) {
             // The rotation by hand gives its second try move by move

@@ -1,7 +1,7 @@
 // Feedback on an answer.  A right answer gets one line of why; a first
-// wrong one the reason, naming the misconception the answer shows where
-// there is one, but not the answer; a second wrong one the right answer
-// with the whole explanation; both with a link to the guide's section.
+// wrong one the reason, but neither the answer nor the misconception it
+// shows; a second wrong one the right answer with the whole explanation,
+// naming the misconception; both with a link to the guide's section.
 // The right answer itself always comes from the question (perguntas.js),
 // that is, from the engine: here only the wrong answer is read, to tell
 // which mistake it is.
@@ -42,19 +42,26 @@ const lado_de = (sinal) => (sinal < 0 ? 'esquerda' : 'direita');
 // `resposta` to `p`, given at try `tentativa` (1 or 2).  A first wrong try
 // gets the reason only, never the answer, and the question stays; the
 // second gets the answer with the whole explanation.  An answer in
-// `p.aceitas` says the same as the key in another way.
-export function avalia(p, resposta, tentativa = 2) {
+// `p.aceitas` says the same as the key in another way.  The misconception
+// a wrong answer shows is named only once the question is over: its name
+// alone would narrow the answer (a direction "inverted" has one other).
+// `anterior` is the one the first try showed, named at the second
+// whatever it is.
+export function avalia(p, resposta, tentativa = 2, anterior = null) {
   const c = p.certa;
   const x = p.contexto ?? {};
+  const nome_de = (equivoco) => (equivoco ? `${equivocos[equivoco]}. ` : '');
   if (resposta === c || (p.aceitas ?? []).includes(resposta)) {
-    return { certo: true, texto: certo_em_uma_linha(p), equivoco: null, secao: null, ultima: true };
+    const visto = tentativa >= 2 ? anterior : null;
+    const antes = visto ? ` A primeira resposta mostrou um equívoco comum: ${nome_de(visto)}` : '';
+    return { certo: true, texto: `${certo_em_uma_linha(p)}${antes}`.trim(), equivoco: visto, secao: null, ultima: true };
   }
   // `razao` says why without the answer; `explicacao` may name it.
-  const errado = (razao, secao, equivoco = null, explicacao = razao) => {
-    const nome = equivoco ? `${equivocos[equivoco]}. ` : '';
+  const errado = (razao, secao, visto = null, explicacao = razao) => {
+    const equivoco = visto ?? (tentativa >= 2 ? anterior : null);
     const texto = tentativa < 2
-      ? `Primeira tentativa errada. ${nome}${razao} Tente de novo.`
-      : `Resposta errada. ${nome}A resposta é ${c}. ${explicacao}`;
+      ? `Primeira tentativa errada. ${razao} Tente de novo.`
+      : `Resposta errada. ${nome_de(equivoco)}A resposta é ${c}. ${explicacao}`;
     return { certo: false, texto: texto.replace(/\s+/g, ' ').trim(), equivoco, secao, ultima: tentativa >= 2 };
   };
   switch (p.chave) {
