@@ -277,8 +277,12 @@ describe('the tally of misconceptions and "Praticar este ponto"', () => {
         return resposta_certa(gab, p.chave, p.texto);
       });
       assert.ok(visto, `${e.chave_equivoco}: #praticar=${ex} asks where it shows`);
-      const f = feitas.find((x) => x.numero === visto.numero && x.tentativa === 1);
-      assert.ok(f.retorno.includes(e.nome), `${ex}: ${f.retorno}`);
+      // Named, and counted, once the question is over: right at the second
+      // try, its feedback names the first's misconception; the first miss
+      // names none, since the name narrows the answer.
+      const tries = feitas.filter((x) => x.numero === visto.numero);
+      assert.ok(tries.at(-1).retorno.includes(e.nome), `${ex}: ${tries.at(-1).retorno}`);
+      for (const f of tries.slice(0, -1)) assert.ok(!f.retorno.includes(e.nome), `${ex}: ${f.retorno}`);
       await assert.doesNotReject(
         lista.locator(`li[data-equivoco="${e.chave_equivoco}"]`).getByText(`${e.nome}: 2 vezes`).waitFor({ timeout: espera_longa }),
         `${e.chave_equivoco}: counted`,
