@@ -268,7 +268,12 @@ export async function gira_com_teclado(pagina, giros, erradas = []) {
     await espera_mao(pagina, 'giro', metade);
     assert.equal(await foco(pagina), 'Escolher o nó no desenho', 'the focus waits on the way into the drawing');
     await escolhe_com_teclado(pagina, no);
-    assert.equal(await foco(pagina), 'Girar à esquerda', 'a node chosen, the focus goes to the directions');
+    // Not on a direction: a habitual Enter there would answer.
+    assert.equal(await foco(pagina), `Nó do giro: ${no}. Agora a direção.`, 'a node chosen, the focus goes to what was chosen');
+    await pagina.keyboard.press('Enter');
+    assert.equal(await pagina.evaluate(() => document.querySelector('section#praticar').dataset.mao), 'giro', 'Enter there answers nothing');
+    await pagina.keyboard.press('Tab');
+    assert.equal(await foco(pagina), 'Girar à esquerda', 'Tab goes on to the directions');
     if (direcao === 'direita') await pagina.keyboard.press('Tab');
     assert.equal(await foco(pagina), `Girar à ${direcao}`);
     await pagina.keyboard.press('Enter');
