@@ -52,6 +52,15 @@ export async function le_exercicio(pagina) {
 
 // The answer key of an exercise, from the native program alone.
 export function gabarito({ linhas, tipo }) {
+  if (tipo === 'percursos') {
+    // The lesson ends with m: its listings, by heading.
+    const saida = saida_nativa(`${linhas.join('\n')}\n`);
+    const listas = {};
+    for (const cabecalho of ['Pre-order', 'In-order', 'Post-order']) {
+      listas[cabecalho] = new RegExp(`${cabecalho}\n(.*)\n`).exec(saida)[1].trim().split(/\s+/).join(' ');
+    }
+    return { tipo, linhas, listas };
+  }
   if (tipo === 'construir') {
     const saida = saida_nativa(`${linhas.join('\n')}\nm\n`);
     const pre = /Pre-order\n(.*)\n/.exec(saida)[1].trim().split(/\s+/).join(' ');
@@ -164,6 +173,13 @@ export function resposta_certa(g, chave, texto) {
     case 'desatualizados':
       return { nos: [...g.depois.por_valor.values()].filter((n) => n.fb !== n.real).map((n) => n.valor) };
     case 'preordem': return { texto: g.preordem };
+    // The listing asked is named by its heading in the question.
+    case 'percurso': return { texto: g.listas[/“(\w+-order)”/.exec(texto)[1]] };
+    case 'percurso_proximo': {
+      const lista = g.listas[/“(\w+-order)”/.exec(texto)[1]].split(' ');
+      const ja = /já escreveu ([-0-9 ]+)\./.exec(texto)[1].split(' ');
+      return { no: Number(lista[ja.length]) };
+    }
     default: throw new Error(`unknown question ${chave}`);
   }
 }
@@ -310,7 +326,7 @@ export async function responde(pagina, resposta) {
     for (const v of resposta.nos) await escolhe_no(pagina, v);
     return grupo.getByRole('button', { name: 'Confirmar', exact: true }).click();
   }
-  const campo = grupo.getByRole('textbox', { name: 'Pré-ordem', exact: true });
+  const campo = grupo.getByRole('textbox');
   await campo.fill(resposta.texto);
   return campo.press('Enter');
 }

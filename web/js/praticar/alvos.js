@@ -30,6 +30,9 @@ export const alvos = {
   // would turn, and this program does not.
   remocao_rebalanceia: { tipos: ['remocao'], forca: (itens, execucao) => tem('gira_remocao')(itens) && desequilibrada(execucao.depois) },
   sucessor: { tipos: ['remocao'], forca: tem('substituto', (p) => p.contexto.caso === 2) },
+  // Every exercise of Percursos asks a whole listing, which another can be
+  // taken for.
+  percurso_trocado: { tipos: ['percursos'], forca: tem('percurso') },
   fb_real: {
     tipos: ['desatualizado'],
     forca: tem('fb', (p) => p.contexto.real_antes !== null && p.contexto.real_antes !== p.contexto.fb_antes),

@@ -86,7 +86,7 @@ export function cria_pergunta_tela({ desenho, tipo, area_desenho, elementos }) {
         formulario.className = 'resposta-texto';
         const rotulo = document.createElement('label');
         rotulo.htmlFor = 'resposta-preordem';
-        rotulo.textContent = 'Pré-ordem';
+        rotulo.textContent = p.rotulo ?? 'Pré-ordem';
         const campo = document.createElement('input');
         campo.id = 'resposta-preordem';
         campo.type = 'text';

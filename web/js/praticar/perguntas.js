@@ -11,6 +11,7 @@
 
 import { nos_em_pre_ordem, procura, quadros_do_comando } from '../nucleo/modelo.js';
 import { desfecho } from './exercicios.js';
+import { le_percursos, percursos } from './percursos.js';
 import { passos_da_rotacao } from './rotacao_passos.js';
 import { escreve_fb as mostra_fb } from '../desenho/textos.js';
 
@@ -73,6 +74,7 @@ export function monta_roteiro(ex, execucao) {
   }
 
   mostra(inicial);
+  if (ex.tipo_real === 'percursos') return perguntas_dos_percursos();
   const quadros = quadros_do_comando(antes, relatos, depois);
   const ha_marcas = nos_em_pre_ordem(antes).some((no) => no.marcado);
   const valor_op = Number(ex.operacao.slice(2));
@@ -170,6 +172,43 @@ export function monta_roteiro(ex, execucao) {
         contexto: { x: x.valor, y: y.valor, dupla },
       });
     }
+  }
+
+  // Percursos: one listing given whole, then the next value of another
+  // while `m` is writing it, the console showing it up to there and the
+  // last value written lit.  The keys are what the engine printed
+  // (percursos.js), and so are the other listings a wrong answer is told
+  // against.
+  function perguntas_dos_percursos() {
+    const listas = le_percursos(execucao.saida);
+    const texto_de = (chave) => listas[chave].valores.join(' ');
+    const todas = Object.fromEntries(percursos.map(([chave]) => [chave, texto_de(chave)]));
+    const { inteira, seguinte, escritos } = ex.percurso;
+    const [, cabecalho, nome] = percursos.find(([chave]) => chave === inteira);
+    pergunta({
+      chave: 'percurso',
+      modo: 'texto',
+      rotulo: nome[0].toUpperCase() + nome.slice(1),
+      texto: `Qual é a ${nome} desta árvore, como o comando m a escreve em “${cabecalho}”? Escreva os valores ` +
+        'separados por espaços.',
+      certa: texto_de(inteira),
+      contexto: { ordem: inteira, listas: todas },
+    });
+    const lista = listas[seguinte];
+    const ja = lista.valores.slice(0, escritos);
+    const [, cabecalho_seguinte, nome_seguinte] = percursos.find(([chave]) => chave === seguinte);
+    const ultimo = nos_em_pre_ordem(antes).find((no) => String(no.valor) === ja.at(-1));
+    mostra({ ...inicial, destaque: ultimo.id, final: false, ate_operacao: lista.fins[escritos - 1] });
+    pergunta({
+      chave: 'percurso_proximo',
+      modo: 'no',
+      texto: `O comando m está escrevendo a ${nome_seguinte}, em “${cabecalho_seguinte}”, e já escreveu ` +
+        `${ja.join(' ')}. Qual é o próximo valor? Escolha o nó no desenho.`,
+      certa: lista.valores[escritos],
+      contexto: { ordem: seguinte, escritos, ultimo: Number(ja.at(-1)), listas: todas },
+    });
+    mostra({ ...inicial, final: true, ate_operacao: execucao.fim_desde_operacao });
+    return { itens, nota_final: '', operacao: 'Os percursos da árvore, como o comando m os escreve' };
   }
 
   // One line on what the stale factor caused: the first examined node whose

@@ -8,6 +8,7 @@
 
 import { escreve_opcao_fb, le_opcao_fb, nenhum, raiz_sem_parar, unico_filho } from './perguntas.js';
 import { escreve_fb as mostra_fb } from '../desenho/textos.js';
+import { nome_do_percurso, percurso_igual, percurso_seguido } from './percursos.js';
 
 // The guide's sections, by the anchors its headings get (empacota.mjs).
 export const secoes = {
@@ -32,6 +33,14 @@ export const equivocos = {
   remocao_rebalanceia: 'A remoção deste programa não rebalanceia',
   sucessor: 'O programa não usa o sucessor',
   fb_real: 'O programa decide pelo fb guardado, não pelo real',
+  percurso_trocado: 'Um percurso tomado por outro',
+};
+
+// What each listing writes at a node, as the guide tells it.
+const regras_percurso = {
+  pre: 'A pré-ordem escreve cada nó antes das suas subárvores: o nó, depois a subárvore esquerda inteira, depois a direita.',
+  em: 'A in-order escreve, em cada nó, a subárvore esquerda inteira, depois o nó, depois a subárvore direita.',
+  pos: 'A pós-ordem escreve as duas subárvores de cada nó, a esquerda e depois a direita, e só então o nó.',
 };
 
 const espelho = { direita: 'esquerda', esquerda: 'direita', esquerda_direita: 'direita_esquerda', direita_esquerda: 'esquerda_direita' };
@@ -178,6 +187,19 @@ export function avalia(p, resposta, tentativa = 2, anterior = null) {
       }
       return errado('A pré-ordem começa pela raiz, depois a subárvore esquerda inteira, depois a direita. ' +
         'Siga as inserções uma a uma: cada rotação muda a forma.', 'visao');
+    case 'percurso': {
+      const outra = percurso_igual(x.listas, x.ordem, normaliza_lista(resposta));
+      const regra = regras_percurso[x.ordem];
+      return errado(`${regra} Comece pela raiz e siga a regra em cada subárvore.`, 'visao', outra && 'percurso_trocado',
+        `${outra ? `A sequência dada é a ${nome_do_percurso(outra)} desta árvore. ` : ''}${regra}`);
+    }
+    case 'percurso_proximo': {
+      const outra = percurso_seguido(x.listas, x.ordem, x.escritos, resposta);
+      const regra = regras_percurso[x.ordem];
+      return errado(`${regra} Veja no desenho onde está o ${x.ultimo}, o último escrito, e o que a regra escreve ` +
+        'depois dele.', 'visao', outra && 'percurso_trocado',
+      `${outra ? `O ${resposta} viria a seguir na ${nome_do_percurso(outra)}. ` : ''}${regra}`);
+    }
     default:
       return errado('', null);
   }
@@ -226,6 +248,8 @@ function certo_em_uma_linha(p) {
     case 'gira_remocao': return 'Certo: a remoção deste programa não gira nem recalcula nenhum fb.';
     case 'desatualizados': return `Certo: ${c === nenhum ? 'nenhum nó ficou desatualizado' : `desatualizados: ${c}, cujas alturas mudaram com a saída do nó`}.`;
     case 'preordem': return 'Certo: essa é a pré-ordem, raiz, subárvore esquerda, subárvore direita.';
+    case 'percurso': return `Certo: essa é a ${nome_do_percurso(x.ordem)}. ${regras_percurso[x.ordem]}`;
+    case 'percurso_proximo': return `Certo: na ${nome_do_percurso(x.ordem)}, depois do ${x.ultimo} vem o ${c}.`;
     default: return 'Certo.';
   }
 }

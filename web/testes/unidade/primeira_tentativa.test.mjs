@@ -62,7 +62,10 @@ function indicios(p) {
     case 'desatualizados':
       return c === nenhum ? [/nenhum/] : c.split(', ').map(numero);
     case 'preordem':
+    case 'percurso':
       return [new RegExp(c)];
+    case 'percurso_proximo':
+      return [numero(c)];
     default:
       return [];
   }
@@ -75,7 +78,9 @@ function erradas(p, arvore) {
   let todas;
   if (p.modo === 'no') todas = [...(p.opcoes ?? []), ...valores];
   else if (p.modo === 'nos') todas = [nenhum, ...valores, [...valores].sort((a, b) => a - b).join(', ')];
-  else if (p.modo === 'texto') todas = [p.contexto.em_ordem, p.certa.split(' ').reverse().join(' ')];
+  else if (p.modo === 'texto') {
+    todas = [...(p.contexto.listas ? Object.values(p.contexto.listas) : [p.contexto.em_ordem]), p.certa.split(' ').reverse().join(' ')];
+  }
   else todas = p.opcoes ?? [];
   return [...new Set(todas)].filter(vale);
 }
