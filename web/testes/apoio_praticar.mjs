@@ -442,5 +442,11 @@ export const casos_equivocos = [
       return { botao: opcao_fb(n.real + lado(g, n.valor)) };
     },
   },
+  {
+    chave_equivoco: 'percurso_trocado',
+    nome: 'Um percurso tomado por outro', tipo: 'percursos', chave: 'percurso',
+    // The in-order typed for a listing that is not it, else the pre-order.
+    errada: (g, p) => ({ texto: g.listas[/“In-order”/.test(p.texto) ? 'Pre-order' : 'In-order'] }),
+  },
 ];
 

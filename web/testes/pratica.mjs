@@ -93,7 +93,7 @@ describe('a wrong answer gets the reason for the misconception it shows, then a 
             continue;
           }
           assert.deepEqual(tries.map((f) => f.tentativa), [1, 2], `${onde}: asked twice`);
-          const resposta = `${certa.botao ?? certa.no}`;
+          const resposta = `${certa.botao ?? certa.no ?? certa.texto}`;
           const [primeira, segunda] = tries;
           // The feedback writes a factor with a true minus sign.
           assert.ok(!primeira.retorno.includes('A resposta é') && !primeira.retorno.includes(` ${resposta}.`) &&
