@@ -11,7 +11,9 @@
 // Every report the tree operations make (relatos.h) is checked as it comes:
 // it follows its own message directly, it names a live node, and an examined
 // node's factor moves by one from the value the node still holds.  At the
-// end there must have been one report per "Atualizando fb..." line.
+// end there must have been one report per "Atualizando fb..." line.  A node
+// passed on a way down is reported with the side the value takes, and a
+// value a view prints with the span of its digits.
 //
 // The same bytes are also run through the core as it was before its walks
 // became iterative (cmake/anterior.cmake), which must print the same, and
@@ -156,6 +158,22 @@ void confere_relato(void*, const relato& r)
     case evento::recebe_valor:
         if (r.no == nullptr || r.no->valor != r.valor)
             falha("relato sem o nodo do valor");
+        break;
+    case evento::comparado:
+        if (r.no == nullptr || r.no->valor != r.valor ||
+            r.lado != (r.alvo < r.valor ? -1 : r.alvo > r.valor ? +1 : 0))
+            falha("relato de descida com o lado errado");
+        break;
+    case evento::maior_passo:
+        if (r.no == nullptr || r.no->valor != r.valor || r.lado != (r.no->dir != nullptr ? +1 : 0))
+            falha("relato do maior com o lado errado");
+        break;
+    case evento::visitado:
+        // The value's digits, just written.
+        if (r.no == nullptr || r.no->valor != r.valor ||
+            !segue_mensagem(r, std::to_string(r.valor)) ||
+            r.fim_texto - r.inicio_texto != std::to_string(r.valor).size())
+            falha("relato de visita fora do lugar");
         break;
     default:
         break;

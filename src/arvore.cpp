@@ -37,6 +37,24 @@ void relata_giro(oficina& o, giro tipo, const nodo* x, const nodo* topo, std::ui
                                                inicio, conta_saida(*o.saida), texto});
 }
 
+// A step of a way down at `no`, looking for `alvo`, going to `lado`; kept
+// out of the walks' loops, which call it only when someone listens.
+[[gnu::cold, gnu::noinline]] void relata_descida_ouvida(oficina& o, evento tipo, const nodo* no,
+                                                        int32_t alvo, int32_t lado)
+{
+    const std::uint64_t aqui = conta_saida(*o.saida);
+    relato r{tipo, no->valor, no, nullptr, 0, 0, giro::nenhum, aqui, aqui, {}};
+    r.alvo = alvo;
+    r.lado = lado;
+    o.ouvido.funcao(o.ouvido.dado, r);
+}
+
+void relata_descida(oficina& o, evento tipo, const nodo* no, int32_t alvo, int32_t lado)
+{
+    if (o.ouvido.funcao != nullptr) [[unlikely]]
+        relata_descida_ouvida(o, tipo, no, alvo, lado);
+}
+
 relato passo(evento tipo, int32_t valor, const nodo* no = nullptr)
 {
     return relato{tipo, valor, no, nullptr, 0, 0, giro::nenhum, 0, 0, {}};
@@ -110,11 +128,14 @@ void insere_arvore(oficina& o, nodo*& raiz, int32_t v, bool& cresceu)
     while (*ligacao != nullptr) {
         nodo* no = *ligacao;
         if (v == no->valor) {
+            relata_descida(o, evento::comparado, no, v, 0);
             narra(o, "Dado ja foi inserido!\n", passo(evento::repetido, no->valor, no));
             return;
         }
         o.caminho[n++] = no;
-        ligacao = v < no->valor ? &no->esq : &no->dir;
+        const bool esquerda = v < no->valor;
+        relata_descida(o, evento::comparado, no, v, esquerda ? -1 : +1);
+        ligacao = esquerda ? &no->esq : &no->dir;
     }
     nodo* novo = obtem_nodo(o, v);
     if (novo == nullptr) {
@@ -307,8 +328,14 @@ nodo* rotacao_direita_esquerda(nodo* const& raiz)
 void remove_arvore(oficina& o, nodo*& raiz, int32_t v)
 {
     nodo** ligacao = &raiz;
-    while (*ligacao != nullptr && (*ligacao)->valor != v)
-        ligacao = v < (*ligacao)->valor ? &(*ligacao)->esq : &(*ligacao)->dir;
+    while (*ligacao != nullptr) {
+        nodo* no = *ligacao;
+        const int32_t lado = v < no->valor ? -1 : v > no->valor ? +1 : 0;
+        relata_descida(o, evento::comparado, no, v, lado);
+        if (lado == 0)
+            break;
+        ligacao = lado < 0 ? &no->esq : &no->dir;
+    }
     if (*ligacao == nullptr) {
         narra(o, "Dado nao esta na arvore!\n", passo(evento::ausente, v));
         return;
@@ -334,9 +361,12 @@ void procura_arvore(oficina& o, nodo*& raiz)
 int32_t maior(oficina& o, nodo*& raiz)
 {
     nodo** ligacao = &raiz;
-    while ((*ligacao)->dir != nullptr)
+    while ((*ligacao)->dir != nullptr) {
+        relata_descida(o, evento::maior_passo, *ligacao, 0, +1);
         ligacao = &(*ligacao)->dir;
+    }
     nodo* no = *ligacao;
+    relata_descida(o, evento::maior_passo, no, 0, 0);
     *ligacao = no->esq;
     return desliga(o, no);
 }

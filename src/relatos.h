@@ -40,7 +40,16 @@ struct nodo;
     X(recebe_valor) /* `no` stays in place and takes over `valor`, the value    \
                        of the node just reported `removido` */                  \
     X(ausente)      /* "Dado nao esta na arvore!": `valor` is not there */      \
-    X(limpeza)      /* every node is unlinked at once */
+    X(limpeza)      /* every node is unlinked at once */                    \
+    X(comparado)    /* on the way down of an insertion or a removal, `alvo`  \
+                       is compared with `no`, holding `valor`: `lado` -1 goes \
+                       left, +1 right, 0 stops there (found, or repeated) */  \
+    X(maior_passo)  /* the search for the largest value of a left subtree   \
+                       stands at `no`, holding `valor`: `lado` +1 goes on to  \
+                       its right child, 0 has none, so `valor` is the largest \
+                       and `no` is unlinked next */                           \
+    X(visitado)     /* a view prints `no`'s `valor`: the report's span holds  \
+                       exactly those digits; `parte` says which view */
 
 #define AVL_GIROS(X) \
     X(nenhum)        \
@@ -49,14 +58,24 @@ struct nodo;
     X(esquerda_direita) \
     X(direita_esquerda)
 
+// The four parts of the view of the command M, in the order it prints them.
+#define AVL_VISTAS(X) \
+    X(nenhuma)        \
+    X(arvore)         \
+    X(preorder)       \
+    X(inorder)        \
+    X(postorder)
+
 #define AVL_NOME_ENUMERADO(nome) nome,
 enum class evento : int32_t { AVL_EVENTOS(AVL_NOME_ENUMERADO) };
 enum class giro : int32_t { AVL_GIROS(AVL_NOME_ENUMERADO) };
+enum class vista : int32_t { AVL_VISTAS(AVL_NOME_ENUMERADO) };
 #undef AVL_NOME_ENUMERADO
 
 // The names above in order, each followed by a comma: "criado,repetido,...,".
 extern const char nomes_eventos[];
 extern const char nomes_giros[];
+extern const char nomes_vistas[];
 
 struct relato {
     evento tipo;
@@ -73,6 +92,11 @@ struct relato {
     // The message itself: the bytes written at [inicio_texto, fim_texto),
     // to be copied by a listener that keeps them past its call.
     std::string_view texto;
+    // Of the way down (`comparado`, `maior_passo`): the value sought and
+    // the side taken.  Of a view (`visitado`): which one.
+    int32_t alvo = 0;
+    int32_t lado = 0;
+    vista parte = vista::nenhuma;
 };
 
 // Who hears a session's reports: `funcao(dado, r)` for each, or nobody.

@@ -65,10 +65,45 @@ void termina_linha(console& c)
         descarrega_saida(c);
 }
 
-void escreve_item(console& c, int32_t valor)
+// Reports the visit of `x` by the view `parte`, whose digits have just been
+// written into the block, `antes` being how full it was before.  A flush to
+// make room leaves the digits at the block's start.  Kept out of the view's
+// loop: with no listener, it is never called.
+[[gnu::cold, gnu::noinline]] void relata_visita(sessao& s, const nodo* x, vista parte,
+                                                std::size_t antes)
 {
-    escreve_inteiro(c, valor);
-    escreve(c, "     ");
+    console& c = s.con;
+    const std::size_t n = c.usado > antes ? c.usado - antes : c.usado;
+    const std::uint64_t fim = conta_saida(c);
+    relato r{evento::visitado, x->valor, x, nullptr, 0, 0, giro::nenhum, fim - n, fim,
+             std::string_view(c.bloco_saida.get() + c.usado - n, n)};
+    r.parte = parte;
+    s.arv.ouvido.funcao(s.arv.ouvido.dado, r);
+}
+
+// Prints `x`'s value, as the view `parte` does, and reports it with the
+// span of its digits.
+void escreve_visitado(sessao& s, const nodo* x, vista parte)
+{
+    const std::size_t antes = s.con.usado;
+    escreve_inteiro(s.con, x->valor);
+    if (s.arv.ouvido.funcao != nullptr) [[unlikely]]
+        relata_visita(s, x, parte, antes);
+}
+
+// A line of the sideways view: `x` as if `nivel` levels below the top.
+void escreve_linha_arvore(sessao& s, const nodo* x, int32_t nivel)
+{
+    escreve_recuo(s.con, nivel);
+    escreve_visitado(s, x, vista::arvore);
+    termina_linha(s.con);
+}
+
+// An item of a listing.
+void escreve_item(sessao& s, const nodo* x, vista parte)
+{
+    escreve_visitado(s, x, parte);
+    escreve(s.con, "     ");
 }
 
 // Whether this call has printed all it may.
@@ -85,10 +120,10 @@ bool continua_visoes(sessao& s)
 {
     console& c = s.con;
     const auto para = [&] { return gastou_orcamento(s); };
-    const auto item = [&](momento quando) {
-        return [&c, quando](const nodo* x, momento m, int32_t) {
+    const auto item = [&](momento quando, vista parte) {
+        return [&s, quando, parte](const nodo* x, momento m, int32_t) {
             if (m == quando)
-                escreve_item(c, x->valor);
+                escreve_item(s, x, parte);
         };
     };
     for (;;) {
@@ -100,11 +135,8 @@ bool continua_visoes(sessao& s)
             break;
         case 1: {
             const auto linha = [&](const nodo* x, momento m, int32_t abaixo) {
-                if (m != momento::meio)
-                    return;
-                escreve_recuo(c, abaixo);
-                escreve_inteiro(c, x->valor);
-                termina_linha(c);
+                if (m == momento::meio)
+                    escreve_linha_arvore(s, x, abaixo);
             };
             if (!retoma_percurso(s.arv, s.raiz, true, s.marca_vista, linha, para))
                 return false;
@@ -113,19 +145,19 @@ bool continua_visoes(sessao& s)
             break;
         }
         case 2:
-            if (!retoma_percurso(s.arv, s.raiz, false, s.marca_vista, item(momento::entrada), para))
+            if (!retoma_percurso(s.arv, s.raiz, false, s.marca_vista, item(momento::entrada, vista::preorder), para))
                 return false;
             escreve(c, "\nIn-order\n");
             s.parte_vista = 3;
             break;
         case 3:
-            if (!retoma_percurso(s.arv, s.raiz, false, s.marca_vista, item(momento::meio), para))
+            if (!retoma_percurso(s.arv, s.raiz, false, s.marca_vista, item(momento::meio, vista::inorder), para))
                 return false;
             escreve(c, "\nPost-order\n");
             s.parte_vista = 4;
             break;
         default:
-            if (!retoma_percurso(s.arv, s.raiz, false, s.marca_vista, item(momento::saida), para))
+            if (!retoma_percurso(s.arv, s.raiz, false, s.marca_vista, item(momento::saida, vista::postorder), para))
                 return false;
             escreve(c, "\n");
             s.parte_vista = 0;
@@ -293,13 +325,9 @@ void encerra_sessao(sessao& s)
 
 void mostra_arvore(sessao& s, nodo* no, int32_t nivel)
 {
-    console& c = s.con;
     percorre_arvore(s.arv, no, true, [&](const nodo* x, momento m, int32_t abaixo) {
-        if (m != momento::meio)
-            return;
-        escreve_recuo(c, nivel + abaixo);
-        escreve_inteiro(c, x->valor);
-        termina_linha(c);
+        if (m == momento::meio)
+            escreve_linha_arvore(s, x, nivel + abaixo);
     });
 }
 
@@ -307,7 +335,7 @@ void mostra_arvore_preorder(sessao& s, nodo* no)
 {
     percorre_arvore(s.arv, no, false, [&](const nodo* x, momento m, int32_t) {
         if (m == momento::entrada)
-            escreve_item(s.con, x->valor);
+            escreve_item(s, x, vista::preorder);
     });
 }
 
@@ -315,7 +343,7 @@ void mostra_arvore_inorder(sessao& s, nodo* no)
 {
     percorre_arvore(s.arv, no, false, [&](const nodo* x, momento m, int32_t) {
         if (m == momento::meio)
-            escreve_item(s.con, x->valor);
+            escreve_item(s, x, vista::inorder);
     });
 }
 
@@ -323,6 +351,6 @@ void mostra_arvore_postorder(sessao& s, nodo* no)
 {
     percorre_arvore(s.arv, no, false, [&](const nodo* x, momento m, int32_t) {
         if (m == momento::saida)
-            escreve_item(s.con, x->valor);
+            escreve_item(s, x, vista::postorder);
     });
 }

@@ -158,4 +158,112 @@ TEST(diferencial, input_fed_in_pieces_prints_as_input_read_at_once)
     }
 }
 
+// A session heard by a listener, fed with a small output budget so that its
+// views stop and go on: what it reports, written out with the spans.
+struct ouvida {
+    alimentada a;
+    std::vector<std::string> relatos;
+    // Each visit: where its value lies, the value, and the view.
+    struct visita {
+        std::uint64_t inicio, fim;
+        int32_t valor;
+        vista parte;
+    };
+    std::vector<visita> visitas;
+
+    explicit ouvida(std::uint64_t orcamento)
+    {
+        a.s.orcamento_saida = orcamento;
+        a.s.arv.ouvido = {[](void* dado, const relato& r) {
+                              auto* o = static_cast<ouvida*>(dado);
+                              o->relatos.push_back(
+                                  std::to_string(static_cast<int>(r.tipo)) + " " +
+                                  std::to_string(r.valor) + " " + std::to_string(r.alvo) + " " +
+                                  std::to_string(r.lado) + " " +
+                                  std::to_string(static_cast<int>(r.parte)) + " " +
+                                  std::to_string(r.inicio_texto) + "-" +
+                                  std::to_string(r.fim_texto) + " " + std::string(r.texto));
+                              if (r.tipo == evento::visitado)
+                                  o->visitas.push_back(
+                                      {r.inicio_texto, r.fim_texto, r.valor, r.parte});
+                          },
+                          this};
+    }
+
+    void roda(const std::string& entrada, std::mt19937& gerador)
+    {
+        std::size_t pos = 0;
+        while (pos < entrada.size()) {
+            const std::size_t agora = std::min(
+                std::uniform_int_distribution<std::size_t>(0, 12)(gerador), entrada.size() - pos);
+            alimenta_sessao(a.s, reinterpret_cast<const unsigned char*>(entrada.data()) + pos,
+                            agora);
+            while (resta_trabalho(a.s))
+                alimenta_sessao(a.s, nullptr, 0);
+            pos += agora;
+        }
+        encerra_sessao(a.s);
+    }
+};
+
+// The view printing a number last before `pos`: 1 the sideways view, 2 to 4
+// the listings.
+vista vista_em(std::string_view saida, std::size_t pos)
+{
+    const std::string_view antes = saida.substr(0, pos);
+    const std::size_t arvore = antes.rfind("\nVisao em Arvore\n");
+    const std::size_t pre = antes.rfind("\nPre-order\n");
+    const std::size_t in = antes.rfind("\nIn-order\n");
+    const std::size_t post = antes.rfind("\nPost-order\n");
+    std::size_t ultimo = 0;
+    vista v = vista::nenhuma;
+    for (const auto& [onde, qual] : {std::pair{arvore, vista::arvore}, std::pair{pre, vista::preorder},
+                                    std::pair{in, vista::inorder}, std::pair{post, vista::postorder}})
+        if (onde != std::string_view::npos && onde + 1 > ultimo) {
+            ultimo = onde + 1;
+            v = qual;
+        }
+    return v;
+}
+
+TEST(diferencial, a_session_heard_prints_as_the_earlier_core_and_its_visits_are_its_numbers)
+{
+    std::mt19937 gerador(20270102);
+    for (int n = 0; n < 1'000; ++n) {
+        const std::string entrada = sessao_aleatoria(gerador, 1 + n % 200, 1 + n % 50);
+        const std::string esperado = executa_anterior(entrada);
+        ouvida pouco(1 + n % 97);
+        pouco.roda(entrada, gerador);
+        ASSERT_EQ(pouco.a.saida, esperado) << "session " << n << ": " << entrada;
+        // However the calls were cut, the reports are the same.
+        ouvida inteira(0);
+        inteira.roda(entrada, gerador);
+        ASSERT_EQ(pouco.relatos, inteira.relatos) << "session " << n << ": " << entrada;
+
+        // The output's numbers are the values the views print, and nothing
+        // else prints digits: each, in order, is one visit's span exactly.
+        const std::string& saida = pouco.a.saida;
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < saida.size();) {
+            const bool sinal = saida[i] == '-' && i + 1 < saida.size() &&
+                               saida[i + 1] >= '0' && saida[i + 1] <= '9';
+            if (!sinal && (saida[i] < '0' || saida[i] > '9')) {
+                ++i;
+                continue;
+            }
+            std::size_t fim = i + 1;
+            while (fim < saida.size() && saida[fim] >= '0' && saida[fim] <= '9')
+                ++fim;
+            ASSERT_LT(k, pouco.visitas.size()) << "session " << n << ": a number with no visit at " << i;
+            const ouvida::visita& v = pouco.visitas[k++];
+            ASSERT_EQ(v.inicio, i) << "session " << n;
+            ASSERT_EQ(v.fim, fim) << "session " << n;
+            ASSERT_EQ(std::to_string(v.valor), saida.substr(i, fim - i)) << "session " << n;
+            ASSERT_EQ(v.parte, vista_em(saida, i)) << "session " << n << " at " << i;
+            i = fim;
+        }
+        ASSERT_EQ(k, pouco.visitas.size()) << "session " << n << ": a visit with no number";
+    }
+}
+
 }  // namespace

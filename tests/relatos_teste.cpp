@@ -45,6 +45,12 @@ std::string escreve_relato(const relato& r)
         return "ausente " + v;
     case evento::limpeza:
         return "limpeza";
+    case evento::comparado:
+        return "comparado " + v + " " + std::to_string(r.alvo) + " " + std::to_string(r.lado);
+    case evento::maior_passo:
+        return "maior_passo " + v + " " + std::to_string(r.lado);
+    case evento::visitado:
+        return "visitado " + v + " " + std::to_string(static_cast<int>(r.parte));
     }
     return "?";
 }
@@ -66,16 +72,27 @@ std::string mensagem_de(const relato& r)
 }
 
 console* console_atual = nullptr;
+// Whether the way down is noted too: the tests of the narration's steps
+// leave it out, those of the way down take it in.
+bool anota_caminho = false;
+
+bool e_do_caminho(const relato& r)
+{
+    return r.tipo == evento::comparado || r.tipo == evento::maior_passo ||
+           r.tipo == evento::visitado;
+}
 
 void anota(void*, const relato& r)
 {
+    if (e_do_caminho(r) && !anota_caminho)
+        return;
     std::string texto = escreve_relato(r);
     // The report comes right after its message, and says where it lies.
     descarrega_saida(*console_atual);
     if (r.fim_texto != saida_atual->size())
         texto += " [ends at " + std::to_string(r.fim_texto) + " but " +
                  std::to_string(saida_atual->size()) + " bytes written]";
-    const std::string mensagem = mensagem_de(r);
+    const std::string mensagem = r.tipo == evento::visitado ? std::to_string(r.valor) : mensagem_de(r);
     if (r.fim_texto - r.inicio_texto != mensagem.size() ||
         saida_atual->compare(r.inicio_texto, mensagem.size(), mensagem) != 0)
         texto += " [its span does not hold its message]";
@@ -93,10 +110,12 @@ protected:
         anotados = &lista;
         saida_atual = &saida;
         console_atual = &s.con;
+        anota_caminho = false;
         s.arv.ouvido = {anota, nullptr};
     }
     void TearDown() override
     {
+        anota_caminho = false;
         s.arv.ouvido = {};
         libera_arvore(s.arv, raiz);
     }
@@ -227,9 +246,117 @@ TEST_F(relatos_teste, clear_and_refusal)
 TEST_F(relatos_teste, nothing_reported_without_a_listener)
 {
     s.arv.ouvido = {};
+    anota_caminho = true;
     insercao({10, 20, 30});
     remove_arvore(s.arv, raiz, 20);
+    mostra_arvore(s, raiz, 0);
+    mostra_arvore_inorder(s, raiz);
     EXPECT_TRUE(lista.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The way down, and the walk to the largest value on the left: each node
+// passed, with the value sought and the side taken, before the step it
+// leads to.
+struct caso_caminho {
+    const char* nome;
+    std::vector<int32_t> valores;  // inserted first
+    char operacao;                 // 'i' or 'd'
+    int32_t valor;
+    lista_t relatos;
+};
+
+const caso_caminho casos_caminho[] = {
+    {"insert_into_empty", {}, 'i', 10, {"criado 10"}},
+    {"insert_right_then_left", {20, 10, 30}, 'i', 25,
+     {"comparado 20 25 1", "comparado 30 25 -1", "criado 25", "examinado 30 0>-1",
+      "examinado 20 0>1"}},
+    {"insert_that_rotates", {10, 20}, 'i', 30,
+     {"comparado 10 30 1", "comparado 20 30 1", "criado 30", "examinado 20 0>1",
+      "examinado 10 1>2", "rotacao esquerda 10 topo 20", "balanceado 20"}},
+    {"insert_repeated_stops_at_it", {20, 10, 30}, 'i', 10,
+     {"comparado 20 10 -1", "comparado 10 10 0", "repetido 10"}},
+    {"remove_leaf", {20, 10, 30}, 'd', 30,
+     {"comparado 20 30 1", "comparado 30 30 0", "removido 30"}},
+    {"remove_absent", {20, 10, 30}, 'd', 15,
+     {"comparado 20 15 -1", "comparado 10 15 1", "ausente 15"}},
+    {"remove_from_empty", {}, 'd', 5, {"ausente 5"}},
+    // 50(20(10, 30(25, 35)), 80(, 90)): the largest on the left of 50 is 35,
+    // two steps right of 20.
+    {"two_children_walk_right_to_the_largest", {50, 20, 80, 10, 30, 90, 25, 35}, 'd', 50,
+     {"comparado 50 50 0", "maior_passo 20 1", "maior_passo 30 1", "maior_passo 35 0",
+      "removido 35", "recebe_valor 35"}},
+    // The left child is the largest when it has no right child.
+    {"two_children_left_child_is_largest", {20, 10, 30, 5}, 'd', 20,
+     {"comparado 20 20 0", "maior_passo 10 0", "removido 10", "recebe_valor 10"}},
+    // One child: no walk, the child moves up.
+    {"one_child", {20, 10, 30, 5}, 'd', 10,
+     {"comparado 20 10 -1", "comparado 10 10 0", "removido 10"}},
+};
+
+class relatos_caminho : public relatos_teste,
+                        public ::testing::WithParamInterface<caso_caminho> {};
+
+TEST_P(relatos_caminho, each_node_passed_is_reported_with_the_side_taken)
+{
+    const caso_caminho& c = GetParam();
+    for (int32_t v : c.valores)
+        insere_arvore(s.arv, raiz, v, cresceu);
+    lista.clear();
+    anota_caminho = true;
+    if (c.operacao == 'i')
+        insere_arvore(s.arv, raiz, c.valor, cresceu);
+    else
+        remove_arvore(s.arv, raiz, c.valor);
+    EXPECT_EQ(lista, c.relatos);
+}
+
+INSTANTIATE_TEST_SUITE_P(casos, relatos_caminho, ::testing::ValuesIn(casos_caminho),
+                         [](const ::testing::TestParamInfo<caso_caminho>& caso) {
+                             return std::string(caso.param.nome);
+                         });
+
+// Each view reports each value it prints, in the order it prints them, with
+// the span of its digits (checked by `anota`); the command M's four parts
+// and the functions that print one view alone say which view it is.
+TEST_F(relatos_teste, views_report_each_value_as_printed)
+{
+    for (int32_t v : {20, 10, 30, -25})
+        insere_arvore(s.arv, raiz, v, cresceu);
+    anota_caminho = true;
+    lista.clear();
+    // 20(10(-25), 30): 1 the sideways view, 2 pre-, 3 in-, 4 post-order.
+    const lista_t esperado{"visitado 30 1",  "visitado 20 1",  "visitado 10 1",
+                           "visitado -25 1", "visitado 20 2",  "visitado 10 2",
+                           "visitado -25 2", "visitado 30 2",  "visitado -25 3",
+                           "visitado 10 3",  "visitado 20 3",  "visitado 30 3",
+                           "visitado -25 4", "visitado 10 4",  "visitado 30 4",
+                           "visitado 20 4"};
+    mostra_arvore(s, raiz, 0);
+    mostra_arvore_preorder(s, raiz);
+    mostra_arvore_inorder(s, raiz);
+    mostra_arvore_postorder(s, raiz);
+    EXPECT_EQ(lista, esperado);
+
+    lista.clear();
+    std::string fora;
+    sessao outra;
+    usa_console_memoria(outra.con, "i 20 i 10 i 30 i -25 m f", fora);
+    outra.arv.ouvido = {anota, nullptr};
+    saida_atual = &fora;
+    console_atual = &outra.con;
+    executa_sessao(outra);
+    std::vector<std::string> visitas;
+    for (const std::string& r : lista)
+        if (r.rfind("visitado", 0) == 0)
+            visitas.push_back(r);
+    EXPECT_EQ(visitas, esperado);
+    saida_atual = &saida;
+    console_atual = &s.con;
+    libera_arvore(outra.arv, outra.raiz);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ EM_JS(void, entrega_comando, (std::uintptr_t id, const std::int32_t* registro), 
     PALAVRA(no, nome_de(r.no)) PALAVRA(outro, nome_de(r.outro)) PALAVRA(fb_antes, r.fb_antes)    \
     PALAVRA(fb_depois, r.fb_depois) PALAVRA(giro, static_cast<std::int32_t>(r.rotacao))         \
     POSICAO(inicio, r.inicio_texto) POSICAO(fim, r.fim_texto) PALAVRA(texto_inicio, texto_inicio) \
-    PALAVRA(texto_tamanho, texto_tamanho)
+    PALAVRA(texto_tamanho, texto_tamanho) PALAVRA(alvo, r.alvo) PALAVRA(lado, r.lado)           \
+    PALAVRA(parte, static_cast<std::int32_t>(r.parte))
 
 // The end of a command (registro_comando `r`).
 #define AVL_CAMPOS_COMANDO(PALAVRA, POSICAO)                                              \
@@ -87,6 +88,10 @@ struct sessao_pagina {
     // Whether the page hears of every command, or only of the one that ends
     // the session (a lesson run whole wants nothing else).
     bool todos_comandos = true;
+    // A view's visits are kept only while the tree has at most this many
+    // nodes: past what the page draws, no one shows them, and a deep tree's
+    // view would make millions.
+    std::size_t maximo_visitas = SIZE_MAX;
     std::vector<std::int32_t> relatos;
     std::string textos;  // the reports' messages, one after the other
     std::vector<std::int32_t> percurso;
@@ -122,6 +127,8 @@ void escreve_na_pagina(void* dado, const char* bytes, std::size_t tamanho)
 void anota_relato(void* dado, const relato& r)
 {
     auto* p = static_cast<sessao_pagina*>(dado);
+    if (r.tipo == evento::visitado && p->s.arv.nodos.em_uso > p->maximo_visitas)
+        return;
     const auto texto_inicio = static_cast<std::int32_t>(p->textos.size());
     const auto texto_tamanho = static_cast<std::int32_t>(r.texto.size());
     p->textos.append(r.texto);
@@ -144,15 +151,15 @@ void anota_comando(void* dado, const registro_comando& r)
 
 extern "C" {
 
-// "campos|nodo|eventos|giros|comando": the report's field names, the words
-// of a node in the walk, the names of the report kinds and rotations, in
-// order, and the command record's field names.
+// "campos|nodo|eventos|giros|comando|vistas": the report's field names, the
+// words of a node in the walk, the names of the report kinds and rotations,
+// in order, the command record's field names, and the names of the views.
 EMSCRIPTEN_KEEPALIVE const char* disposicao_relatos()
 {
     static const std::string texto =
         std::string(AVL_CAMPOS_RELATO(AVL_NOMEIA_PALAVRA, AVL_NOMEIA_POSICAO)) + "|" +
         std::to_string(campos_nodo) + "|" + nomes_eventos + "|" + nomes_giros + "|" +
-        AVL_CAMPOS_COMANDO(AVL_NOMEIA_PALAVRA, AVL_NOMEIA_POSICAO);
+        AVL_CAMPOS_COMANDO(AVL_NOMEIA_PALAVRA, AVL_NOMEIA_POSICAO) + "|" + nomes_vistas;
     return texto.c_str();
 }
 
@@ -202,6 +209,13 @@ EMSCRIPTEN_KEEPALIVE int alimenta(sessao_pagina* p, const unsigned char* bytes, 
 EMSCRIPTEN_KEEPALIVE void limita_saida(sessao_pagina* p, double bytes)
 {
     p->s.orcamento_saida = bytes <= 0 ? 0 : static_cast<std::uint64_t>(bytes);
+}
+
+// A view's visits are reported only while the tree has at most `nos` nodes
+// (a negative number: always).
+EMSCRIPTEN_KEEPALIVE void limita_visitas(sessao_pagina* p, double nos)
+{
+    p->maximo_visitas = nos < 0 ? SIZE_MAX : static_cast<std::size_t>(nos);
 }
 
 // Whether the last call of `alimenta` stopped with its budget spent: the

@@ -11,6 +11,7 @@ import { cria_console } from './console/console.js';
 import { cria_desenho } from './desenho/desenho.js';
 import { cria_salto } from './desenho/passos.js';
 import { cria_cursor } from './desenho/cursor.js';
+import { cria_algoritmo } from './desenho/algoritmo.js';
 import { cria_sessoes } from './nucleo/sessoes.js';
 import { cria_interativo } from './console/interativo.js';
 import { cria_licoes } from './aulas/licoes.js';
@@ -81,6 +82,14 @@ loja.assina((estado) => {
   const { k, j } = estado.cursor;
   const posicao = `${k}.${j}`;
   if (estado.cursor.traco !== null && principal.dataset.cursor !== posicao) principal.dataset.cursor = posicao;
+});
+
+// The algorithm beside the drawing, the line of the step on screen lit.
+const algoritmo = cria_algoritmo(el('algoritmo'));
+const chave_algoritmo = el('mostra-algoritmo');
+const acende_linha = ({ traco, k, j }) => algoritmo.mostra(traco?.quadros(k) ?? null, j);
+loja.assina((estado, anterior) => {
+  if (estado.cursor !== anterior.cursor) acende_linha(estado.cursor);
 });
 
 // The one position on screen: every view follows it.
@@ -260,6 +269,17 @@ cria_apostila({
 
 chave_passo.addEventListener('click', () => {
   loja.despacha({ tipo: 'passo_a_passo_definido', ligado: !loja.estado().ajustes.passo_a_passo });
+});
+
+// The algorithm is shown or hidden; shown, it lights the line of the step
+// on screen.
+chave_algoritmo.addEventListener('click', () => {
+  const ligado = chave_algoritmo.getAttribute('aria-checked') !== 'true';
+  chave_algoritmo.setAttribute('aria-checked', String(ligado));
+  el('algoritmo').hidden = !ligado;
+  if (ligado) principal.dataset.algoritmo = '';
+  else delete principal.dataset.algoritmo;
+  acende_linha(loja.estado().cursor);
 });
 
 // Keys step the lesson (or a typed session held in step mode) from anywhere

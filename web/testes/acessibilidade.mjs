@@ -45,6 +45,17 @@ const estados = [
       { timeout: espera_longa });
     await botao(pagina, 'Próximo').click();
   }],
+  ['in step mode, m under way, with the algorithm shown', async (pagina) => {
+    await digita_e_confere(pagina, ['i 10', 'i 20']);
+    await pagina.getByRole('switch', { name: 'Passo a passo' }).click();
+    await pagina.getByRole('switch', { name: 'Algoritmo' }).click();
+    await pagina.getByRole('textbox', { name: 'Entrada', exact: true }).fill('m');
+    await pagina.getByRole('textbox', { name: 'Entrada', exact: true }).press('Enter');
+    await pagina.waitForFunction(() => document.getElementById('principal').dataset.estado === 'pausa', null,
+      { timeout: espera_longa });
+    await botao(pagina, 'Próximo').click();
+    await pagina.locator('#algoritmo [aria-current="step"]').waitFor({ timeout: espera_longa });
+  }],
   ['with a lesson open, one step in', async (pagina) => {
     const licao = 'i 10\ni 20\n\ni 30\nm\nf\n';
     const completa = executa_nativo(Buffer.from(licao)).toString('utf8');

@@ -132,9 +132,17 @@ describe('a detour from a lesson', () => {
       const fim = await cursor_de(pagina);
       await botao(pagina, 'Próximo').click();
       await pagina.keyboard.press('ArrowRight');
-      // A view has no steps: typed now, it is shown whole at once.
+      // Typed now, the view is held at its first value, and steps on to
+      // its end.
       await digita(pagina, 'm');
-      await espera_console(pagina, console_do_desvio(['i 5', 'm']), { estado: 'aguardando', rotulo: 'the detour goes on' });
+      await pagina.waitForFunction((c) => document.querySelector('main#principal').dataset.cursor !== c, fim,
+        { timeout: espera_longa });
+      const com_vista = console_do_desvio(['i 5', 'm']);
+      for (let vez = 0; vez < 50 && (await le_console(pagina)) !== com_vista; vez++) {
+        await botao(pagina, 'Próximo').click();
+        await em_repouso(pagina);
+      }
+      await espera_console(pagina, com_vista, { estado: 'aguardando', rotulo: 'the detour goes on' });
       assert.notEqual(await cursor_de(pagina), fim);
       assert.ok(await contador(pagina).isHidden(), 'no lesson counter during the detour');
       assert.ok(await botao(pagina, 'Voltar à aula').isVisible(), 'the way back is still offered');

@@ -121,10 +121,11 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
     const r = q.relato;
     const mensagem = r ? mensagem_de(r) : null;
     tela.destaca(mensagem ? r.posicao - 1 : null, mensagem ? mensagem.length : 0);
-    // A command done tells its last step, if it had one; a frame that is no
-    // step of the engine's (the practice's rotation by hand) says what it
-    // shows itself.
-    const contado = r ?? (assentado ? lista.findLast((x) => x.relato)?.relato : null);
+    // A command done tells its last step, if it had one that is more than
+    // a step of the way there (a view's last value is no step of its own);
+    // a frame that is no step of the engine's (the practice's rotation by
+    // hand) says what it shows itself.
+    const contado = r ?? (assentado ? lista.findLast((x) => x.relato && !x.so_passo)?.relato : null);
     linha.textContent = q.linha ?? (contado ? explica(contado) : '');
     avisa();
   }
@@ -191,7 +192,8 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
   // --- moves ---------------------------------------------------------------------
 
   // What the rules of a move (estado/posicao.js) need of the trace.
-  const medida = () => ({ ultimo: ultimo(), final: final_de });
+  const so_passo = (kk, jj) => quadros(kk)?.[jj]?.so_passo === true;
+  const medida = () => ({ ultimo: ultimo(), final: final_de, so_passo });
   const regras = () => ({ passo_a_passo: passo_a_passo(), pausa: pausa() });
 
   // Shows where a move lands: at once or slid to, or through its passage.

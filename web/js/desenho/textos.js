@@ -61,6 +61,14 @@ const giro_por_extenso = {
   direita_esquerda: 'dupla direita-esquerda',
 };
 
+// A value a view prints, and the rule that puts it there.
+const visita_por_extenso = {
+  arvore: (v) => `Visão em árvore: ${v}, depois da sua subárvore da direita, recuado pelo seu nível.`,
+  preorder: (v) => `Pré-ordem: ${v}, antes das suas subárvores.`,
+  inorder: (v) => `Em ordem: ${v}, depois da subárvore da esquerda e antes da direita.`,
+  postorder: (v) => `Pós-ordem: ${v}, depois das suas duas subárvores.`,
+};
+
 // What a step says, in a line under the drawing.
 export function explica(relato) {
   switch (relato.tipo) {
@@ -90,6 +98,14 @@ export function explica(relato) {
     case 'recebe_valor': return `O nó fica no lugar e recebe ${relato.valor}, o maior valor da subárvore da esquerda.`;
     case 'ausente': return `${relato.valor} não está na árvore.`;
     case 'limpeza': return 'Todos os nós foram retirados.';
+    case 'comparado':
+      if (relato.lado < 0) return `${relato.alvo} < ${relato.valor}: desce à esquerda.`;
+      if (relato.lado > 0) return `${relato.alvo} > ${relato.valor}: desce à direita.`;
+      return `${relato.alvo} = ${relato.valor}: é este o nó a remover.`;
+    case 'maior_passo':
+      if (relato.lado > 0) return `Procurando o maior da subárvore da esquerda: ${relato.valor} tem filho à direita; segue à direita.`;
+      return `${relato.valor} não tem filho à direita: é o maior da subárvore da esquerda, e seu valor sobe.`;
+    case 'visitado': return visita_por_extenso[relato.vista]?.(relato.valor) ?? '';
     default: return '';
   }
 }

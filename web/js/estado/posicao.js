@@ -5,7 +5,9 @@
 // which is the command done.  A move takes a position, the step mode, and
 // `medida`, what the trace says of its size:
 //   medida.ultimo      the last position held (its length less one);
-//   medida.final(k)    the index of command k's last frame.
+//   medida.final(k)    the index of command k's last frame;
+//   medida.so_passo(k, j)  whether frame j of command k is shown in step
+//                      mode only (a step of the way there), if it says.
 // and gives the position it lands on, with `passagem` when the frames from
 // there to the command's end are to be played in turn (step mode off, a
 // command of more than one frame, a pace that pauses): the positions the
@@ -25,7 +27,8 @@ export function toca(k, medida, pausa) {
   const fim = medida.final(k);
   if (pausa === 0 || fim === 0) return em(k, 'fim', false);
   const passagem = [];
-  for (let j = 0; j <= fim; j++) passagem.push({ k, j });
+  for (let j = 0; j <= fim; j++) if (j === fim || !medida.so_passo?.(k, j)) passagem.push({ k, j });
+  if (passagem.length === 1) return em(k, 'fim', false);
   return em(k, fim, false, passagem);
 }
 

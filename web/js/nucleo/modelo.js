@@ -153,7 +153,15 @@ export function mensagem_de(relato) {
 // queue of frames holds thousands of trees); a picture that differs from
 // both is drawn on a copy.  Nothing changes a tree once it is in a frame,
 // but for what the drawing measures on it.
-export function quadros_do_comando(antes, relatos, depois) {
+//
+// With `caminho`, the way there is shown too, one frame a node, each marked
+// `so_passo` (step mode shows it; a command played whole goes by it): each
+// node the way down compares (`comparado`), each node the walk to the
+// largest value on the left passes (`maior_passo`), and each value a view
+// prints as it prints it (`visitado`, whose frame's output ends with the
+// value).  A comparison that finds the value already there is told by the
+// step that follows it.  Without `caminho`, those reports make no frame.
+export function quadros_do_comando(antes, relatos, depois, { caminho = false } = {}) {
   // Beside a tree too large to draw, only the tree after the command counts.
   if (antes?.grande || depois?.grande) {
     return [{ arvore: depois, destaque: null, fb: new Map(), relato: null, comando: {}, final: true }];
@@ -165,6 +173,7 @@ export function quadros_do_comando(antes, relatos, depois) {
   for (let i = 0; i < relatos.length; i++) {
     const r = relatos[i];
     const mostra = (destaque, relato = r) => quadros.push({ arvore, destaque, fb: new Map(fb), relato, comando });
+    const mostra_passo = (destaque) => quadros.push({ arvore, destaque, fb: new Map(fb), relato: r, comando, so_passo: true });
     switch (r.tipo) {
       case 'criado': {
         const folha = { id: r.id, valor: r.valor, fb: 0, esq: null, dir: null };
@@ -224,6 +233,13 @@ export function quadros_do_comando(antes, relatos, depois) {
         arvore = null;
         fb.clear();
         mostra(null);
+        break;
+      case 'comparado':
+        if (caminho && !(r.lado === 0 && relatos[i + 1]?.tipo === 'repetido')) mostra_passo(r.id);
+        break;
+      case 'maior_passo':
+      case 'visitado':
+        if (caminho) mostra_passo(r.id);
         break;
       default:
         mostra(null);

@@ -57,7 +57,7 @@ export function leitor_de_registro({ indices }) {
 }
 
 function le_disposicao(m) {
-  const [relato, nodo, eventos, giros, comando] = m.UTF8ToString(m._disposicao_relatos()).split('|');
+  const [relato, nodo, eventos, giros, comando, vistas] = m.UTF8ToString(m._disposicao_relatos()).split('|');
   const nomes = (texto) => texto.split(',').slice(0, -1);
   const campos = le_campos(relato);
   const campos_comando = le_campos(comando);
@@ -67,6 +67,7 @@ function le_disposicao(m) {
     campos_nodo: Number(nodo),
     eventos: nomes(eventos),
     giros: nomes(giros).map((g) => (g === 'nenhum' ? '' : g)),
+    vistas: nomes(vistas).map((v) => (v === 'nenhuma' ? '' : v)),
     campos_comando,
     le_comando: leitor_de_registro(campos_comando),
   };
@@ -128,18 +129,24 @@ export function arvore_do_percurso(numeros, chave) {
   return raiz;
 }
 
+// Past this many nodes, a view's visits are not reported: the page draws no
+// larger tree (desenho.js), and a deep tree's view would make millions.
+export const maximo_visitas_padrao = 1000;
+
 // Opens a session.  With `ouvir`, every step of the tree's operations is
-// reported, to be taken with `tira_relatos`.  Without `todos_comandos`,
+// reported, to be taken with `tira_relatos`, a view's visits only while the
+// tree has at most `maximo_visitas` nodes.  Without `todos_comandos`,
 // `ao_comando` hears only of the command that ends the session, and the
 // output comes in large pieces: a lesson run whole needs no more.
 export async function abre_sessao({
   fonte, saida, ouvir = false, ao_comando = null, todos_comandos = true, ao_trabalho_longo = null,
-  segue = () => true, pausa = pausa_padrao,
+  segue = () => true, pausa = pausa_padrao, maximo_visitas = maximo_visitas_padrao,
 }) {
   const m = await abre_modulo();
   const d = disposicao;
   const id = id_de(m._cria_sessao(ouvir ? 1 : 0, todos_comandos ? 1 : 0));
   if (id === 0) throw new Error('sem memória para mais uma sessão');
+  m._limita_visitas(id, Number.isFinite(maximo_visitas) ? maximo_visitas : -1);
   let comandos = 0;
   let encerrada = false;
   let liberada = false;
@@ -244,7 +251,8 @@ export async function abre_sessao({
       if (!liberada) m._descarta_relatos(id);
     },
     // The reports made since the last call, decoded, then forgotten.
-    // `posicao` is where the report's message ends in the output, `texto`
+    // `inicio` and `posicao` are where the report's message begins and ends
+    // in the output (a visit's: its value's digits), `texto`
     // the message itself ('' for a step that prints none); without
     // `textos`, as for a session replayed unseen, `texto` is left out.
     tira_relatos: ({ textos: com_textos = true } = {}) => {
@@ -267,6 +275,9 @@ export async function abre_sessao({
           fb_antes: w[k + c.fb_antes],
           fb_depois: w[k + c.fb_depois],
           giro: d.giros[w[k + c.giro]],
+          alvo: w[k + c.alvo],
+          lado: w[k + c.lado],
+          vista: d.vistas[w[k + c.parte]],
           inicio: posicao(w, k + c.inicio_baixo, k + c.inicio_alto),
           posicao: posicao(w, k + c.fim_baixo, k + c.fim_alto),
           texto: com_textos

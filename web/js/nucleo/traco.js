@@ -354,7 +354,8 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
     },
     // The tree after position k, named; null when empty.
     arvore: (k) => (k < 0 ? null : descompacta(guardadas.get(k)?.arvore)),
-    // The frames from position k-1 to k (modelo.js), each with `ate`: how
+    // The frames from position k-1 to k (modelo.js), the way there
+    // included (`caminho`), each with `ate`: how
     // much output it stands for.  The last is the command's end, with all
     // its output, up to the next prompt.  Null when not held.  Both
     // positions come from the trace or both from the window, so that the
@@ -376,7 +377,7 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
       }
       const quadros = k === 0
         ? [{ arvore: null, destaque: null, fb: new Map(), relato: null, final: true, comando: {} }]
-        : quadros_do_comando(descompacta(antes.arvore), agora.relatos, descompacta(agora.arvore));
+        : quadros_do_comando(descompacta(antes.arvore), agora.relatos, descompacta(agora.arvore), { caminho: true });
       const fim = posicoes.fim_saida(k);
       for (const q of quadros) q.ate = q.relato ? q.relato.posicao : fim;
       memo = { k, n: posicoes.tamanho, quadros };

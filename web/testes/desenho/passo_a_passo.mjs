@@ -27,8 +27,8 @@ const final = 'Final do balanceamento...';
 
 // Each case: the lines typed before the switch is turned on and the line
 // then typed, or a lesson run once the switch is on; and the steps in order:
-// the node lit, the console line lit (null for the new leaf, which has no
-// line of its own; `repete` for the same line as the step before), for an
+// the node lit, the console line lit (null for a node compared on the way
+// down and for the new leaf, which have no line of their own; `repete` for the same line as the step before), for an
 // examined node the factor label before and at its step, and where the
 // shape changes, the drawn tree then (pre-order, each node as "value left
 // right").
@@ -39,6 +39,8 @@ const casos = [
     antes: ['i 30', 'i 10'],
     linha: 'i 20',
     passos: [
+      { no: 30, linha: null },
+      { no: 10, linha: null },
       { no: 20, linha: null },
       { no: 10, linha: atualizando, fb: ['0', '+1'] },
       { no: 30, linha: atualizando, fb: ['\u22121', '\u22122'] },
@@ -55,6 +57,9 @@ const casos = [
     antes: ['i 50', 'i 30', 'i 70', 'i 60', 'i 80'],
     linha: 'i 65',
     passos: [
+      { no: 50, linha: null },
+      { no: 70, linha: null },
+      { no: 60, linha: null },
       { no: 65, linha: null },
       { no: 60, linha: atualizando, fb: ['0', '+1'] },
       { no: 70, linha: atualizando, fb: ['0', '\u22121'] },
@@ -71,6 +76,7 @@ const casos = [
     antes: ['i 20', 'i 10', 'd 10'],
     linha: 'i 5',
     passos: [
+      { no: 20, linha: null },
       { no: 5, linha: null },
       { no: 20, linha: atualizando, fb: ['\u22121', '\u22122'] },
       { no: 20, linha: 'Rotacao a direita...', forma: ['5 - 20', '20 - -'] },
@@ -82,6 +88,7 @@ const casos = [
     antes: ['i 20', 'i 10'],
     linha: 'i 30',
     passos: [
+      { no: 20, linha: null },
       { no: 30, linha: null },
       { no: 20, linha: atualizando, fb: ['\u22121', '0'] },
     ],
@@ -96,9 +103,12 @@ const casos = [
     passos: [
       { no: 30, linha: null },
       { fim: true, linha: null },
+      { no: 30, linha: null },
       { no: 10, linha: null },
       { no: 30, linha: atualizando, fb: ['0', '\u22121'] },
       { fim: true, linha: null },
+      { no: 30, linha: null },
+      { no: 10, linha: null },
       { no: 20, linha: null },
       { no: 10, linha: atualizando, fb: ['0', '+1'] },
       { no: 30, linha: atualizando, fb: ['\u22121', '\u22122'] },

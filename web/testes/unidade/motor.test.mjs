@@ -11,9 +11,10 @@ const prompt = Buffer.from('[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: 
 test('the engine states the reports\' layout and the names of their kinds', async () => {
   const d = await le_disposicao_relatos();
   assert.deepEqual(d.eventos, ['criado', 'repetido', 'sem_memoria', 'examinado', 'rotacao', 'balanceado',
-    'removido', 'recebe_valor', 'ausente', 'limpeza']);
+    'removido', 'recebe_valor', 'ausente', 'limpeza', 'comparado', 'maior_passo', 'visitado']);
   assert.deepEqual(d.giros, ['', 'direita', 'esquerda', 'esquerda_direita', 'direita_esquerda']);
-  for (const campo of ['tipo', 'valor', 'no', 'fb_antes', 'fb_depois', 'giro', 'texto_inicio'])
+  assert.deepEqual(d.vistas, ['', 'arvore', 'preorder', 'inorder', 'postorder']);
+  for (const campo of ['tipo', 'valor', 'no', 'fb_antes', 'fb_depois', 'giro', 'texto_inicio', 'alvo', 'lado', 'parte'])
     assert.ok(campo in d.campos, campo);
 });
 

@@ -77,3 +77,18 @@ test('a typed session follows its new commands, and step mode waits at the first
   const em_dois = { ultimo: 2, final: medida.final };
   assert.equal(trajeto(segue({ k: 1, j: 0 }, em_dois, lento)), '2.0 2.1 2.2 2.3');
 });
+
+test('a command played whole goes by the steps shown in step mode only', () => {
+  // Command 2's frames 0 and 2 are steps of the way there; command 1 has
+  // nothing but them before its end.
+  const com_caminho = {
+    ultimo: 2,
+    final: (k) => [0, 2, 3][k],
+    so_passo: (k, j) => (k === 1 && j < 2) || (k === 2 && j === 0) || (k === 2 && j === 2),
+  };
+  assert.equal(trajeto(proximo({ k: 1, j: 2 }, com_caminho, lento)), '2.1 2.3');
+  assert.equal(onde(proximo({ k: 0, j: 0 }, com_caminho, lento)), '1.fim');
+  assert.equal(trajeto(proximo({ k: 0, j: 0 }, com_caminho, lento)), null);
+  // Step mode shows every one of them.
+  assert.equal(onde(proximo({ k: 2, j: 1 }, com_caminho, passos)), '2.2');
+});
