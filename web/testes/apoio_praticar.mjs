@@ -135,6 +135,7 @@ export function resposta_certa(g, chave, texto) {
   switch (chave) {
     case 'lugar_pai': return { no: pai };
     case 'lado': return { botao: g.valor < pai ? 'esquerda' : 'direita' };
+    case 'descida': return { botao: g.valor < no_do_texto() ? 'esquerda' : 'direita' };
     case 'fb': {
       const n = no_do_texto();
       return { botao: opcao_fb(g.antes.por_valor.get(n).fb + (g.valor < n ? -1 : 1)) };
@@ -441,6 +442,16 @@ export const casos_equivocos = [
       const n = g.antes.por_valor.get(no_citado(p.texto));
       return { botao: opcao_fb(n.real + lado(g, n.valor)) };
     },
+  },
+  {
+    chave_equivoco: 'compara_pai',
+    nome: 'Na descida, compara-se com o nó, não com o pai dele', tipo: 'descida', chave: 'descida',
+    // A node below the root whose parent would send the value the other way.
+    quando: (g, p) => {
+      const k = g.caminho.indexOf(no_citado(p.texto));
+      return k > 0 && (g.valor < g.caminho[k - 1]) !== (g.valor < g.caminho[k]);
+    },
+    errada: (g, p) => ({ botao: g.valor < no_citado(p.texto) ? 'direita' : 'esquerda' }),
   },
   {
     chave_equivoco: 'percurso_trocado',

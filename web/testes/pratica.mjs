@@ -29,7 +29,7 @@ const em_pagina = (ex, corpo) => async () => {
 
 describe('answering every question right gives full marks', () => {
   const exercicios = ['sem-rotacao:11', 'direita:12', 'esquerda:13', 'esquerda-direita:14', 'direita-esquerda:15',
-    'desatualizado:16', 'remocao:17', 'remocao:18', 'remocao:19', 'construir:20', 'misturado:21', 'percursos:22'];
+    'desatualizado:16', 'remocao:17', 'remocao:18', 'remocao:19', 'construir:20', 'misturado:21', 'percursos:22', 'descida:23'];
   test('one exercise of each kind, one after another, and the progress adds up', em_pagina(exercicios[0], async (pagina) => {
     const por_tipo = new Map();
     for (const ex of exercicios) {

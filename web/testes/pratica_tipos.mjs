@@ -50,6 +50,11 @@ const promessas = {
     assert.equal(new Set(g.linhas).size, g.linhas.length, 'distinct values');
     assert.match(saida_nativa(`${g.linhas.join('\n')}\n`), /Rotacao a /, 'at least one rotation');
   },
+  descida: (g) => {
+    assert.equal(g.operacao[0], 'i');
+    assert.equal(g.giro, null, 'no rotation');
+    assert.ok(g.caminho.length >= 3, `the way down compares at least three nodes, got ${g.caminho.length}`);
+  },
   percursos: (g) => {
     const insercoes = g.linhas.slice(0, -1);
     assert.equal(g.linhas.at(-1), 'm', 'the listings of m');
@@ -97,7 +102,7 @@ describe('each kind of exercise does what it promises, checked against the nativ
           if (semente !== sementes[0]) await vai_ao_exercicio(pagina, `${tipo}:${semente}`);
           const ex = await le_exercicio(pagina);
           const g = gabarito(ex);
-          if (tipo === 'misturado') assert.ok(ex.tipo in promessas && ex.tipo !== 'percursos', `misturado drew a kind: ${ex.tipo}`);
+          if (tipo === 'misturado') assert.ok(ex.tipo in promessas && !['descida', 'percursos'].includes(ex.tipo), `misturado drew a kind: ${ex.tipo}`);
           else assert.equal(ex.tipo, tipo);
           sorteados.add(ex.tipo);
           try {

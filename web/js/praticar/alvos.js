@@ -33,6 +33,11 @@ export const alvos = {
   // Every exercise of Percursos asks a whole listing, which another can be
   // taken for.
   percurso_trocado: { tipos: ['percursos'], forca: tem('percurso') },
+  // A node on the way down whose parent would send the value the other way.
+  compara_pai: {
+    tipos: ['descida'],
+    forca: tem('descida', (p) => p.contexto.pai !== null && (p.contexto.valor < p.contexto.pai) !== (p.certa === 'esquerda')),
+  },
   fb_real: {
     tipos: ['desatualizado'],
     forca: tem('fb', (p) => p.contexto.real_antes !== null && p.contexto.real_antes !== p.contexto.fb_antes),

@@ -24,15 +24,16 @@ export const tipos = [
   ['desatualizado', 'fb desatualizado', 'uma inserção, depois de remoções, que um fb desatualizado engana'],
   ['remocao', 'Remoção', 'uma remoção: de uma folha, de um nó com um filho ou de um com dois'],
   ['construir', 'Construir a árvore', 'de 4 a 8 inserções numa árvore vazia, com pelo menos uma rotação'],
+  ['descida', 'Descida', 'uma inserção sem rotação cujo caminho desce por pelo menos três nós'],
   ['percursos', 'Percursos', 'a pré-ordem, a in-order ou a pós-ordem de uma árvore, como o comando m as escreve'],
   ['misturado', 'Misturado', 'qualquer um dos outros tipos, sorteado'],
 ];
 export const nomes_tipos = new Map(tipos.map(([t, nome]) => [t, nome]));
 export const tipos_concretos = tipos.map(([t]) => t).filter((t) => t !== 'misturado');
-// Misturado hides which case an operation makes; a listing's question
-// names its order anyway, so Percursos stays out, and the links of
-// Misturado keep their exercises.
-const tipos_do_misturado = tipos_concretos.filter((t) => t !== 'percursos');
+// Misturado hides which case an operation makes; the way down and a
+// listing's question have no case to hide, so Descida and Percursos stay
+// out, and the links of Misturado keep their exercises.
+const tipos_do_misturado = tipos_concretos.filter((t) => t !== 'descida' && t !== 'percursos');
 
 export const eh_tipo = (tipo) => nomes_tipos.has(tipo);
 
@@ -242,6 +243,20 @@ const geradores = {
       return ok ? { linhas, operacao } : null;
     };
   },
+  // An insertion whose way down compares at least three nodes, and no
+  // rotation after: the questions are about the way down.
+  descida(proximo) {
+    return async (b) => {
+      const valores = valores_distintos(proximo, sorteia(proximo, 5, 14));
+      const [novo] = valores_distintos(proximo, 1, new Set(valores));
+      const linhas = valores.map((v) => `i ${v}`);
+      const operacao = `i ${novo}`;
+      const { relatos } = await tenta(b, linhas, operacao);
+      const comparados = relatos.filter((r) => r.tipo === 'comparado' && r.lado !== 0).length;
+      const ok = comparados >= 3 && !relatos.some((r) => r.tipo === 'rotacao');
+      return ok ? { linhas, operacao } : null;
+    };
+  },
   // A tree of 4 to 9 nodes, its listings asked: one whole, one from the
   // middle.  From 3 nodes on the three listings differ (the pre-order
   // starts at the root and the post-order at a leaf; the in-order ends at
@@ -282,6 +297,7 @@ function escolhe_gerador(tipo, semente, proximo) {
     case 'remocao': return geradores.remocao(proximo, semente % 3);
     case 'construir': return geradores.construir(proximo);
     case 'percursos': return geradores.percursos(semente, proximo);
+    case 'descida': return geradores.descida(proximo);
     default: throw new Error(`tipo de exercício desconhecido: ${tipo}`);
   }
 }

@@ -75,9 +75,10 @@ export function monta_roteiro(ex, execucao) {
 
   mostra(inicial);
   if (ex.tipo_real === 'percursos') return perguntas_dos_percursos();
+  const valor_op = Number(ex.operacao.slice(2));
+  if (ex.tipo_real === 'descida') return perguntas_da_descida();
   const quadros = quadros_do_comando(antes, relatos, depois);
   const ha_marcas = nos_em_pre_ordem(antes).some((no) => no.marcado);
-  const valor_op = Number(ex.operacao.slice(2));
 
   if (ex.operacao.startsWith('d')) {
     const alvo = por_valor(antes, valor_op);
@@ -172,6 +173,34 @@ export function monta_roteiro(ex, execucao) {
         contexto: { x: x.valor, y: y.valor, dupla },
       });
     }
+  }
+
+  // Descida: where the new node will hang, then, at each node the way down
+  // compares, lit, which side the value takes; then the insertion as the
+  // engine makes it.  The keys are the engine's `comparado` reports.
+  function perguntas_da_descida() {
+    const comparados = relatos.filter((r) => r.tipo === 'comparado' && r.lado !== 0);
+    pergunta({
+      chave: 'lugar_pai',
+      modo: 'no',
+      texto: `Insira ${valor_op}. Em que nó o novo nó vai ficar pendurado? Escolha o pai no desenho.`,
+      certa: String(comparados.at(-1).valor),
+      contexto: { valor: valor_op },
+    });
+    comparados.forEach((r, k) => {
+      acende(r.id);
+      pergunta({
+        chave: 'descida',
+        opcoes: opcoes_lado,
+        texto: `O ${valor_op} é comparado com o nó ${r.valor} (aceso). Para que lado ele desce?`,
+        certa: r.lado < 0 ? 'esquerda' : 'direita',
+        contexto: { valor: valor_op, no: r.valor, pai: k > 0 ? comparados[k - 1].valor : null },
+      });
+    });
+    const quadros = quadros_do_comando(antes, relatos, depois);
+    for (const q of quadros) if (!q.final) mostra({ ...q, ate_operacao: q.relato?.desde_operacao ?? ultimo.ate_operacao });
+    mostra({ ...quadros.at(-1), ate_operacao: execucao.fim_desde_operacao });
+    return { itens, nota_final: '', operacao: `Insira ${valor_op}` };
   }
 
   // Percursos: one listing given whole, then the next value of another

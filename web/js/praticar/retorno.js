@@ -34,6 +34,7 @@ export const equivocos = {
   sucessor: 'O programa não usa o sucessor',
   fb_real: 'O programa decide pelo fb guardado, não pelo real',
   percurso_trocado: 'Um percurso tomado por outro',
+  compara_pai: 'Na descida, compara-se com o nó, não com o pai dele',
 };
 
 // What each listing writes at a node, as the guide tells it.
@@ -80,6 +81,16 @@ export function avalia(p, resposta, tentativa = 2, anterior = null) {
     case 'lado':
       return errado(`Compare o ${x.valor} com o ${x.pai}: os menores ficam à esquerda, os maiores à direita.`, 'fator',
         null, `${x.valor} é ${x.valor < x.pai ? 'menor' : 'maior'} que ${x.pai}.`);
+    case 'descida': {
+      const razao = `Compare o ${x.valor} com o nó aceso, o ${x.no}: à esquerda dele ficam os menores, à direita os maiores.`;
+      const explicacao = `${x.valor} é ${x.valor < x.no ? 'menor' : 'maior'} que ${x.no}.`;
+      const pelo_pai = x.pai === null ? null : x.valor < x.pai ? 'esquerda' : 'direita';
+      if (resposta === pelo_pai) {
+        return errado(razao, 'fator', 'compara_pai', `Esse seria o lado comparando com o ${x.pai}, o nó de cima, ` +
+          `que já mandou o ${x.valor} até aqui; a cada nó compara-se com o próprio nó: ${explicacao}`);
+      }
+      return errado(razao, 'fator', null, explicacao);
+    }
     case 'fb': {
       const depois = x.fb_antes + x.lado;
       const lado = lado_de(x.lado);
@@ -228,6 +239,7 @@ function certo_em_uma_linha(p) {
   switch (p.chave) {
     case 'lugar_pai': return `Certo: descendo da raiz, o ${x.valor} acha um lugar vazio logo abaixo do ${c}.`;
     case 'lado': return `Certo: ${x.valor} é ${x.valor < x.pai ? 'menor' : 'maior'} que ${x.pai}, então fica à ${c}.`;
+    case 'descida': return `Certo: ${x.valor} é ${x.valor < x.no ? 'menor' : 'maior'} que ${x.no}, então desce à ${c}.`;
     case 'fb': {
       const depois = x.fb_antes + x.lado;
       return `Certo: ${x.desatualizado ? 'o programa conclui que ' : ''}a subárvore da ${lado_de(x.lado)} cresceu, ` +

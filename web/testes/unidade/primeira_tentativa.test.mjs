@@ -35,6 +35,7 @@ function indicios(p) {
     case 'nova_raiz':
       return [numero(c)];
     case 'lado':
+    case 'descida':
       return [/menor que|maior que/, new RegExp(`fica à ${c}`), new RegExp(`^(?!.*${lado_oposto[c]}).*${c}`)];
     case 'fb':
     case 'fb_girado':
