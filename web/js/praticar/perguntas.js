@@ -85,6 +85,9 @@ export function monta_roteiro(ex, execucao) {
     const maior_esquerda = alvo.esq ? Math.max(...valores_de(alvo.esq)) : null;
     const menor_direita = alvo.dir ? Math.min(...valores_de(alvo.dir)) : null;
     const recebe = relatos.find((r) => r.tipo === 'recebe_valor');
+    // The walk to the largest value on the left, as the engine made it:
+    // its last node holds the value that moves up.
+    const maior = relatos.filter((r) => r.tipo === 'maior_passo');
     const caso = (alvo.esq ? 1 : 0) + (alvo.dir ? 1 : 0);
     acende(alvo.id);
     pergunta({
@@ -93,10 +96,10 @@ export function monta_roteiro(ex, execucao) {
       opcoes: [nenhum, unico_filho],
       texto: `Remova ${valor_op}. Que valor fica no lugar do nó removido? Escolha “${nenhum}”, ` +
         `“${unico_filho}”, ou escolha no desenho o nó cujo valor sobe.`,
-      certa: recebe ? String(recebe.valor) : caso === 1 ? unico_filho : nenhum,
+      certa: maior.length > 0 ? String(maior.at(-1).valor) : recebe ? String(recebe.valor) : caso === 1 ? unico_filho : nenhum,
       // The one child clicked in the drawing says the same as the button.
       aceitas: caso === 1 ? [String((alvo.esq ?? alvo.dir).valor)] : [],
-      contexto: { valor: valor_op, caso, maior_esquerda, menor_direita },
+      contexto: { valor: valor_op, caso, maior_esquerda, menor_direita, caminho_maior: maior.map((r) => r.valor) },
     });
     pergunta({
       chave: 'gira_remocao',

@@ -174,12 +174,12 @@ export function avalia(p, resposta, tentativa = 2, anterior = null) {
         return errado(`Muitos livros usam o sucessor, o menor da subárvore da direita (${x.menor_direita}); este ` +
           'programa não.', 'remocao', 'sucessor',
         `Muitos livros usam o sucessor, o menor da subárvore da direita (${x.menor_direita}); este ` +
-          `programa pega o maior valor da subárvore da esquerda, o ${c}.`);
+          `programa pega o maior valor da subárvore da esquerda, o ${c}.${caminho_do_maior(x)}`);
       }
       if (x.caso === 0) return errado(`Veja quantos filhos tem o ${x.valor}.`, 'remocao', null, `O ${x.valor} é folha: simplesmente sai, e nada ocupa o lugar.`);
       if (x.caso === 1) return errado(`Veja quantos filhos tem o ${x.valor}.`, 'remocao', null, `O ${x.valor} tem um filho só, que sobe para o lugar dele.`);
       return errado(`O ${x.valor} tem dois filhos: ele fica no lugar e recebe um valor de uma das subárvores.`, 'remocao', null,
-        `O ${x.valor} tem dois filhos: fica no lugar e recebe o maior valor da subárvore da esquerda, o ${c}.`);
+        `O ${x.valor} tem dois filhos: fica no lugar e recebe o maior valor da subárvore da esquerda, o ${c}.${caminho_do_maior(x)}`);
     case 'gira_remocao':
       if (c === 'não') {
         return errado('Nos livros, a remoção de uma AVL sobe o caminho girando onde for preciso. Veja o que o ' +
@@ -214,6 +214,16 @@ export function avalia(p, resposta, tentativa = 2, anterior = null) {
     default:
       return errado('', null);
   }
+}
+
+// The walk the engine made to the largest value on the left, for the
+// explanation: ' Descendo à direita desde o 10: 10, 15; o 15 não tem
+// filho à direita.'
+function caminho_do_maior(x) {
+  const c = x.caminho_maior ?? [];
+  if (c.length === 0) return '';
+  return ` Descendo sempre à direita desde o ${c[0]}, o filho à esquerda do ${x.valor}: ${c.join(', ')}; ` +
+    `o ${c.at(-1)} não tem filho à direita.`;
 }
 
 // Where the factor of a node that turned comes from, with the real nodes:
