@@ -1,5 +1,6 @@
 // A question of "Praticar" on screen: its text, its controls (options,
-// the way into the drawing, the nodes chosen, the pre-order's field), and
+// the way into the drawing, the nodes chosen, the field of a listing
+// typed, labelled by `p.rotulo`, the pre-order unless it says), and
 // the answer the learner gives, as text comparable to the key.  The focus
 // it takes first is never an answer.
 
