@@ -25,6 +25,7 @@ import { cria_apresentar } from './apresentar/apresentar.js';
 import { ajusta_legenda_ao_espaco } from './desenho/legenda_cabe.js';
 import { cria_roteiro } from './aulas/roteiro.js';
 import { cria_loja } from './estado/loja.js';
+import { transita_pratica } from './praticar/estado.js';
 import { em_passos, estado_da_pagina, licao_na_tela } from './estado/estado.js';
 
 // The engine is compiled while the page is wired.
@@ -50,7 +51,7 @@ ajusta_legenda_ao_espaco(el('legenda-aula'));
 // A frame shown at once, outside any trace.
 const reprodutor = cria_salto({ desenho, tela, linha: el('passo-atual') });
 
-const loja = cria_loja();
+const loja = cria_loja({ fatias: { pratica: transita_pratica } });
 
 // --- the drawing's controls, drawn from the state -------------------------------
 
@@ -95,7 +96,7 @@ loja.assina((estado, anterior) => {
 // The one position on screen: every view follows it.
 const cursor = cria_cursor({ tela, desenho, linha: el('passo-atual'), loja });
 
-const sessoes = cria_sessoes({ principal, tela, reprodutor, cursor, desenho, aviso, aviso_corte, loja });
+const sessoes = cria_sessoes({ principal, tela, reprodutor, cursor, aviso, aviso_corte, loja });
 
 const interativo = cria_interativo({
   sessoes,

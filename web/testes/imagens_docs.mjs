@@ -67,13 +67,16 @@ async function passo_a_passo_ate(pagina, { meio }) {
   await liga_passo_a_passo(pagina);
   await entrada_da(pagina).fill('i 45');
   await entrada_da(pagina).press('Enter');
-  // The new leaf, 40, 30, then 50, whose fb goes to -2.
-  for (let k = 0; k < 3; k++) {
+  // The way down (50, 30, 40), the new leaf, 40, 30, then 50, whose fb
+  // goes to -2: stepped until the step line says so.
+  const desbalanceado = () => /^Nó 50:.*Desbalanceado/.test(document.getElementById('passo-atual').textContent);
+  for (let k = 0; k < 12 && !(await pagina.evaluate(desbalanceado)); k++) {
     await espera_passo(pagina);
     await botao(pagina, 'Próximo').click();
+    await pagina.waitForFunction(() => document.getElementById('principal').dataset.estado !== 'executando' &&
+      document.querySelector('svg.arvore')?.getAttribute('aria-busy') !== 'true', null, { timeout: espera_longa });
   }
-  await pagina.waitForFunction(() => document.querySelector('g[data-destaque]')?.dataset.valor === '50', null,
-    { timeout: espera_longa });
+  await pagina.waitForFunction(desbalanceado, null, { timeout: espera_longa });
   if (meio) {
     // The first single rotation of the double one, at 30.
     await espera_passo(pagina);
@@ -197,6 +200,27 @@ export const figuras = {
     tela: 'desktop',
     estado: 'step mode, 45 into the same tree: 50 examined, its fb -2',
     prepara: (pagina) => passo_a_passo_ate(pagina, { meio: false }),
+  },
+  'pagina-descida.png': {
+    tela: 'desktop',
+    estado: 'step mode and Algoritmo, 45 into the same tree: the way down at 30',
+    prepara: async (pagina) => {
+      await monta_arvore(pagina, base_dupla);
+      await liga_passo_a_passo(pagina);
+      await pagina.getByRole('switch', { name: 'Algoritmo' }).click();
+      await entrada_da(pagina).fill('i 45');
+      await entrada_da(pagina).press('Enter');
+      // The first step compares 45 with 50; the next, with 30.
+      for (let k = 0; k < 4; k++) {
+        await espera_passo(pagina);
+        if (await pagina.evaluate(() => document.getElementById('passo-atual').textContent.startsWith('45 > 30'))) break;
+        await botao(pagina, 'Próximo').click();
+      }
+      await pagina.waitForFunction(() => document.getElementById('passo-atual').textContent.startsWith('45 > 30'),
+        null, { timeout: espera_longa });
+      await espera_desenho_parado(pagina, 5);
+      await mostra_desenho(pagina);
+    },
   },
   'pagina-marcas.png': {
     tela: 'desktop',

@@ -229,6 +229,8 @@ export function cria_licoes({ sessoes, cursor, interativo, principal, loja, elem
       modo: 'roteiro',
       fonte: fonte_corrida(bytes, bytes.length, 1 << 16),
       ouvir: false,
+      traco: true,
+      visto_no_fim: true,
       t0,
       ao_encerrar: () => {
         entrada.disabled = true;

@@ -10,6 +10,7 @@
 import { ErroLigacao, escreve_ligacao, le_ligacao, recusa_ligacao } from './ligacao.js';
 import { ajusta_posicao, completa_estado, escreve_registro, le_registro } from './registro_tela.js';
 import { descricao_da_tela, estado_da_pagina, licao_na_tela } from '../estado/estado.js';
+import { respira } from '../nucleo/respiro.js';
 
 const codifica = new TextEncoder();
 const decodifica = new TextDecoder();
@@ -236,7 +237,7 @@ export function cria_retomada({
     if (estado.passo === null) return;
     // The session's last commands are followed in a task of their own
     // (cursor.js), queued before this one: the cursor moves back after it.
-    await new Promise((pronto) => setTimeout(pronto, 0));
+    await respira();
     if (loja.estado().cursor.traco !== traco) return;
     const posicao = ajusta_posicao(estado, { ultimo: traco.tamanho - 1, etapas: traco.quadros(estado.passo)?.length ?? null });
     if (posicao.motivo) motivos.push(posicao.motivo);

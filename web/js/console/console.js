@@ -15,14 +15,10 @@
 // line until the learner scrolls up to read, and follows again once they
 // are back at the end.  It scrolls only itself, never the window.
 //
-// In step mode the output can be held back: only the program's bytes up to
-// a point the caller moves forward are shown, so that each line appears
-// when its step does.  What is shown is always a prefix of what was written.
-//
-// Each part does one of these jobs: the text waiting for the page and what
-// a hold keeps back (`cria_fila`, fila.js), where the program's bytes lie
-// in the console's text (`cria_lugares`, fila.js), the text in the page
-// (`cria_texto`), following the end (`cria_seguimento`), showing blocks as they near the
+// Each part does one of these jobs: the text waiting for the page
+// (`cria_fila`, fila.js), where the program's bytes lie in the console's
+// text (`cria_lugares`, fila.js), the text in the page (`cria_texto`),
+// following the end (`cria_seguimento`), showing blocks as they near the
 // view (`cria_revelador`), and the lit stretch (`cria_marca`).
 // `cria_console` only joins them and decides when the page is updated.
 
@@ -48,7 +44,7 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
   const texto = cria_texto(interior, revelador);
   const marca = cria_marca(elemento, interior, seguimento, revelador);
 
-  // What a write or a hold lets go before it reaches the page leaves the
+  // What a write lets go before it reaches the page leaves the
   // console's text too.
   const larga_antes = (cortados) => {
     if (cortados !== null) texto.larga_tudo(cortados);
@@ -58,11 +54,8 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
   // otherwise at most `por_vez` characters, the rest in the frames after,
   // so that megabytes written between two updates never make one long task.
   let agendado = false;
-  let intervalo = 0;       // least time between two updates of the page, in ms
-  let ultima_vez = 0;
   const mostra = (tudo = false) => {
     agendado = false;
-    ultima_vez = performance.now();
     const { novo, cortados, resta } = fila.tira(tudo ? Infinity : por_vez);
     larga_antes(cortados);
     if (resta) {
@@ -75,12 +68,9 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
     seguimento.pede_fim();
   };
 
-  // The page is updated at the next frame, and no sooner than `intervalo`
-  // after the last update: a write that comes before that waits for the
-  // next write, or for `atualiza`, which the page calls once the session
-  // rests.
+  // The page is updated at the next frame.
   const agenda = () => {
-    if (agendado || performance.now() - ultima_vez < intervalo) return;
+    if (agendado) return;
     agendado = true;
     requestAnimationFrame(() => mostra());
   };
@@ -104,27 +94,8 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       larga_antes(fila.escreve_bytes(novos));
       agenda();
     },
-    // The least time between two updates of the page: a lesson run at full
-    // speed is shown a few times a second, not at every frame.
-    define_intervalo(ms) {
-      intervalo = ms;
-    },
     // How many bytes the program has written in this session.
     escritos: () => fila.escritos(),
-    // Holds the program's output back from now on (`sim`), showing only
-    // what `libera` lets through; or shows it all again.
-    segura(sim) {
-      // What was written before the hold has had its steps shown already,
-      // and goes to the page now, before the hold counts what passes.
-      if (sim && !fila.segurando()) mostra(true);
-      fila.segura(sim);
-      if (!sim) mostra();
-    },
-    // Lets the program's output through up to byte `ate`.
-    libera(ate) {
-      fila.libera(ate);
-      if (fila.segurando()) mostra();
-    },
     // Lights the `comprimento` characters of program output that end at
     // program byte `fim`, or nothing when `fim` is null.  The stretch is
     // wrapped in a <mark data-destaque>, so the console's text is unchanged.
@@ -157,7 +128,7 @@ export function cria_console(elemento, { ao_cortar = () => {} } = {}) {
       seguimento.pede_fim();
       return true;
     },
-    // Puts everything written so far, and not held, into the page now: a
+    // Puts everything written so far into the page now: a
     // state at rest is set once the console shows all it stands for.
     atualiza() {
       mostra(true);

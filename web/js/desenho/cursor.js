@@ -23,6 +23,7 @@ import { timeout } from 'd3-timer';
 import { mensagem_de } from '../nucleo/modelo.js';
 import { explica, pausas_ms } from './passos.js';
 import { limite_console } from '../console/console.js';
+import { respira } from '../nucleo/respiro.js';
 import * as mover from '../estado/posicao.js';
 
 export function cria_cursor({ tela, desenho, linha, loja }) {
@@ -130,6 +131,16 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
     avisa();
   }
 
+  // A position of a trace kept without its steps (a script run whole): its
+  // output, and the tree after it as the trace holds it.
+  function mostra_sem_passos() {
+    mostra_console(k === ultimo() ? traco.fim_saida : traco.entrada(k).saida[1], false);
+    desenho.mostra({ arvore: traco.arvore(k) ?? null, destaque: null, fb: new Map(), relato: null, final: true }, 0);
+    tela.destaca(null, 0);
+    linha.textContent = '';
+    avisa();
+  }
+
   function posicao() {
     const m = traco ? quadros(k)?.length ?? 1 : 1;
     return {
@@ -214,6 +225,10 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
     if (!traco || kk < 0 || kk > ultimo()) return;
     k = kk;
     j = jj === 'fim' ? final_de(kk) : Math.max(0, Math.min(jj, final_de(kk)));
+    if (!quadros(kk) && opcoes.sem_passos) {
+      mostra_sem_passos();
+      return;
+    }
     if (!quadros(kk)) {
       // Brought back first: the step asked for is found then.
       j = 0;
@@ -270,7 +285,9 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
     // `conduzido` too, only its mode moves it, by `toca`);
     // otherwise it follows a typed session's end.  `refaz(k)` gives the
     // frames of a position the trace does not hold; `silencioso()` stops
-    // the following for a while (a session being rebuilt).
+    // the following for a while (a session being rebuilt).  With
+    // `sem_passos`, the trace keeps no steps (a script run whole): a
+    // position is shown as its output and the tree after it.
     liga(novo, novas_opcoes = {}) {
       para_relogio();
       if (fila.length > 0) passagem(false);
@@ -305,7 +322,7 @@ export function cria_cursor({ tela, desenho, linha, loja }) {
           // again for each.
           if (!seguir_agendado) {
             seguir_agendado = true;
-            setTimeout(segue, 0);
+            respira().then(segue);
           }
         });
       }

@@ -18,13 +18,5 @@ export function cria_salto({ desenho, tela, linha }) {
     linha.textContent = '';
     desenho.ocupado(false);
   };
-  return {
-    salta,
-    // A command's frames outside a trace (no mode sends them any more):
-    // its end, at once.
-    recebe: (quadros) => {
-      const fim = quadros.findLast((q) => q.final);
-      if (fim) salta(fim);
-    },
-  };
+  return { salta };
 }

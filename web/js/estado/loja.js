@@ -40,9 +40,10 @@ export function cria_loja({ inicial = estado_inicial(), fatias = {} } = {}) {
     try {
       while (fila.length > 0) {
         const anterior = estado;
-        estado = aplica(anterior, fila.shift());
+        const acao = fila.shift();
+        estado = aplica(anterior, acao);
         if (estado === anterior) continue;
-        for (const vista of [...vistas]) vista(estado, anterior);
+        for (const vista of [...vistas]) vista(estado, anterior, acao);
       }
     } finally {
       avisando = false;
@@ -53,8 +54,8 @@ export function cria_loja({ inicial = estado_inicial(), fatias = {} } = {}) {
   return {
     estado: () => estado,
     despacha,
-    // `vista(estado, anterior)` is told of every change; the function
-    // returned stops it.
+    // `vista(estado, anterior, acao)` is told of every change, and of the
+    // action that made it; the function returned stops it.
     assina(vista) {
       vistas.add(vista);
       return () => vistas.delete(vista);

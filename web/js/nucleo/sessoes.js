@@ -2,12 +2,11 @@
 // a fresh instance; the modes (typed use, lessons) only decide what it reads
 // and what happens when it ends.  A typed session or a lesson is kept as a
 // trace of the engine's records (traco.js), and the cursor (cursor.js)
-// shows one moment of it on the console and the drawing.  A lesson run
-// whole, and the practice, write to the console directly, and a listening
-// session sends each command's frames to the frame player (passos.js).
+// shows one moment of it on the console and the drawing.  A script run
+// whole (Executar) is traced too, as one position for all of it, heard of
+// only at its end: the console and the drawing are drawn from it then.
 
-import { abre_sessao, e_fim } from './motor.js';
-import { cria_nomes, nomeia, nomeia_relatos, quadros_do_comando } from './modelo.js';
+import { abre_sessao } from './motor.js';
 import { cria_respiro, fatia_ms, respira_apos_quadro } from './respiro.js';
 import { cria_traco } from './traco.js';
 import { maximo_desenhado } from '../desenho/desenho.js';
@@ -43,7 +42,7 @@ export function fonte_corrida(bytes, ate = bytes.length, maior_pedaco = 1 << 16)
   };
 }
 
-export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, aviso, aviso_corte, loja }) {
+export function cria_sessoes({ principal, tela, reprodutor, cursor, aviso, aviso_corte, loja }) {
   let sessao = null;       // the session on screen
   let pedidos = 0;
   let numeros = 0;         // each session made, as the page's state names it
@@ -65,45 +64,27 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
     return s !== null && s.numero === atual.numero && s.silencioso;
   };
 
-  // A command has ended (a new prompt is out, or the session is over): its
-  // reports and the walk of the tree go to the drawing.  Nodes are named in
-  // the order the engine reported them, so that names follow reused storage.
-  function fecha_lote(atual) {
-    const relatos = nomeia_relatos(atual.motor.tira_relatos({ textos: !silencioso(atual) }), atual.nomes);
-    // Unseen, only the names need to follow the reports: the tree is
-    // walked once, when it is shown again (`mostra_arvore_agora`).
-    if (silencioso(atual)) {
-      atual.arvore_atrasada = true;
-      return;
-    }
-    const depois = nomeia(atual.motor.le_arvore(maximo_desenhado), atual.nomes);
-    // How much of the output each frame stands for: up to its report's
-    // message, and for the last, up to the prompt that ended the command.
-    const escritos = tela.escritos();
-    const quadros = quadros_do_comando(atual.arvore, relatos, depois);
-    for (const q of quadros) q.ate = q.relato ? q.relato.posicao : escritos;
-    reprodutor.recebe(quadros);
-    atual.arvore = depois;
+  // Shows the trace's end at once.
+  function mostra_arvore_agora(atual) {
+    cursor.mostra_fim();
   }
 
-  // Shows the tree as it stands, at once.  A session that was unseen is
-  // shown again this way before its next command is drawn.
-  function mostra_arvore_agora(atual) {
-    if (atual.traco) {
-      cursor.mostra_fim();
-      return;
-    }
-    if (!atual.ouvir || atual.arvore_atrasada) {
-      atual.arvore = nomeia(atual.motor.le_arvore(maximo_desenhado), atual.nomes);
-      atual.arvore_atrasada = false;
-    }
-    reprodutor.salta({ arvore: atual.arvore, destaque: null, fb: new Map(), final: true });
+  // A session shown at its end only, once its trace is over: the trace
+  // gets its one position, and the cursor, kept off it while it ran, shows
+  // it (its first position is its end).  A session that failed shows its
+  // output, and no tree.
+  function mostra_no_fim(atual, falhou = false) {
+    if (!atual.visto_no_fim) return;
+    atual.traco.poe_inteira(falhou ? null : atual.motor, maximo_desenhado);
+    cursor.liga(atual.traco, { licao: true, conduzido: true, sem_passos: true });
   }
 
   function encerra(atual) {
     atual.encerrada = true;
-    atual.traco?.encerra();
-    if (atual.abandonada) return;
+    if (atual.abandonada) {
+      atual.traco?.encerra();
+      return;
+    }
     // Figures for the benchmark: the engine's time, then the time until its
     // output is on screen.
     if (atual.t0 !== undefined) {
@@ -117,19 +98,9 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
         canal.port2.postMessage(null);
       });
     }
+    atual.traco?.encerra();
+    mostra_no_fim(atual);
     tela.atualiza();
-    if (atual.traco) {
-      // The cursor shows the end once it gets there.
-    } else if (atual.ouvir) {
-      fecha_lote(atual);
-    } else {
-      // The console first: the final tree is drawn once the output is on
-      // screen.
-      desenho.ocupado(true);
-      respira_apos_quadro().then(() => {
-        if (!atual.abandonada) mostra_arvore_agora(atual);
-      });
-    }
     muda_estado('encerrada');
     atual.ao_encerrar?.(atual);
   }
@@ -151,6 +122,7 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
   function falha(atual, erro) {
     atual.encerrada = true;
     atual.traco?.encerra();
+    if (!atual.abandonada) mostra_no_fim(atual, true);
     if (atual.abandonada) return;
     tela.atualiza();
     muda_estado('encerrada');
@@ -166,12 +138,14 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
   // no frames to the drawing until cleared; without `ouvir`, no reports are
   // made and the output is only handed on.  With `traco`, the session is
   // kept as a trace that the cursor shows (`licao`: a lesson, where the
-  // cursor stays where it is put); `continua()` says whether it goes on
-  // reading once it has left the screen (a lesson during a detour);
-  // `refaz(k, atual)` brings back a position the trace does not hold.
+  // cursor stays where it is put; `visto_no_fim`: a script run whole, one
+  // position without steps, shown once it ends); `continua()` says whether
+  // it goes on reading once it has left the screen (a lesson during a
+  // detour); `refaz(k, atual)` brings back a position the trace does not
+  // hold.
   async function nova_sessao({
     fonte, modo, ouvir = true, silencioso: silenciosa = false, t0, ao_encerrar, traco = false, licao = false, continua = null,
-    refaz = null,
+    refaz = null, visto_no_fim = false,
   }) {
     avisa('pedida', modo);
     if (sessao) abandona(sessao);
@@ -181,13 +155,10 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
       modo,
       abandonada: false,
       encerrada: false,
-      ouvir,
       t0,
       ao_encerrar,
-      nomes: cria_nomes(),
-      arvore: null,
-      arvore_atrasada: false,
       traco: traco ? cria_traco() : null,
+      visto_no_fim: traco && visto_no_fim,
       continua,
     };
     sessao = atual;
@@ -196,11 +167,10 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
     cursor.liga(null);
     reprodutor.salta({ arvore: null, destaque: null, fb: new Map(), final: true });
     tela.limpa();
-    if (atual.traco) {
+    if (atual.traco && !atual.visto_no_fim) {
       atual.refaz = refaz;
       cursor.liga(atual.traco, { licao, silencioso: () => silencioso(atual), refaz: (k) => atual.refaz?.(k, atual) });
     }
-    tela.define_intervalo(ouvir ? 0 : 500);
     aviso_corte.hidden = true;
     aviso.textContent = '';
     delete principal.dataset.trabalho;
@@ -212,22 +182,16 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
       pausa: respira_apos_quadro,
       ao_trabalho_longo: (ativo) => mostra_trabalho_longo(atual, ativo),
       ouvir,
-      // A lesson run whole, unseen step by step, needs to hear only of its end.
-      todos_comandos: ouvir || traco,
+      // A script run whole, shown only at its end, needs to hear only of it.
+      todos_comandos: ouvir || (traco && !visto_no_fim),
       fonte: async (tamanho) => {
         if (atual.abandonada && !atual.continua?.()) return vazio;
         return fonte(tamanho, atual);
       },
-      // Each command's output comes first, then its record: with the
-      // drawing listening, its reports and the tree after it become frames,
-      // or the trace's next entry.
+      // Each command's output comes first, then its record: with its
+      // reports and the tree after it, the trace's next entry.
       ao_comando: (registro) => {
-        if (atual.traco) {
-          atual.traco.anota(registro, atual.motor, maximo_desenhado);
-          return;
-        }
-        if (atual.abandonada) return;
-        if (atual.ouvir && !e_fim(registro)) fecha_lote(atual);
+        if (!atual.visto_no_fim) atual.traco?.anota(registro, atual.motor, maximo_desenhado);
       },
       // Bytes, decoded in the console a batch at a time: a decoder call per
       // command would cost more than the command.
@@ -275,7 +239,6 @@ export function cria_sessoes({ principal, tela, reprodutor, cursor, desenho, avi
     avisa('aberta', atual.modo);
     reprodutor.salta({ arvore: null, destaque: null, fb: new Map(), final: true });
     tela.limpa();
-    tela.define_intervalo(0);
     aviso_corte.hidden = true;
     aviso.textContent = '';
     cursor.liga(atual.traco, { licao: true, silencioso: () => silencioso(atual), refaz: (k) => atual.refaz?.(k, atual) });

@@ -295,6 +295,16 @@ export function cria_traco({ orcamento = orcamento_padrao, maior_saida = maior_s
       guardadas.set(ultima, { relatos: undefined, arvore: guarda_arvore(sessao, maximo_arvore) });
       memo = { k: -1, quadros: null };
     },
+    // A session run whole with its commands unheard (a script run by
+    // Executar): one position stands for all of it, with the output so far
+    // and the tree as it stands in `sessao` (none without a session: one
+    // that failed).
+    poe_inteira(sessao, maximo_arvore) {
+      if (posicoes.tamanho > 0) return;
+      posicoes.poe({ letra: fim_da_entrada, inicio_entrada: 0, fim_entrada: 0, inicio_saida: 0, fim_saida });
+      guardadas.set(0, { relatos: undefined, arvore: sessao ? guarda_arvore(sessao, maximo_arvore) : null });
+      memo = { k: -1, quadros: null };
+    },
     // The session is over (or given up): nothing more comes, and no
     // replay is kept for it any more.
     encerra() {

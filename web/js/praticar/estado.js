@@ -210,6 +210,16 @@ export function aplica(estado, { tipo, ...resto }) {
   return transicao(estado, resto);
 }
 
+// The practice's slice of the page's state (estado/loja.js): null until the
+// storage is read (`pratica_lida`, with the value read), then changed by
+// `praticou` actions, each carrying one of the transitions above; every
+// other action leaves it as it was.
+export function transita_pratica(fatia = null, acao) {
+  if (acao.tipo === 'pratica_lida') return acao.estado;
+  if (acao.tipo !== 'praticou' || fatia === null) return fatia;
+  return aplica(fatia, acao.acao);
+}
+
 // --- what the views read -------------------------------------------------------
 
 // The score of the exercise open: { certas, feitas } of its first tries

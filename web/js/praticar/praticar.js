@@ -21,7 +21,7 @@ import { cria_guarda_da_pagina } from './aviso_guarda.js';
 import { cria_fonte_exercicio } from './fonte_exercicio.js';
 import { placar as placar_de } from './estado.js';
 import { estado_da_pagina } from '../estado/estado.js';
-import { cria_loja } from './loja.js';
+import { liga_guardado } from './loja.js';
 import { cria_dicas } from './dicas.js';
 import { cria_traco_pratica, espera_saida } from './traco_pratica.js';
 import { e_da_pratica, le_hash, maior_semente, prefixo } from './hash.js';
@@ -58,8 +58,9 @@ export function cria_praticar({
   // --- progress ----------------------------------------------------------------
 
   const guarda = cria_guarda_da_pagina(placar);
-  // The practice's state (estado.js): the panel is drawn from each new value.
-  const loja = cria_loja(guarda, {
+  // The practice's state (estado.js), a slice of the page's: the panel is
+  // drawn from each new value.
+  const loja = liga_guardado(pagina, guarda, {
     tipos: tipos_concretos,
     chaves: Object.keys(equivocos),
     nome_tipo: (t) => nomes_tipos.get(t) ?? t,

@@ -1,11 +1,15 @@
 // The practice's state as one value (praticar/estado.js): an exercise
 // opened, its questions and tries, the score and the tally, through the
-// transitions alone; and the store that keeps its parts (praticar/loja.js).
+// transitions alone; as a slice of the page's one store (estado/loja.js);
+// and what keeps its parts in the storage (praticar/loja.js).
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { aplica, de_guardado, estado_inicial, placar, progresso_mostrado } from '../../js/praticar/estado.js';
-import { cria_loja } from '../../js/praticar/loja.js';
+import {
+  aplica, de_guardado, estado_inicial, placar, progresso_mostrado, transita_pratica,
+} from '../../js/praticar/estado.js';
+import { liga_guardado } from '../../js/praticar/loja.js';
+import { cria_loja } from '../../js/estado/loja.js';
 import { cria_guarda } from '../../js/praticar/guarda.js';
 import { cria_traco_pratica, espera_saida } from '../../js/praticar/traco_pratica.js';
 
@@ -109,7 +113,10 @@ describe('the practice as one value', () => {
   });
 });
 
-describe('the store of the practice', () => {
+// The page's one store, with the practice as its slice.
+const cria_pagina = () => cria_loja({ fatias: { pratica: transita_pratica } });
+
+describe('the practice in the page\'s store', () => {
   // A storage that remembers what was written, and can refuse.
   const armazenamento = (inicial = {}) => {
     const itens = new Map(Object.entries(inicial));
@@ -128,8 +135,12 @@ describe('the store of the practice', () => {
       'avl.progresso': JSON.stringify({ direita: { certas: 9, feitas: 2 }, esquerda: { certas: 1, feitas: 1 } }),
       'avl.equivocos': JSON.stringify({ sinal: 2, outro: 5 }),
     });
-    const loja = cria_loja(cria_guarda(a, () => {}), opcoes);
+    const pagina = cria_pagina();
+    const loja = liga_guardado(pagina, cria_guarda(a, () => {}), opcoes);
+    assert.equal(pagina.estado().pratica, null, 'nothing read before it is needed');
+    assert.deepEqual(a.escritas, []);
     const e = loja.le();
+    assert.equal(pagina.estado().pratica, e, 'the value read is the page\'s slice');
     assert.deepEqual(e.progresso, { esquerda: { certas: 1, feitas: 1 } });
     assert.match(e.aviso_progresso, /descartada: direita/);
     assert.deepEqual(a.escritas, ['avl.progresso']);
@@ -144,6 +155,42 @@ describe('the store of the practice', () => {
     loja.muda({ tipo: 'zera' });
     assert.deepEqual(a.escritas.slice(-3).sort(), ['-avl.equivocos', '-avl.exercicios', '-avl.progresso']);
     assert.equal(a.itens.size, 0);
+  });
+
+  test('the slice changes by its own transitions alone, in turn with the page\'s, and the views see each', () => {
+    const a = armazenamento();
+    const pagina = cria_pagina();
+    const mostrados = [];
+    const loja = liga_guardado(pagina, cria_guarda(a, () => {}), { ...opcoes, ao_mudar: (e) => mostrados.push(e) });
+    // Before the storage is read, the practice's actions change nothing.
+    pagina.despacha({ tipo: 'praticou', acao: abre('direita:3') });
+    assert.equal(pagina.estado().pratica, null);
+    const acoes = [abre('direita:3'), { tipo: 'pergunta', numero: 1 }, tenta(false, false, 'sinal'), tenta(true)];
+    // The same actions through the store give what the transitions alone give.
+    for (const acao of acoes) loja.muda(acao);
+    assert.deepEqual(pagina.estado().pratica, corre(estado_inicial(), acoes));
+    assert.deepEqual(mostrados.map((e) => e.pergunta?.tentativa), [undefined, 1, 2, 2], 'the panel is drawn at each');
+    // The page's own transitions never touch the slice, nor write the storage.
+    const fatia = pagina.estado().pratica;
+    const escritas = a.escritas.length;
+    pagina.despacha({ tipo: 'pratica_saiu' });
+    pagina.despacha({ tipo: 'velocidade_definida', velocidade: 2 });
+    assert.equal(pagina.estado().pratica, fatia);
+    assert.equal(a.escritas.length, escritas);
+    // An answer given while a view of the page is told of a change waits
+    // its turn, and is kept once made.
+    const para = pagina.assina((e, anterior) => {
+      if (e.ajustes.velocidade === 3 && anterior.ajustes.velocidade !== 3) {
+        pagina.despacha({ tipo: 'praticou', acao: { tipo: 'fecha' } });
+      }
+    });
+    pagina.despacha({ tipo: 'velocidade_definida', velocidade: 3 });
+    para();
+    assert.equal(pagina.estado().pratica.aberto, null);
+    assert.equal(pagina.estado().ajustes.velocidade, 3);
+    // Fechar changes no part kept: nothing more written.
+    assert.equal(a.escritas.length, escritas);
+    assert.deepEqual(JSON.parse(a.itens.get('avl.progresso')), { direita: { certas: 0, feitas: 1 } });
   });
 
   test('de_guardado: text that is no JSON, and records that are not the page\'s', () => {

@@ -1,8 +1,7 @@
 // The console's text before it reaches the page (fila.js): what comes out
 // is what was written, in order, whatever the pieces; past the console's
-// limit only the end comes out, and the rest is counted as dropped; a hold
-// keeps the program's output back, never an echoed line.  And where the
-// program's bytes lie once lines are echoed among them.
+// limit only the end comes out, and the rest is counted as dropped.  And
+// where the program's bytes lie once lines are echoed among them.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -71,24 +70,6 @@ test('text comes out in order, whatever the pieces, and past the limit only its 
     assert.ok(tudo.endsWith(saiu), `${nome}: what came out is the end of what was written`);
     if (tudo.length <= limite_console) assert.equal(saiu, tudo, nome);
   }
-});
-
-test('a hold keeps the program\'s output back up to where it is let through, never an echoed line', () => {
-  const fila = cria_fila();
-  fila.escreve('antes|', true);
-  fila.segura(true);
-  assert.equal(fila.tira(Infinity).novo, 'antes|', 'what came before the hold is not held');
-  fila.escreve_bytes(codifica.encode('0123456789'));
-  fila.escreve('eco\n', false);
-  fila.escreve('abcdef', true);
-  assert.equal(fila.escritos(), 6 + 10 + 6, 'the program\'s bytes are counted, the echo is not');
-  assert.deepEqual(fila.tira(Infinity), { novo: '', cortados: null, resta: false }, 'nothing let through yet');
-  fila.libera(6 + 4);
-  assert.equal(fila.tira(Infinity).novo, '0123', 'up to the byte let through');
-  fila.libera(6 + 12);
-  assert.equal(fila.tira(Infinity).novo, '456789eco\nab', 'the echo passes with the output around it');
-  fila.segura(false);
-  assert.equal(fila.tira(Infinity).novo, 'cdef', 'off, all of it');
 });
 
 test('the program\'s bytes lie after the lines echoed before them, and a step back forgets the later ones', () => {

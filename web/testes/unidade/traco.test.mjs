@@ -42,6 +42,42 @@ test('a trace has one position per command, and each position\'s frames end in t
   }
 });
 
+test('a session run whole, its commands unheard, is one position: all its output and its last tree', async () => {
+  const proximo = gerador(20270103);
+  // Inputs, with the output the trace may keep: past it, only the end of
+  // the output comes back.
+  const entradas = Array.from({ length: 12 }, (_, n) => [sessao_aleatoria(proximo, 1 + 9 * n, 1 + n), undefined]);
+  const longa = Buffer.from(Array.from({ length: 3000 }, (_, i) => `i ${(i * 7919) % 50_000}\n`).join('') + 'm\n');
+  entradas.push([longa, 100_000]);
+  for (const [entrada, maior_saida] of entradas) {
+    const esperado = executa_nativo(entrada);
+    const traco = cria_traco({ maior_saida });
+    const registros = [];
+    const sessao = await abre_sessao({
+      todos_comandos: false, fonte: null, saida: (b) => traco.escreve(b), ao_comando: (r) => registros.push(r),
+    });
+    sessao.alimenta(new Uint8Array(0));
+    sessao.alimenta(entrada);
+    sessao.encerra();
+    traco.encerra();
+    traco.poe_inteira(sessao, Infinity);
+    const arvore = sessao.le_arvore();
+    sessao.libera();
+    const onde = JSON.stringify(entrada.toString('latin1').slice(0, 60));
+    assert.equal(registros.length, 1, `${onde}: only the end was heard`);
+    assert.equal(traco.tamanho, 1, onde);
+    assert.equal(traco.entrada(0).saida[1], esperado.length, `${onde}: the position ends the output`);
+    const inicio = Math.max(0, esperado.length - (maior_saida ?? Infinity));
+    assert.ok(junta(traco.trecho(0, traco.fim_saida, 0).pedacos).equals(esperado.subarray(inicio)), `${onde}: the output kept`);
+    assert.deepEqual(sem_nomes(traco.arvore(0)), sem_nomes(arvore), `${onde}: the last tree`);
+    assert.equal(traco.quadros(0), null, `${onde}: no steps are made up for it`);
+    // Given once: a second call changes nothing.
+    traco.poe_inteira(null, Infinity);
+    assert.equal(traco.tamanho, 1, onde);
+    assert.deepEqual(sem_nomes(traco.arvore(0)), sem_nomes(arvore), onde);
+  }
+});
+
 test('past its budget a trace keeps spans only, and brings a window back from the engine', async () => {
   const linhas = [];
   for (let i = 0; i < 400; i++) linhas.push(i % 5 === 4 ? `d ${i - 2}\n` : `i ${(i * 37) % 400}\n`);
