@@ -52,6 +52,15 @@ export async function le_exercicio(pagina) {
 
 // The answer key of an exercise, from the native program alone.
 export function gabarito({ linhas, tipo }) {
+  if (tipo === 'percursos') {
+    // The lesson ends with m: its listings, by heading.
+    const saida = saida_nativa(`${linhas.join('\n')}\n`);
+    const listas = {};
+    for (const cabecalho of ['Pre-order', 'In-order', 'Post-order']) {
+      listas[cabecalho] = new RegExp(`${cabecalho}\n(.*)\n`).exec(saida)[1].trim().split(/\s+/).join(' ');
+    }
+    return { tipo, linhas, listas };
+  }
   if (tipo === 'construir') {
     const saida = saida_nativa(`${linhas.join('\n')}\nm\n`);
     const pre = /Pre-order\n(.*)\n/.exec(saida)[1].trim().split(/\s+/).join(' ');
@@ -126,6 +135,7 @@ export function resposta_certa(g, chave, texto) {
   switch (chave) {
     case 'lugar_pai': return { no: pai };
     case 'lado': return { botao: g.valor < pai ? 'esquerda' : 'direita' };
+    case 'descida': return { botao: g.valor < no_do_texto() ? 'esquerda' : 'direita' };
     case 'fb': {
       const n = no_do_texto();
       return { botao: opcao_fb(g.antes.por_valor.get(n).fb + (g.valor < n ? -1 : 1)) };
@@ -164,6 +174,13 @@ export function resposta_certa(g, chave, texto) {
     case 'desatualizados':
       return { nos: [...g.depois.por_valor.values()].filter((n) => n.fb !== n.real).map((n) => n.valor) };
     case 'preordem': return { texto: g.preordem };
+    // The listing asked is named by its heading in the question.
+    case 'percurso': return { texto: g.listas[/“(\w+-order)”/.exec(texto)[1]] };
+    case 'percurso_proximo': {
+      const lista = g.listas[/“(\w+-order)”/.exec(texto)[1]].split(' ');
+      const ja = /já escreveu ([-0-9 ]+)\./.exec(texto)[1].split(' ');
+      return { no: Number(lista[ja.length]) };
+    }
     default: throw new Error(`unknown question ${chave}`);
   }
 }
@@ -268,7 +285,12 @@ export async function gira_com_teclado(pagina, giros, erradas = []) {
     await espera_mao(pagina, 'giro', metade);
     assert.equal(await foco(pagina), 'Escolher o nó no desenho', 'the focus waits on the way into the drawing');
     await escolhe_com_teclado(pagina, no);
-    assert.equal(await foco(pagina), 'Girar à esquerda', 'a node chosen, the focus goes to the directions');
+    // Not on a direction: a habitual Enter there would answer.
+    assert.equal(await foco(pagina), `Nó do giro: ${no}. Agora a direção.`, 'a node chosen, the focus goes to what was chosen');
+    await pagina.keyboard.press('Enter');
+    assert.equal(await pagina.evaluate(() => document.querySelector('section#praticar').dataset.mao), 'giro', 'Enter there answers nothing');
+    await pagina.keyboard.press('Tab');
+    assert.equal(await foco(pagina), 'Girar à esquerda', 'Tab goes on to the directions');
     if (direcao === 'direita') await pagina.keyboard.press('Tab');
     assert.equal(await foco(pagina), `Girar à ${direcao}`);
     await pagina.keyboard.press('Enter');
@@ -305,7 +327,7 @@ export async function responde(pagina, resposta) {
     for (const v of resposta.nos) await escolhe_no(pagina, v);
     return grupo.getByRole('button', { name: 'Confirmar', exact: true }).click();
   }
-  const campo = grupo.getByRole('textbox', { name: 'Pré-ordem', exact: true });
+  const campo = grupo.getByRole('textbox');
   await campo.fill(resposta.texto);
   return campo.press('Enter');
 }
@@ -420,6 +442,22 @@ export const casos_equivocos = [
       const n = g.antes.por_valor.get(no_citado(p.texto));
       return { botao: opcao_fb(n.real + lado(g, n.valor)) };
     },
+  },
+  {
+    chave_equivoco: 'compara_pai',
+    nome: 'Na descida, compara-se com o nó, não com o pai dele', tipo: 'descida', chave: 'descida',
+    // A node below the root whose parent would send the value the other way.
+    quando: (g, p) => {
+      const k = g.caminho.indexOf(no_citado(p.texto));
+      return k > 0 && (g.valor < g.caminho[k - 1]) !== (g.valor < g.caminho[k]);
+    },
+    errada: (g, p) => ({ botao: g.valor < no_citado(p.texto) ? 'direita' : 'esquerda' }),
+  },
+  {
+    chave_equivoco: 'percurso_trocado',
+    nome: 'Um percurso tomado por outro', tipo: 'percursos', chave: 'percurso',
+    // The in-order typed for a listing that is not it, else the pre-order.
+    errada: (g, p) => ({ texto: g.listas[/“In-order”/.test(p.texto) ? 'Pre-order' : 'In-order'] }),
   },
 ];
 

@@ -11,7 +11,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   abre_exercicio, botao, caminhos, casos_equivocos as equivocos, confere_sem_erros, espera_longa, faz_exercicio, gabarito,
-  gira_com_teclado, giros_certos, grupo_pergunta, le_exercicio, le_pergunta, resposta_certa, secao, usa_navegador,
+  gira_com_teclado, giros_certos, grupo_pergunta, le_exercicio, le_pergunta, responde, resposta_certa, secao, usa_navegador,
   vai_ao_exercicio,
 } from './apoio_praticar.mjs';
 
@@ -29,7 +29,7 @@ const em_pagina = (ex, corpo) => async () => {
 
 describe('answering every question right gives full marks', () => {
   const exercicios = ['sem-rotacao:11', 'direita:12', 'esquerda:13', 'esquerda-direita:14', 'direita-esquerda:15',
-    'desatualizado:16', 'remocao:17', 'remocao:18', 'remocao:19', 'construir:20', 'misturado:21'];
+    'desatualizado:16', 'remocao:17', 'remocao:18', 'remocao:19', 'construir:20', 'misturado:21', 'percursos:22', 'descida:23'];
   test('one exercise of each kind, one after another, and the progress adds up', em_pagina(exercicios[0], async (pagina) => {
     const por_tipo = new Map();
     for (const ex of exercicios) {
@@ -39,7 +39,8 @@ describe('answering every question right gives full marks', () => {
       const erradas = feitas.filter((f) => !f.retorno.startsWith('Certo'));
       assert.deepEqual(erradas, [], `${ex}: every right answer is taken as right`);
       assert.equal(await secao(pagina).getAttribute('data-acertos'), `${feitas.length}/${feitas.length}`, ex);
-      assert.ok(feitas.length >= (g.tipo === 'construir' ? 1 : 3), `${ex}: asked ${feitas.length} questions`);
+      const menos = { construir: 1, percursos: 2 };
+      assert.ok(feitas.length >= (menos[g.tipo] ?? 3), `${ex}: asked ${feitas.length} questions`);
       por_tipo.set(g.tipo, (por_tipo.get(g.tipo) ?? 0) + feitas.length);
     }
     const tabela = pagina.getByRole('table', { name: 'Progresso' });
@@ -74,8 +75,13 @@ describe('a wrong answer gets the reason for the misconception it shows, then a 
           const onde = `${e.tipo}:${semente}, "${visto.p.texto}"`;
           const certa = resposta_certa(g, visto.p.chave, visto.p.texto);
           for (const { retorno, guia } of tries) {
-            assert.ok(retorno.includes(e.nome), `${onde}: the feedback names "${e.nome}", got: ${retorno}`);
             assert.ok(guia && ancoras.includes(guia.replace('guia.html#', '')), `${onde}: the link ${guia} leads to a section of the guide`);
+          }
+          // The name narrows the answer: it comes with the question's end.
+          const [ultima, ...antes] = [...tries].reverse();
+          assert.ok(ultima.retorno.includes(e.nome), `${onde}: the last feedback names "${e.nome}", got: ${ultima.retorno}`);
+          for (const { retorno } of antes) {
+            assert.ok(!retorno.includes(e.nome), `${onde}: a first miss does not name "${e.nome}", got: ${retorno}`);
           }
           if (certa.giros) {
             // The rotation by hand gives its second try move by move
@@ -87,7 +93,7 @@ describe('a wrong answer gets the reason for the misconception it shows, then a 
             continue;
           }
           assert.deepEqual(tries.map((f) => f.tentativa), [1, 2], `${onde}: asked twice`);
-          const resposta = `${certa.botao ?? certa.no}`;
+          const resposta = `${certa.botao ?? certa.no ?? certa.texto}`;
           const [primeira, segunda] = tries;
           // The feedback writes a factor with a true minus sign.
           assert.ok(!primeira.retorno.includes('A resposta é') && !primeira.retorno.includes(` ${resposta}.`) &&
@@ -129,6 +135,37 @@ describe('links and new exercises', () => {
     }
     assert.equal(vistos[1], vistos[0], 'the same link gives the same lesson');
   });
+});
+
+describe('Percursos', () => {
+  test('the console shows nothing of m before the listing is given, then m under way up to the values said written', em_pagina('percursos:5', async (pagina) => {
+    const g = gabarito(await le_exercicio(pagina));
+    const p1 = await le_pergunta(pagina);
+    assert.equal(p1.chave, 'percurso');
+    const console_agora = () => pagina.getByRole('log', { name: 'Console' }).evaluate((e) => e.textContent);
+    assert.doesNotMatch(await console_agora(), /Visao em Arvore|-order/, 'the listings are not in the console yet');
+    // From the keyboard: the field has the first focus, an empty Enter
+    // answers nothing, and the listing typed with commas is taken.
+    assert.equal(await pagina.evaluate(() => document.activeElement?.id), 'resposta-preordem');
+    await pagina.keyboard.press('Enter');
+    await pagina.keyboard.type(resposta_certa(g, p1.chave, p1.texto).texto.split(' ').join(', '));
+    await pagina.keyboard.press('Enter');
+    const p2 = await le_pergunta(pagina, p1.vez);
+    assert.match(await pagina.locator('#retorno').textContent(), /^Certo/);
+    assert.equal(p2.chave, 'percurso_proximo');
+    const [, cabecalho, ja] = /“(\w+-order)”, e já escreveu ([-0-9 ]+)\./.exec(p2.texto);
+    await pagina.waitForFunction(([c, v]) => {
+      const texto = document.querySelector('[role="log"][aria-label="Console"]')?.textContent ?? '';
+      return texto.replace(/\s+/g, ' ').trimEnd().endsWith(`${c} ${v}`);
+    }, [cabecalho, ja], { timeout: espera_longa }).catch(async () => {
+      assert.fail(`the console stops after ${ja} of ${cabecalho}: ${(await console_agora()).slice(-120)}`);
+    });
+    await responde(pagina, resposta_certa(g, p2.chave, p2.texto));
+    await pagina.waitForFunction(() => document.querySelector('section#praticar').dataset.fim !== undefined, null,
+      { timeout: espera_longa });
+    assert.equal(await secao(pagina).getAttribute('data-acertos'), '2/2');
+    assert.match(await console_agora(), /Post-order/, 'at the end, all of m');
+  }));
 });
 
 describe('the keyboard alone', () => {

@@ -3,7 +3,7 @@
 // second try; the score counts first tries once, across a reload and a
 // replayed link; the one child clicked is right in a removal; the tally of
 // misconceptions and "Praticar este ponto", which opens an exercise where
-// each of the 8 can show; Construir's checkpoints with partial credit; and
+// each misconception can show; Construir's checkpoints with partial credit; and
 // axe-core in each of these states, at 1280 and 390 px.  The answer key
 // comes from the native program and core (apoio_praticar.mjs).
 
@@ -34,7 +34,7 @@ const placar = (pagina) => pagina.locator('#placar-exercicio').textContent();
 const sem_dica = (pagina) => pagina.getByRole('checkbox', { name: 'Sem dica', exact: true });
 // A statement that names no kind: the operation alone (Construir's is its
 // list of insertions).
-const so_a_operacao = /^(Insira|Remova) \d+\.$|^Insira [0-9, ]+, nessa ordem/;
+const so_a_operacao = /^(Insira|Remova) \d+\.$|^Insira [0-9, ]+, nessa ordem|^Os percursos da árvore, como o comando m os escreve\.$/;
 const nomes_tipos = ['Inserção sem rotação', 'Rotação à direita', 'Rotação à esquerda', 'Rotação dupla', 'fb desatualizado',
   'Remoção', 'Construir', 'sorteado'];
 
@@ -241,7 +241,7 @@ describe('removals', () => {
 
 describe('the tally of misconceptions and "Praticar este ponto"', () => {
   const todos = Object.fromEntries(casos_equivocos.map((e) => [e.chave_equivoco, 1]));
-  test('each of the 8 opens an exercise where it shows, and a wrong answer adds to its count', em_pagina('sem-rotacao:1', async (pagina) => {
+  test('each misconception opens an exercise where it shows, and a wrong answer adds to its count', em_pagina('sem-rotacao:1', async (pagina) => {
     await pagina.evaluate((t) => localStorage.setItem('avl.equivocos', JSON.stringify(t)), todos);
     // Every fresh seed is 1: the exercises aimed at each misconception are
     // then those procura_alvo(chave, 1) finds (unidade/praticar.test.mjs),
@@ -255,7 +255,7 @@ describe('the tally of misconceptions and "Praticar este ponto"', () => {
     await pagina.reload();
     await espera_exercicio(pagina, 'sem-rotacao:1');
     const lista = pagina.getByRole('list', { name: 'Equívocos' });
-    assert.equal(await lista.getByRole('listitem').count(), 8);
+    assert.equal(await lista.getByRole('listitem').count(), casos_equivocos.length);
     for (const e of casos_equivocos) {
       const item = lista.locator(`li[data-equivoco="${e.chave_equivoco}"]`);
       assert.match(await item.textContent(), new RegExp(`^${e.nome}: 1 vez`));
@@ -277,8 +277,12 @@ describe('the tally of misconceptions and "Praticar este ponto"', () => {
         return resposta_certa(gab, p.chave, p.texto);
       });
       assert.ok(visto, `${e.chave_equivoco}: #praticar=${ex} asks where it shows`);
-      const f = feitas.find((x) => x.numero === visto.numero && x.tentativa === 1);
-      assert.ok(f.retorno.includes(e.nome), `${ex}: ${f.retorno}`);
+      // Named, and counted, once the question is over: right at the second
+      // try, its feedback names the first's misconception; the first miss
+      // names none, since the name narrows the answer.
+      const tries = feitas.filter((x) => x.numero === visto.numero);
+      assert.ok(tries.at(-1).retorno.includes(e.nome), `${ex}: ${tries.at(-1).retorno}`);
+      for (const f of tries.slice(0, -1)) assert.ok(!f.retorno.includes(e.nome), `${ex}: ${f.retorno}`);
       await assert.doesNotReject(
         lista.locator(`li[data-equivoco="${e.chave_equivoco}"]`).getByText(`${e.nome}: 2 vezes`).waitFor({ timeout: espera_longa }),
         `${e.chave_equivoco}: counted`,
@@ -294,7 +298,7 @@ describe('the tally of misconceptions and "Praticar este ponto"', () => {
     const lista = pagina.getByRole('list', { name: 'Equívocos' });
     await botao(pagina, 'Zerar progresso').click();
     await botao(pagina, 'Cancelar').click();
-    assert.equal(await lista.getByRole('button', { name: 'Praticar este ponto' }).count(), 8);
+    assert.equal(await lista.getByRole('button', { name: 'Praticar este ponto' }).count(), casos_equivocos.length);
     assert.equal(await pagina.evaluate(() => document.activeElement?.id), 'zerar-progresso');
     await botao(pagina, 'Zerar progresso').click();
     await botao(pagina, 'Zerar tudo').click();

@@ -75,14 +75,17 @@ describe('a wrong try is kept when the exercise is left and opened again', () =>
     test(`the rotation by hand, a wrong move, then ${saida}: still wrong, its misconception counted once`, em_pagina(ex, async (pagina) => {
       const g = gabarito(await le_exercicio(pagina));
       await responde_ate(pagina, g, 'rotacao_mao');
-      // The right node turned the wrong way: a misconception, named.
+      // The right node turned the wrong way: a misconception, kept with
+      // the try when the move is made, and counted, once, when the
+      // rotation is over; until then the tally would name it.
       const [x, direcao] = giros_certos(g).at(-1);
       await espera_mao(pagina, 'giro', 1);
       await escolhe_no(pagina, x);
       await grupo_pergunta(pagina).getByRole('button', { name: `Girar à ${direcao === 'direita' ? 'esquerda' : 'direita'}`, exact: true }).click();
       await pagina.waitForFunction(() => document.querySelector('#retorno').dataset.certo === 'false', null, { timeout: espera_longa });
-      await assert.doesNotReject(pagina.locator('#lista-equivocos li[data-equivoco="direcao"]').waitFor({ timeout: espera_longa }),
-        'the misconception is counted when the move is made');
+      assert.equal(await pagina.locator('#lista-equivocos li[data-equivoco]').count(), 0, 'not counted at the first miss');
+      assert.match(await pagina.evaluate(() => localStorage.getItem('avl.exercicios')), /"equivoco":"direcao"/,
+        'kept with the try when the move is made');
       await saidas[saida](pagina, ex);
       const retomada = await le_pergunta(pagina);
       assert.equal(retomada.chave, 'rotacao_mao', 'the rotation is asked again');

@@ -50,6 +50,18 @@ const promessas = {
     assert.equal(new Set(g.linhas).size, g.linhas.length, 'distinct values');
     assert.match(saida_nativa(`${g.linhas.join('\n')}\n`), /Rotacao a /, 'at least one rotation');
   },
+  descida: (g) => {
+    assert.equal(g.operacao[0], 'i');
+    assert.equal(g.giro, null, 'no rotation');
+    assert.ok(g.caminho.length >= 3, `the way down compares at least three nodes, got ${g.caminho.length}`);
+  },
+  percursos: (g) => {
+    const insercoes = g.linhas.slice(0, -1);
+    assert.equal(g.linhas.at(-1), 'm', 'the listings of m');
+    assert.ok(insercoes.length >= 4 && insercoes.length <= 9, `4 to 9 insertions, got ${insercoes.length}`);
+    assert.ok(insercoes.every((l) => /^i \d+$/.test(l)), 'insertions only');
+    assert.equal(new Set(Object.values(g.listas)).size, 3, 'three listings that differ');
+  },
 };
 
 function rotacao(g, giro) {
@@ -60,7 +72,7 @@ function rotacao(g, giro) {
 }
 
 function confere(g) {
-  if (g.tipo !== 'construir') {
+  if (g.tipo !== 'construir' && g.tipo !== 'percursos') {
     const nos = g.antes.linhas.length;
     assert.ok(nos >= 3 && nos <= 15, `3 to 15 nodes before the operation, got ${nos}`);
     assert.match(g.operacao, /^[id] \d+$/);
@@ -90,7 +102,7 @@ describe('each kind of exercise does what it promises, checked against the nativ
           if (semente !== sementes[0]) await vai_ao_exercicio(pagina, `${tipo}:${semente}`);
           const ex = await le_exercicio(pagina);
           const g = gabarito(ex);
-          if (tipo === 'misturado') assert.ok(ex.tipo in promessas, `misturado drew a kind: ${ex.tipo}`);
+          if (tipo === 'misturado') assert.ok(ex.tipo in promessas && !['descida', 'percursos'].includes(ex.tipo), `misturado drew a kind: ${ex.tipo}`);
           else assert.equal(ex.tipo, tipo);
           sorteados.add(ex.tipo);
           try {

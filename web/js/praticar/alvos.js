@@ -30,6 +30,14 @@ export const alvos = {
   // would turn, and this program does not.
   remocao_rebalanceia: { tipos: ['remocao'], forca: (itens, execucao) => tem('gira_remocao')(itens) && desequilibrada(execucao.depois) },
   sucessor: { tipos: ['remocao'], forca: tem('substituto', (p) => p.contexto.caso === 2) },
+  // Every exercise of Percursos asks a whole listing, which another can be
+  // taken for.
+  percurso_trocado: { tipos: ['percursos'], forca: tem('percurso') },
+  // A node on the way down whose parent would send the value the other way.
+  compara_pai: {
+    tipos: ['descida'],
+    forca: tem('descida', (p) => p.contexto.pai !== null && (p.contexto.valor < p.contexto.pai) !== (p.certa === 'esquerda')),
+  },
   fb_real: {
     tipos: ['desatualizado'],
     forca: tem('fb', (p) => p.contexto.real_antes !== null && p.contexto.real_antes !== p.contexto.fb_antes),

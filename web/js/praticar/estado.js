@@ -17,7 +17,9 @@
 //     over before it opened), pendente (the next one's tries made before, or
 //     null), sem_dica (on), fim (all asked), avisos (what to say of how it opened) },
 //   pergunta: the question asked, or null: { numero (from 1), tentativa
-//     (from 1), contado (its misconception was tallied) },
+//     (from 1), contado (its misconception was tallied), adiado (the
+//     misconception a try before the last showed, tallied when the
+//     question is over, or null) },
 // }
 
 import { confere_progresso, progresso_visivel } from './progresso.js';
@@ -127,7 +129,12 @@ export function pergunta(estado, { numero }) {
   const retomada = numero === pula + 1 ? pendente : null;
   return {
     ...estado,
-    pergunta: { numero, tentativa: retomada ? retomada.tentativas + 1 : 1, contado: retomada?.equivoco ?? false },
+    pergunta: {
+      numero,
+      tentativa: retomada ? retomada.tentativas + 1 : 1,
+      contado: retomada?.equivoco === true,
+      adiado: typeof retomada?.equivoco === 'string' ? retomada.equivoco : null,
+    },
   };
 }
 
@@ -135,18 +142,27 @@ export function pergunta(estado, { numero }) {
 // (`ultima`), the misconception it showed (`equivoco`, or null).  Only the
 // question's first try counts, once ever, and in a review none does; a
 // misconception is tallied once per question, in a review too (it tells
-// what to practise).  Each try is recorded as it is made.
+// what to practise), and only when the question is over: the tally on
+// screen would name it at a first miss, which must not narrow the answer.
+// Until then it waits in `adiado`, recorded with the try.  Each try is
+// recorded as it is made.
 export function tenta(estado, { certo, ultima, equivoco = null }) {
   const { aberto } = estado;
   const p = estado.pergunta;
   let { equivocos, progresso, exercicios } = estado;
   let contado = p.contado;
-  if (equivoco && !contado) {
-    contado = true;
-    equivocos = { ...equivocos, [equivoco]: (equivocos[equivoco] ?? 0) + 1 };
+  let adiado = p.adiado ?? null;
+  if (!ultima) adiado ??= equivoco;
+  else {
+    const visto = equivoco ?? adiado;
+    adiado = null;
+    if (visto && !contado) {
+      contado = true;
+      equivocos = { ...equivocos, [visto]: (equivocos[visto] ?? 0) + 1 };
+    }
   }
   if (!aberto.revisao) {
-    const feito = anota_tentativa(exercicios, aberto.nome, p.numero - 1, { certo, ultima, equivoco: contado });
+    const feito = anota_tentativa(exercicios, aberto.nome, p.numero - 1, { certo, ultima, equivoco: contado || (adiado ?? false) });
     exercicios = feito.exercicios;
     if (feito.conta) {
       const antes = progresso[aberto.tipo_real] ?? { certas: 0, feitas: 0 };
@@ -155,7 +171,7 @@ export function tenta(estado, { certo, ultima, equivoco = null }) {
   }
   return {
     ...estado, equivocos, progresso, exercicios,
-    pergunta: { ...p, contado, tentativa: ultima ? p.tentativa : p.tentativa + 1 },
+    pergunta: { ...p, contado, adiado, tentativa: ultima ? p.tentativa : p.tentativa + 1 },
   };
 }
 

@@ -12,6 +12,7 @@
 import { abre_sessao } from '../nucleo/motor.js';
 import { cria_nomes, mede, nomeia, nomeia_relatos, nos_em_pre_ordem } from '../nucleo/modelo.js';
 import { gerador } from '../aulas/gerar.js';
+import { percursos } from './percursos.js';
 
 // [kind, name shown, what the kind promises].
 export const tipos = [
@@ -23,10 +24,17 @@ export const tipos = [
   ['desatualizado', 'fb desatualizado', 'uma inserção, depois de remoções, que um fb desatualizado engana'],
   ['remocao', 'Remoção', 'uma remoção: de uma folha, de um nó com um filho ou de um com dois'],
   ['construir', 'Construir a árvore', 'de 4 a 8 inserções numa árvore vazia, com pelo menos uma rotação'],
+  ['descida', 'Descida', 'uma inserção sem rotação cujo caminho desce por pelo menos três nós'],
+  ['percursos', 'Percursos', 'a pré-ordem, a in-order ou a pós-ordem de uma árvore, como o comando m as escreve'],
   ['misturado', 'Misturado', 'qualquer um dos outros tipos, sorteado'],
 ];
 export const nomes_tipos = new Map(tipos.map(([t, nome]) => [t, nome]));
 export const tipos_concretos = tipos.map(([t]) => t).filter((t) => t !== 'misturado');
+// Misturado hides which case an operation makes; the way down and a
+// listing's question have no case to hide, so Descida and Percursos stay
+// out, and the links of Misturado keep their exercises.
+const tipos_do_misturado = tipos_concretos.filter((t) => t !== 'descida' && t !== 'percursos');
+
 export const eh_tipo = (tipo) => nomes_tipos.has(tipo);
 
 const menor_valor = 1;
@@ -36,6 +44,7 @@ const maior_valor = 99;
 const maximo_tentativas = 20000;
 
 const codifica = new TextEncoder();
+const latin1 = new TextDecoder('latin1');
 
 // The throwaway session: one engine instance, reused by every search, each
 // candidate starting with `l` on an emptied tree.  Searches are queued, one
@@ -48,6 +57,7 @@ async function abre_bancada() {
   // byte offsets): the text itself is never kept, so that the thousandth
   // exercise costs what the first did.
   let escritos = 0;
+  let guardados = null; // the bytes written, while asked to keep them
   let leitura = null; // { tamanho, entrega } while the engine waits for input
   let ao_ler = null;
   const motor = await abre_sessao({
@@ -58,6 +68,7 @@ async function abre_bancada() {
     }),
     saida: (bytes) => {
       escritos += bytes.length;
+      guardados?.push(bytes.slice());
     },
   });
   const espera_leitura = () => (leitura ? Promise.resolve() : new Promise((pronto) => {
@@ -71,6 +82,18 @@ async function abre_bancada() {
   return {
     motor,
     escritos: () => escritos,
+    // Keeps what the engine writes from now on, until `texto_guardado`
+    // gives it back: a listing's questions read what `m` printed.
+    guarda: () => {
+      guardados = [];
+    },
+    // What the engine wrote since `guarda`, one character per byte, so that
+    // an offset in it is a byte's offset in the output.
+    texto_guardado: () => {
+      const texto = (guardados ?? []).map((b) => latin1.decode(b)).join('');
+      guardados = null;
+      return texto;
+    },
     // Hands `texto` to the engine; resolves once it has read all of it and
     // waits for more, that is, once every command in it is done.
     async roda(texto) {
@@ -220,6 +243,35 @@ const geradores = {
       return ok ? { linhas, operacao } : null;
     };
   },
+  // An insertion whose way down compares at least three nodes, and no
+  // rotation after: the questions are about the way down.
+  descida(proximo) {
+    return async (b) => {
+      const valores = valores_distintos(proximo, sorteia(proximo, 5, 14));
+      const [novo] = valores_distintos(proximo, 1, new Set(valores));
+      const linhas = valores.map((v) => `i ${v}`);
+      const operacao = `i ${novo}`;
+      const { relatos } = await tenta(b, linhas, operacao);
+      const comparados = relatos.filter((r) => r.tipo === 'comparado' && r.lado !== 0).length;
+      const ok = comparados >= 3 && !relatos.some((r) => r.tipo === 'rotacao');
+      return ok ? { linhas, operacao } : null;
+    };
+  },
+  // A tree of 4 to 9 nodes, its listings asked: one whole, one from the
+  // middle.  From 3 nodes on the three listings differ (the pre-order
+  // starts at the root and the post-order at a leaf; the in-order ends at
+  // the largest value, the post-order at the root), so any tree will do.
+  percursos(semente, proximo) {
+    return async () => {
+      const valores = valores_distintos(proximo, sorteia(proximo, 4, 9));
+      const inteira = percursos[semente % 3][0];
+      const seguinte = percursos[(semente + 1) % 3][0];
+      // How many values of the second listing are written before its next
+      // is asked: at least one, and one at least still to come.
+      const escritos = sorteia(proximo, 1, valores.length - 1);
+      return { linhas: valores.map((v) => `i ${v}`), operacao: 'm', percurso: { inteira, seguinte, escritos } };
+    };
+  },
   construir(proximo) {
     return async (b) => {
       const valores = valores_distintos(proximo, sorteia(proximo, 4, 8));
@@ -244,6 +296,8 @@ function escolhe_gerador(tipo, semente, proximo) {
     case 'desatualizado': return geradores.desatualizado(proximo);
     case 'remocao': return geradores.remocao(proximo, semente % 3);
     case 'construir': return geradores.construir(proximo);
+    case 'percursos': return geradores.percursos(semente, proximo);
+    case 'descida': return geradores.descida(proximo);
     default: throw new Error(`tipo de exercício desconhecido: ${tipo}`);
   }
 }
@@ -259,7 +313,7 @@ export function gera_exercicio(tipo, semente) {
     let semente_real = semente >>> 0;
     if (tipo === 'misturado') {
       const sorteio = gerador(semente ^ 0x9e3779b9);
-      tipo_real = tipos_concretos[sorteio() % tipos_concretos.length];
+      tipo_real = tipos_do_misturado[sorteio() % tipos_do_misturado.length];
       semente_real = sorteio();
     }
     const proximo = gerador(semente_real);
@@ -286,9 +340,10 @@ export const roteiro_do_exercicio = (ex) =>
 // nodes, the reports with those names (`id`, and `id_outro` for a
 // rotation's new top), the heights measured on both trees, and where in the
 // program's output each report stands, counted from the operation's start
-// (`desde_operacao`; `fim_desde_operacao` for the end of its output); and
+// (`desde_operacao`; `fim_desde_operacao` for the end of its output);
 // `comandos`, the same for each command of the operation, { antes,
-// relatos, depois }.
+// relatos, depois }; and for Percursos, `saida`, the text `m` printed,
+// from the operation's start.
 export function executa_exercicio(ex) {
   return na_fila(async (b) => {
     const nomes = cria_nomes();
@@ -306,6 +361,7 @@ export function executa_exercicio(ex) {
     const comandos_feitos = [];
     let anterior = antes;
     mede(antes);
+    if (ex.tipo_real === 'percursos') b.guarda();
     for (const linha of linhas) {
       await b.roda(`${linha}\n`);
       const deste = nomeia_relatos(b.motor.tira_relatos(), nomes, { outro: true });
@@ -316,6 +372,9 @@ export function executa_exercicio(ex) {
       relatos.push(...deste);
       anterior = apos;
     }
-    return { antes, relatos, depois: anterior, comandos: comandos_feitos, fim_desde_operacao: b.escritos() - base_bancada };
+    const saida = ex.tipo_real === 'percursos' ? b.texto_guardado() : null;
+    return {
+      antes, relatos, depois: anterior, comandos: comandos_feitos, fim_desde_operacao: b.escritos() - base_bancada, saida,
+    };
   });
 }

@@ -1,5 +1,6 @@
 // A question of "Praticar" on screen: its text, its controls (options,
-// the way into the drawing, the nodes chosen, the pre-order's field), and
+// the way into the drawing, the nodes chosen, the field of a listing
+// typed, labelled by `p.rotulo`, the pre-order unless it says), and
 // the answer the learner gives, as text comparable to the key.  The focus
 // it takes first is never an answer.
 
@@ -86,7 +87,7 @@ export function cria_pergunta_tela({ desenho, tipo, area_desenho, elementos }) {
         formulario.className = 'resposta-texto';
         const rotulo = document.createElement('label');
         rotulo.htmlFor = 'resposta-preordem';
-        rotulo.textContent = 'Pré-ordem';
+        rotulo.textContent = p.rotulo ?? 'Pré-ordem';
         const campo = document.createElement('input');
         campo.id = 'resposta-preordem';
         campo.type = 'text';

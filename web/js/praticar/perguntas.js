@@ -11,6 +11,7 @@
 
 import { nos_em_pre_ordem, procura, quadros_do_comando } from '../nucleo/modelo.js';
 import { desfecho } from './exercicios.js';
+import { le_percursos, percursos } from './percursos.js';
 import { passos_da_rotacao } from './rotacao_passos.js';
 import { escreve_fb as mostra_fb } from '../desenho/textos.js';
 
@@ -73,15 +74,20 @@ export function monta_roteiro(ex, execucao) {
   }
 
   mostra(inicial);
+  if (ex.tipo_real === 'percursos') return perguntas_dos_percursos();
+  const valor_op = Number(ex.operacao.slice(2));
+  if (ex.tipo_real === 'descida') return perguntas_da_descida();
   const quadros = quadros_do_comando(antes, relatos, depois);
   const ha_marcas = nos_em_pre_ordem(antes).some((no) => no.marcado);
-  const valor_op = Number(ex.operacao.slice(2));
 
   if (ex.operacao.startsWith('d')) {
     const alvo = por_valor(antes, valor_op);
     const maior_esquerda = alvo.esq ? Math.max(...valores_de(alvo.esq)) : null;
     const menor_direita = alvo.dir ? Math.min(...valores_de(alvo.dir)) : null;
     const recebe = relatos.find((r) => r.tipo === 'recebe_valor');
+    // The walk to the largest value on the left, as the engine made it:
+    // its last node holds the value that moves up.
+    const maior = relatos.filter((r) => r.tipo === 'maior_passo');
     const caso = (alvo.esq ? 1 : 0) + (alvo.dir ? 1 : 0);
     acende(alvo.id);
     pergunta({
@@ -90,10 +96,10 @@ export function monta_roteiro(ex, execucao) {
       opcoes: [nenhum, unico_filho],
       texto: `Remova ${valor_op}. Que valor fica no lugar do nó removido? Escolha “${nenhum}”, ` +
         `“${unico_filho}”, ou escolha no desenho o nó cujo valor sobe.`,
-      certa: recebe ? String(recebe.valor) : caso === 1 ? unico_filho : nenhum,
+      certa: maior.length > 0 ? String(maior.at(-1).valor) : recebe ? String(recebe.valor) : caso === 1 ? unico_filho : nenhum,
       // The one child clicked in the drawing says the same as the button.
       aceitas: caso === 1 ? [String((alvo.esq ?? alvo.dir).valor)] : [],
-      contexto: { valor: valor_op, caso, maior_esquerda, menor_direita },
+      contexto: { valor: valor_op, caso, maior_esquerda, menor_direita, caminho_maior: maior.map((r) => r.valor) },
     });
     pergunta({
       chave: 'gira_remocao',
@@ -170,6 +176,71 @@ export function monta_roteiro(ex, execucao) {
         contexto: { x: x.valor, y: y.valor, dupla },
       });
     }
+  }
+
+  // Descida: where the new node will hang, then, at each node the way down
+  // compares, lit, which side the value takes; then the insertion as the
+  // engine makes it.  The keys are the engine's `comparado` reports.
+  function perguntas_da_descida() {
+    const comparados = relatos.filter((r) => r.tipo === 'comparado' && r.lado !== 0);
+    pergunta({
+      chave: 'lugar_pai',
+      modo: 'no',
+      texto: `Insira ${valor_op}. Em que nó o novo nó vai ficar pendurado? Escolha o pai no desenho.`,
+      certa: String(comparados.at(-1).valor),
+      contexto: { valor: valor_op },
+    });
+    comparados.forEach((r, k) => {
+      acende(r.id);
+      pergunta({
+        chave: 'descida',
+        opcoes: opcoes_lado,
+        texto: `O ${valor_op} é comparado com o nó ${r.valor} (aceso). Para que lado ele desce?`,
+        certa: r.lado < 0 ? 'esquerda' : 'direita',
+        contexto: { valor: valor_op, no: r.valor, pai: k > 0 ? comparados[k - 1].valor : null },
+      });
+    });
+    const quadros = quadros_do_comando(antes, relatos, depois);
+    for (const q of quadros) if (!q.final) mostra({ ...q, ate_operacao: q.relato?.desde_operacao ?? ultimo.ate_operacao });
+    mostra({ ...quadros.at(-1), ate_operacao: execucao.fim_desde_operacao });
+    return { itens, nota_final: '', operacao: `Insira ${valor_op}` };
+  }
+
+  // Percursos: one listing given whole, then the next value of another
+  // while `m` is writing it, the console showing it up to there and the
+  // last value written lit.  The keys are what the engine printed
+  // (percursos.js), and so are the other listings a wrong answer is told
+  // against.
+  function perguntas_dos_percursos() {
+    const listas = le_percursos(execucao.saida);
+    const texto_de = (chave) => listas[chave].valores.join(' ');
+    const todas = Object.fromEntries(percursos.map(([chave]) => [chave, texto_de(chave)]));
+    const { inteira, seguinte, escritos } = ex.percurso;
+    const [, cabecalho, nome] = percursos.find(([chave]) => chave === inteira);
+    pergunta({
+      chave: 'percurso',
+      modo: 'texto',
+      rotulo: nome[0].toUpperCase() + nome.slice(1),
+      texto: `Qual é a ${nome} desta árvore, como o comando m a escreve em “${cabecalho}”? Escreva os valores ` +
+        'separados por espaços.',
+      certa: texto_de(inteira),
+      contexto: { ordem: inteira, listas: todas },
+    });
+    const lista = listas[seguinte];
+    const ja = lista.valores.slice(0, escritos);
+    const [, cabecalho_seguinte, nome_seguinte] = percursos.find(([chave]) => chave === seguinte);
+    const ultimo = nos_em_pre_ordem(antes).find((no) => String(no.valor) === ja.at(-1));
+    mostra({ ...inicial, destaque: ultimo.id, final: false, ate_operacao: lista.fins[escritos - 1] });
+    pergunta({
+      chave: 'percurso_proximo',
+      modo: 'no',
+      texto: `O comando m está escrevendo a ${nome_seguinte}, em “${cabecalho_seguinte}”, e já escreveu ` +
+        `${ja.join(' ')}. Qual é o próximo valor? Escolha o nó no desenho.`,
+      certa: lista.valores[escritos],
+      contexto: { ordem: seguinte, escritos, ultimo: Number(ja.at(-1)), listas: todas },
+    });
+    mostra({ ...inicial, final: true, ate_operacao: execucao.fim_desde_operacao });
+    return { itens, nota_final: '', operacao: 'Os percursos da árvore, como o comando m os escreve' };
   }
 
   // One line on what the stale factor caused: the first examined node whose

@@ -321,10 +321,10 @@ export function cria_praticar({
     const registra = ({ certo, ultima, equivoco }) => loja.muda({ tipo: 'tenta', certo, ultima, equivoco });
     for (;;) {
       mostra_placar(numero);
-      const { tentativa } = loja.le().pergunta;
+      const { tentativa, adiado } = loja.le().pergunta;
       const resultado = p.modo === 'rotacao'
         ? await faz_rotacao(p, numero, registra)
-        : avalia(p, await pergunta(p, numero, tentativa), tentativa);
+        : avalia(p, await pergunta(p, numero, tentativa), tentativa, adiado);
       if (!ativo || !atual || !resultado) return null;
       registra(resultado);
       escreve_retorno(retorno, resultado);

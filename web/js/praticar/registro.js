@@ -17,7 +17,9 @@ const eh_objeto = (v) => v !== null && typeof v === 'object' && !Array.isArray(v
 // [true, false, null, ...] in the order the questions came (null for a
 // question skipped, as a link to a later question does: it counts neither
 // way), fim (all answered), aberta (the last question of `certas` is not
-// over yet: { tentativas made, equivoco (its misconception was tallied) },
+// over yet: { tentativas made, equivoco (true: its misconception was
+// tallied; a misconception's key: one showed, to be tallied when it is
+// over; false: none) },
 // or null) }.  The tries are kept as they are made, so that a reload, or a
 // lesson opened and left, comes back to the same try and cannot give a
 // wrong first try a second chance.
@@ -27,7 +29,7 @@ const eh_nome = (nome) => {
   return achado !== null && Number(achado[1]) <= 0xffffffff;
 };
 const eh_aberta = (a) => eh_objeto(a) && Number.isSafeInteger(a.tentativas) && a.tentativas >= 1 &&
-  typeof a.equivoco === 'boolean';
+  (typeof a.equivoco === 'boolean' || (typeof a.equivoco === 'string' && /^[a-z_]{1,40}$/.test(a.equivoco)));
 
 // { limpo, descartados }: the records of `dados` that look like what the
 // page writes, the newest `maximo_exercicios` of them; and how many were
@@ -101,8 +103,8 @@ export function anota_pulo(exercicios, nome, indice) {
 }
 
 // One try at question `indice` (counted from 0) of exercise `nome`:
-// `certo`, whether it is the question's last (`ultima`), whether it showed
-// a misconception (`equivoco`).  Returns { exercicios, conta (the try is
+// `certo`, whether it is the question's last (`ultima`), its misconception
+// (`equivoco`, as `aberta` keeps it).  Returns { exercicios, conta (the try is
 // the question's first, in order, in an exercise not done: it counts) }.
 export function anota_tentativa(exercicios, nome, indice, { certo, ultima = true, equivoco = false }) {
   const e = exercicios[nome] ?? vazio_de();

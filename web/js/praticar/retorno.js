@@ -1,13 +1,14 @@
 // Feedback on an answer.  A right answer gets one line of why; a first
-// wrong one the reason, naming the misconception the answer shows where
-// there is one, but not the answer; a second wrong one the right answer
-// with the whole explanation; both with a link to the guide's section.
+// wrong one the reason, but neither the answer nor the misconception it
+// shows; a second wrong one the right answer with the whole explanation,
+// naming the misconception; both with a link to the guide's section.
 // The right answer itself always comes from the question (perguntas.js),
 // that is, from the engine: here only the wrong answer is read, to tell
 // which mistake it is.
 
 import { escreve_opcao_fb, le_opcao_fb, nenhum, raiz_sem_parar, unico_filho } from './perguntas.js';
 import { escreve_fb as mostra_fb } from '../desenho/textos.js';
+import { nome_do_percurso, percurso_igual, percurso_seguido } from './percursos.js';
 
 // The guide's sections, by the anchors its headings get (empacota.mjs).
 export const secoes = {
@@ -32,6 +33,15 @@ export const equivocos = {
   remocao_rebalanceia: 'A remoção deste programa não rebalanceia',
   sucessor: 'O programa não usa o sucessor',
   fb_real: 'O programa decide pelo fb guardado, não pelo real',
+  percurso_trocado: 'Um percurso tomado por outro',
+  compara_pai: 'Na descida, compara-se com o nó, não com o pai dele',
+};
+
+// What each listing writes at a node, as the guide tells it.
+const regras_percurso = {
+  pre: 'A pré-ordem escreve cada nó antes das suas subárvores: o nó, depois a subárvore esquerda inteira, depois a direita.',
+  em: 'A in-order escreve, em cada nó, a subárvore esquerda inteira, depois o nó, depois a subárvore direita.',
+  pos: 'A pós-ordem escreve as duas subárvores de cada nó, a esquerda e depois a direita, e só então o nó.',
 };
 
 const espelho = { direita: 'esquerda', esquerda: 'direita', esquerda_direita: 'direita_esquerda', direita_esquerda: 'esquerda_direita' };
@@ -42,19 +52,26 @@ const lado_de = (sinal) => (sinal < 0 ? 'esquerda' : 'direita');
 // `resposta` to `p`, given at try `tentativa` (1 or 2).  A first wrong try
 // gets the reason only, never the answer, and the question stays; the
 // second gets the answer with the whole explanation.  An answer in
-// `p.aceitas` says the same as the key in another way.
-export function avalia(p, resposta, tentativa = 2) {
+// `p.aceitas` says the same as the key in another way.  The misconception
+// a wrong answer shows is named only once the question is over: its name
+// alone would narrow the answer (a direction "inverted" has one other).
+// `anterior` is the one the first try showed, named at the second
+// whatever it is.
+export function avalia(p, resposta, tentativa = 2, anterior = null) {
   const c = p.certa;
   const x = p.contexto ?? {};
+  const nome_de = (equivoco) => (equivoco ? `${equivocos[equivoco]}. ` : '');
   if (resposta === c || (p.aceitas ?? []).includes(resposta)) {
-    return { certo: true, texto: certo_em_uma_linha(p), equivoco: null, secao: null, ultima: true };
+    const visto = tentativa >= 2 ? anterior : null;
+    const antes = visto ? ` A primeira resposta mostrou um equívoco comum: ${nome_de(visto)}` : '';
+    return { certo: true, texto: `${certo_em_uma_linha(p)}${antes}`.trim(), equivoco: visto, secao: null, ultima: true };
   }
   // `razao` says why without the answer; `explicacao` may name it.
-  const errado = (razao, secao, equivoco = null, explicacao = razao) => {
-    const nome = equivoco ? `${equivocos[equivoco]}. ` : '';
+  const errado = (razao, secao, visto = null, explicacao = razao) => {
+    const equivoco = visto ?? (tentativa >= 2 ? anterior : null);
     const texto = tentativa < 2
-      ? `Primeira tentativa errada. ${nome}${razao} Tente de novo.`
-      : `Resposta errada. ${nome}A resposta é ${c}. ${explicacao}`;
+      ? `Primeira tentativa errada. ${razao} Tente de novo.`
+      : `Resposta errada. ${nome_de(equivoco)}A resposta é ${c}. ${explicacao}`;
     return { certo: false, texto: texto.replace(/\s+/g, ' ').trim(), equivoco, secao, ultima: tentativa >= 2 };
   };
   switch (p.chave) {
@@ -64,6 +81,16 @@ export function avalia(p, resposta, tentativa = 2) {
     case 'lado':
       return errado(`Compare o ${x.valor} com o ${x.pai}: os menores ficam à esquerda, os maiores à direita.`, 'fator',
         null, `${x.valor} é ${x.valor < x.pai ? 'menor' : 'maior'} que ${x.pai}.`);
+    case 'descida': {
+      const razao = `Compare o ${x.valor} com o nó aceso, o ${x.no}: à esquerda dele ficam os menores, à direita os maiores.`;
+      const explicacao = `${x.valor} é ${x.valor < x.no ? 'menor' : 'maior'} que ${x.no}.`;
+      const pelo_pai = x.pai === null ? null : x.valor < x.pai ? 'esquerda' : 'direita';
+      if (resposta === pelo_pai) {
+        return errado(razao, 'fator', 'compara_pai', `Esse seria o lado comparando com o ${x.pai}, o nó de cima, ` +
+          `que já mandou o ${x.valor} até aqui; a cada nó compara-se com o próprio nó: ${explicacao}`);
+      }
+      return errado(razao, 'fator', null, explicacao);
+    }
     case 'fb': {
       const depois = x.fb_antes + x.lado;
       const lado = lado_de(x.lado);
@@ -147,12 +174,12 @@ export function avalia(p, resposta, tentativa = 2) {
         return errado(`Muitos livros usam o sucessor, o menor da subárvore da direita (${x.menor_direita}); este ` +
           'programa não.', 'remocao', 'sucessor',
         `Muitos livros usam o sucessor, o menor da subárvore da direita (${x.menor_direita}); este ` +
-          `programa pega o maior valor da subárvore da esquerda, o ${c}.`);
+          `programa pega o maior valor da subárvore da esquerda, o ${c}.${caminho_do_maior(x)}`);
       }
       if (x.caso === 0) return errado(`Veja quantos filhos tem o ${x.valor}.`, 'remocao', null, `O ${x.valor} é folha: simplesmente sai, e nada ocupa o lugar.`);
       if (x.caso === 1) return errado(`Veja quantos filhos tem o ${x.valor}.`, 'remocao', null, `O ${x.valor} tem um filho só, que sobe para o lugar dele.`);
       return errado(`O ${x.valor} tem dois filhos: ele fica no lugar e recebe um valor de uma das subárvores.`, 'remocao', null,
-        `O ${x.valor} tem dois filhos: fica no lugar e recebe o maior valor da subárvore da esquerda, o ${c}.`);
+        `O ${x.valor} tem dois filhos: fica no lugar e recebe o maior valor da subárvore da esquerda, o ${c}.${caminho_do_maior(x)}`);
     case 'gira_remocao':
       if (c === 'não') {
         return errado('Nos livros, a remoção de uma AVL sobe o caminho girando onde for preciso. Veja o que o ' +
@@ -171,9 +198,32 @@ export function avalia(p, resposta, tentativa = 2) {
       }
       return errado('A pré-ordem começa pela raiz, depois a subárvore esquerda inteira, depois a direita. ' +
         'Siga as inserções uma a uma: cada rotação muda a forma.', 'visao');
+    case 'percurso': {
+      const outra = percurso_igual(x.listas, x.ordem, normaliza_lista(resposta));
+      const regra = regras_percurso[x.ordem];
+      return errado(`${regra} Comece pela raiz e siga a regra em cada subárvore.`, 'visao', outra && 'percurso_trocado',
+        `${outra ? `A sequência dada é a ${nome_do_percurso(outra)} desta árvore. ` : ''}${regra}`);
+    }
+    case 'percurso_proximo': {
+      const outra = percurso_seguido(x.listas, x.ordem, x.escritos, resposta);
+      const regra = regras_percurso[x.ordem];
+      return errado(`${regra} Veja no desenho onde está o ${x.ultimo}, o último escrito, e o que a regra escreve ` +
+        'depois dele.', 'visao', outra && 'percurso_trocado',
+      `${outra ? `O ${resposta} viria a seguir na ${nome_do_percurso(outra)}. ` : ''}${regra}`);
+    }
     default:
       return errado('', null);
   }
+}
+
+// The walk the engine made to the largest value on the left, for the
+// explanation: ' Descendo à direita desde o 10: 10, 15; o 15 não tem
+// filho à direita.'
+function caminho_do_maior(x) {
+  const c = x.caminho_maior ?? [];
+  if (c.length === 0) return '';
+  return ` Descendo sempre à direita desde o ${c[0]}, o filho à esquerda do ${x.valor}: ${c.join(', ')}; ` +
+    `o ${c.at(-1)} não tem filho à direita.`;
 }
 
 // Where the factor of a node that turned comes from, with the real nodes:
@@ -199,6 +249,7 @@ function certo_em_uma_linha(p) {
   switch (p.chave) {
     case 'lugar_pai': return `Certo: descendo da raiz, o ${x.valor} acha um lugar vazio logo abaixo do ${c}.`;
     case 'lado': return `Certo: ${x.valor} é ${x.valor < x.pai ? 'menor' : 'maior'} que ${x.pai}, então fica à ${c}.`;
+    case 'descida': return `Certo: ${x.valor} é ${x.valor < x.no ? 'menor' : 'maior'} que ${x.no}, então desce à ${c}.`;
     case 'fb': {
       const depois = x.fb_antes + x.lado;
       return `Certo: ${x.desatualizado ? 'o programa conclui que ' : ''}a subárvore da ${lado_de(x.lado)} cresceu, ` +
@@ -219,6 +270,8 @@ function certo_em_uma_linha(p) {
     case 'gira_remocao': return 'Certo: a remoção deste programa não gira nem recalcula nenhum fb.';
     case 'desatualizados': return `Certo: ${c === nenhum ? 'nenhum nó ficou desatualizado' : `desatualizados: ${c}, cujas alturas mudaram com a saída do nó`}.`;
     case 'preordem': return 'Certo: essa é a pré-ordem, raiz, subárvore esquerda, subárvore direita.';
+    case 'percurso': return `Certo: essa é a ${nome_do_percurso(x.ordem)}. ${regras_percurso[x.ordem]}`;
+    case 'percurso_proximo': return `Certo: na ${nome_do_percurso(x.ordem)}, depois do ${x.ultimo} vem o ${c}.`;
     default: return 'Certo.';
   }
 }

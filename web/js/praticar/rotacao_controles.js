@@ -29,8 +29,13 @@ export function cria_controles_giro({ desenho, secao, texto_pergunta, opcoes, re
       secao.dataset.mao = 'giro';
       texto_pergunta.textContent = texto;
       let escolhido = null;
+      // The node chosen, said before the directions: the focus goes here
+      // once a node is chosen, since on a direction a habitual Enter would
+      // answer.  Tab then reaches the directions in turn.
       const estado = document.createElement('p');
       estado.className = 'escolhidos';
+      estado.id = 'estado-giro';
+      estado.tabIndex = -1;
       estado.setAttribute('aria-live', 'polite');
       estado.textContent = 'Nó do giro: nenhum escolhido.';
       const dica = document.createElement('p');
@@ -53,9 +58,9 @@ export function cria_controles_giro({ desenho, secao, texto_pergunta, opcoes, re
         escolhido = no;
         desenho.marca_escolhidos([no.id]);
         estado.textContent = `Nó do giro: ${no.valor}. Agora a direção.`;
-        direcoes[0].focus({ preventScroll: true });
+        estado.focus({ preventScroll: true });
       });
-      opcoes.replaceChildren(ir, ...direcoes, estado, dica);
+      opcoes.replaceChildren(ir, estado, ...direcoes, dica);
       enquadra();
       ir.focus({ preventScroll: true });
     });

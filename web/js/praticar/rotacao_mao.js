@@ -48,6 +48,20 @@ export function explica_jogada(passo, passos, jogada, atual) {
   };
 }
 
+// What the feedback on wrong move number `erros` of half `passo` says
+// after what the move did: { razao (why it is not the program's),
+// resposta (the program's move, from the second miss on, or '') }.  The
+// misconception `porque` (explica_jogada) shows is named as a wrong
+// answer's is (retorno.js): only with the move given, since the name alone
+// narrows it.
+export function razao_da_jogada(passo, porque, erros) {
+  const resposta = erros >= 2
+    ? ` O programa gira ${nome_direcao[passo.direcao]} no ${valor_de(passo.antes, passo.no)}.`
+    : '';
+  const nome = resposta && porque.equivoco ? `${equivocos[porque.equivoco]}. ` : '';
+  return { razao: `${nome}${porque.texto}`, resposta };
+}
+
 // `mostra(quadro)` shows a frame of the rotation, played at the page's pace.
 export function cria_rotacao_mao({ desenho, mostra, elementos }) {
   const { secao, grupo, retorno } = elementos;
@@ -88,11 +102,7 @@ export function cria_rotacao_mao({ desenho, mostra, elementos }) {
       const porque = explica_jogada(passo, passos, jogada, passo.antes);
       equivoco ??= porque.equivoco;
       errou(porque.equivoco);
-      // Named as a wrong answer's misconception is (retorno.js).
-      const razao = `${porque.equivoco ? `${equivocos[porque.equivoco]}. ` : ''}${porque.texto}`;
-      const resposta = erros >= 2
-        ? ` O programa gira ${nome_direcao[passo.direcao]} no ${valor_de(passo.antes, passo.no)}.`
-        : '';
+      const { razao, resposta } = razao_da_jogada(passo, porque, erros);
       const feito = await gira_no_motor(passo.antes, jogada.no, jogada.direcao);
       if (meu !== vigente) return null;
       if (feito?.sem_filho) {

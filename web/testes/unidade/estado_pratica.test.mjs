@@ -19,21 +19,25 @@ const abre = (nome, resto = {}) => ({ tipo: 'abre', nome, tipo_pedido: nome.spli
 const tenta = (certo, ultima = true, equivoco = null) => ({ tipo: 'tenta', certo, ultima, equivoco });
 
 describe('the practice as one value', () => {
-  test('a first miss counts wrong once; the tally once per question; a reopening resumes at the try reached', () => {
+  test('a first miss counts wrong once; the tally once per question, at its end; a reopening resumes at the try reached', () => {
     const antes = corre(estado_inicial(), [
       abre('direita:7'),
       { tipo: 'pergunta', numero: 1 }, tenta(true),
       { tipo: 'pergunta', numero: 2 }, tenta(false, false, 'sinal'),
     ]);
-    assert.deepEqual(antes.pergunta, { numero: 2, tentativa: 2, contado: true });
+    assert.deepEqual(antes.pergunta, { numero: 2, tentativa: 2, contado: false, adiado: 'sinal' });
     assert.deepEqual(antes.progresso, { direita: { certas: 1, feitas: 2 } });
-    assert.deepEqual(antes.equivocos, { sinal: 1 });
-    // Left between the tries, opened again: the same try, nothing counted again.
+    assert.deepEqual(antes.equivocos, {}, 'the tally on screen would name it before the second try');
+    // Left between the tries, opened again: the same try, nothing counted
+    // again, the misconception still waiting; the second try, right,
+    // tallies the first's.
     const volta = corre({ ...antes, aberto: null, pergunta: null }, [abre('direita:7')]);
     assert.equal(volta.aberto.pula, 1);
     assert.match(volta.aberto.avisos.join(' '), /retomado na pergunta 2, na tentativa em que estava: as respostas anteriores já contaram/);
+    const certa = corre(volta, [{ tipo: 'pergunta', numero: 2 }, tenta(true, true)]);
+    assert.deepEqual(certa.equivocos, { sinal: 1 });
     const depois = corre(volta, [{ tipo: 'pergunta', numero: 2 }, tenta(false, true, 'sinal')]);
-    assert.deepEqual(depois.pergunta, { numero: 2, tentativa: 2, contado: true });
+    assert.deepEqual(depois.pergunta, { numero: 2, tentativa: 2, contado: true, adiado: null });
     assert.deepEqual(depois.equivocos, { sinal: 1 }, 'the same question tallies once');
     assert.deepEqual(depois.progresso, { direita: { certas: 1, feitas: 2 } }, 'its first try already counted');
     assert.deepEqual(placar(depois), { certas: 1, feitas: 2 });
@@ -144,7 +148,9 @@ describe('the practice in the page\'s store', () => {
     assert.deepEqual(a.escritas, ['avl.progresso'], 'opening writes nothing');
     loja.muda({ tipo: 'pergunta', numero: 1 });
     loja.muda(tenta(false, false, 'sinal'));
-    assert.deepEqual(a.escritas.slice(1).sort(), ['avl.equivocos', 'avl.exercicios', 'avl.progresso']);
+    assert.deepEqual(a.escritas.slice(1).sort(), ['avl.exercicios', 'avl.progresso']);
+    loja.muda(tenta(false, true));
+    assert.deepEqual(a.escritas.slice(3).sort(), ['avl.equivocos', 'avl.exercicios']);
     assert.deepEqual(JSON.parse(a.itens.get('avl.equivocos')), { sinal: 3 });
     loja.muda({ tipo: 'zera' });
     assert.deepEqual(a.escritas.slice(-3).sort(), ['-avl.equivocos', '-avl.exercicios', '-avl.progresso']);

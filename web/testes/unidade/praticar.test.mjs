@@ -59,7 +59,7 @@ describe('grading in two tries', () => {
       errada: '+1', equivoco: 'sinal',
     },
   ];
-  test('each misconception: the reason first, the answer only at the second try', () => {
+  test('each misconception: the reason first, the answer and the name only at the second try', () => {
     for (const { p, errada, equivoco } of casos) {
       const primeira = avalia(p, errada, 1);
       const segunda = avalia(p, errada, 2);
@@ -67,7 +67,12 @@ describe('grading in two tries', () => {
       assert.equal(primeira.certo, false, onde);
       assert.equal(primeira.ultima, false, `${onde}: a second try follows`);
       assert.equal(primeira.equivoco, equivoco, onde);
-      assert.ok(primeira.texto.includes(equivocos[equivoco]), `${onde}: ${primeira.texto}`);
+      assert.ok(!primeira.texto.includes(equivocos[equivoco]), `${onde}: ${primeira.texto}`);
+      assert.ok(segunda.texto.includes(equivocos[equivoco]), `${onde}: ${segunda.texto}`);
+      // The first try's misconception is named at the second, whatever it is.
+      const depois_certa = avalia(p, p.certa, 2, equivoco);
+      assert.equal(depois_certa.equivoco, equivoco, onde);
+      assert.ok(depois_certa.texto.startsWith('Certo') && depois_certa.texto.includes(equivocos[equivoco]), `${onde}: ${depois_certa.texto}`);
       assert.ok(!primeira.texto.includes('A resposta é'), `${onde}: ${primeira.texto}`);
       // A factor in the text has a true minus sign, the answer's button a hyphen.
       assert.ok(!new RegExp(`(^|[^0-9+−-])${p.certa.replace('+', '\\+').replace('-', '[-−]')}([^0-9]|$)`).test(primeira.texto.replace(equivocos[equivoco], '')) ||

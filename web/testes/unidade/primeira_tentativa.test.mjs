@@ -10,7 +10,8 @@ import assert from 'node:assert/strict';
 import { avalia, equivocos } from '../../js/praticar/retorno.js';
 import { executa_exercicio, gera_exercicio, tipos_concretos } from '../../js/praticar/exercicios.js';
 import { monta_roteiro, nenhum, unico_filho } from '../../js/praticar/perguntas.js';
-import { explica_jogada } from '../../js/praticar/rotacao_mao.js';
+import { explica_jogada, razao_da_jogada } from '../../js/praticar/rotacao_mao.js';
+import { aplica, estado_inicial } from '../../js/praticar/estado.js';
 import { nos_em_pre_ordem } from '../../js/nucleo/modelo.js';
 
 const sementes = 40;
@@ -34,6 +35,7 @@ function indicios(p) {
     case 'nova_raiz':
       return [numero(c)];
     case 'lado':
+    case 'descida':
       return [/menor que|maior que/, new RegExp(`fica à ${c}`), new RegExp(`^(?!.*${lado_oposto[c]}).*${c}`)];
     case 'fb':
     case 'fb_girado':
@@ -61,7 +63,10 @@ function indicios(p) {
     case 'desatualizados':
       return c === nenhum ? [/nenhum/] : c.split(', ').map(numero);
     case 'preordem':
+    case 'percurso':
       return [new RegExp(c)];
+    case 'percurso_proximo':
+      return [numero(c)];
     default:
       return [];
   }
@@ -74,7 +79,9 @@ function erradas(p, arvore) {
   let todas;
   if (p.modo === 'no') todas = [...(p.opcoes ?? []), ...valores];
   else if (p.modo === 'nos') todas = [nenhum, ...valores, [...valores].sort((a, b) => a - b).join(', ')];
-  else if (p.modo === 'texto') todas = [p.contexto.em_ordem, p.certa.split(' ').reverse().join(' ')];
+  else if (p.modo === 'texto') {
+    todas = [...(p.contexto.listas ? Object.values(p.contexto.listas) : [p.contexto.em_ordem]), p.certa.split(' ').reverse().join(' ')];
+  }
   else todas = p.opcoes ?? [];
   return [...new Set(todas)].filter(vale);
 }
@@ -98,7 +105,9 @@ async function* primeiras_tentativas() {
           continue;
         }
         for (const r of erradas(p, arvore)) {
-          const { texto } = avalia(p, r, 1);
+          const resultado = avalia(p, r, 1);
+          const { texto } = resultado;
+          confere_placar_depois(resultado, `${onde} answered ${r}`);
           yield { chave: p.chave, onde: `${onde} answered ${r}`, texto, pergunta: p.texto, indicios: indicios(p) };
         }
       }
@@ -119,7 +128,9 @@ function* jogadas_erradas(p, onde) {
     for (const no of nos_em_pre_ordem(passo.antes)) {
       for (const direcao of ['esquerda', 'direita']) {
         if (no.id === passo.no && direcao === passo.direcao) continue;
-        const { texto } = explica_jogada(passo, p.passos, { no: no.id, direcao }, passo.antes);
+        const porque = explica_jogada(passo, p.passos, { no: no.id, direcao }, passo.antes);
+        const { razao: texto, resposta } = razao_da_jogada(passo, porque, 1);
+        assert.equal(resposta, '', `${onde}: a first wrong move is not given the program's`);
         yield {
           chave: p.chave, onde: `${onde} half ${i + 1}, turned ${direcao} at ${no.valor}`, texto, pergunta: '', indicios: marcas,
         };
@@ -128,9 +139,25 @@ function* jogadas_erradas(p, onde) {
   }
 }
 
-// The part of a first miss that could tell: the misconception's name is
-// the mistake the answer shows, and what the question itself says tells
-// nothing new.
+// What the page shows after a first miss besides its text, the panel's
+// tally and score, drawn from the practice's state: the tally would name
+// the misconception, so nothing in them changes but the first try counted
+// wrong; the question's end tallies it once.
+function confere_placar_depois(resultado, onde) {
+  const aberto = aplica(aplica(estado_inicial(), {
+    tipo: 'abre', nome: 'direita:1', tipo_pedido: 'direita', tipo_real: 'direita', total: 1,
+  }), { tipo: 'pergunta', numero: 1 });
+  const depois = aplica(aberto, { tipo: 'tenta', ...resultado });
+  assert.deepEqual(depois.equivocos, {}, `${onde}: the tally after a first miss`);
+  assert.deepEqual(depois.progresso, { direita: { certas: 0, feitas: 1 } }, onde);
+  const fim = aplica(depois, { tipo: 'tenta', certo: false, ultima: true, equivoco: null });
+  assert.deepEqual(fim.equivocos, resultado.equivoco ? { [resultado.equivoco]: 1 } : {}, `${onde}: tallied at the end`);
+}
+
+// A misconception's name is the mistake the answer shows: it narrows the
+// answer, so no first miss names one.  What the question itself says
+// tells nothing new.
+const nomes_equivocos = Object.values(equivocos).map((nome) => new RegExp(nome.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')));
 const conta_vazamentos = async () => {
   const vazados = [];
   const por_chave = new Map(); // chave -> [held the answer, first misses]
@@ -139,9 +166,7 @@ const conta_vazamentos = async () => {
     total++;
     if (!por_chave.has(chave)) por_chave.set(chave, [0, 0]);
     por_chave.get(chave)[1]++;
-    let resto = texto;
-    for (const nome of Object.values(equivocos)) resto = resto.replace(`${nome}.`, '');
-    const achado = lista.find((padrao) => padrao.test(resto) && !padrao.test(pergunta));
+    const achado = [...nomes_equivocos, ...lista].find((padrao) => padrao.test(texto) && !padrao.test(pergunta));
     if (achado) {
       vazados.push(`${onde}: ${achado} in “${texto}”`);
       por_chave.get(chave)[0]++;
