@@ -25,7 +25,13 @@ export function explica_jogada(passo, passos, jogada, atual) {
   const x = passos.at(-1);
   const valor_x = valor_de(atual, x.no);
   if (jogada.no === passo.no && jogada.direcao !== passo.direcao) {
-    return { texto: 'A rotação leva para cima o lado mais alto, não o mais baixo.', equivoco: 'direcao' };
+    // Said of the node and the direction alike: naming the direction alone
+    // would tell that the node was right.
+    return {
+      texto: 'Confira as duas escolhas, o nó e a direção: uma rotação leva para cima o lado mais alto da ' +
+        'subárvore que desbalanceou.',
+      equivoco: 'direcao',
+    };
   }
   if (passos.length === 2 && passo === passos[1] && jogada.no === passos[0].no) {
     return {
