@@ -29,3 +29,12 @@ export function passo_mantido({ original: antigo, bytes, origem, traco, na_edica
   }
   return { k: 0, j: null };
 }
+
+// Where the lesson stands as an edit begins, as `passo_mantido` takes it
+// (`na_edicao`): the position it is going to (`alvo`, whose step 'fim' is the
+// command done), or else the cursor's; { k, j }, j null once command k is
+// shown whole.
+export function posicao_na_edicao(alvo, cursor) {
+  if (alvo) return { k: alvo.k, j: alvo.j === 'fim' ? null : alvo.j };
+  return { k: cursor.k, j: cursor.assentado ? null : cursor.j };
+}

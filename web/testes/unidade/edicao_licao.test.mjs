@@ -4,7 +4,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { passo_mantido } from '../../js/aulas/edicao_licao.js';
+import { passo_mantido, posicao_na_edicao } from '../../js/aulas/edicao_licao.js';
 import { separa_legendas } from '../../js/aulas/legendas.js';
 
 const codifica = new TextEncoder();
@@ -54,4 +54,17 @@ test('commands the trace no longer holds are passed over, never guessed', () => 
   // The same text keeps the position, whatever the trace holds.
   assert.deepEqual(passo_mantido(licao(texto, { k: 4, j: 1 }, [1]), codifica.encode(texto)), { k: 4, j: 1 });
   assert.deepEqual(passo_mantido({ ...licao(texto, { k: 4, j: 0 }), traco: null }, novo), { k: 0, j: null });
+});
+
+test('an edit begins from where the lesson is going, or else from the cursor', () => {
+  const casos = [
+    // alvo, cursor, na_edicao
+    [null, { k: 3, j: 0, assentado: true }, { k: 3, j: null }],
+    [null, { k: 3, j: 2, assentado: false }, { k: 3, j: 2 }],
+    [{ k: 5, j: 'fim' }, { k: 1, j: 1, assentado: false }, { k: 5, j: null }],
+    [{ k: 5, j: 0 }, { k: 1, j: 0, assentado: true }, { k: 5, j: 0 }],
+  ];
+  for (const [alvo, cursor, esperado] of casos) {
+    assert.deepEqual(posicao_na_edicao(alvo, cursor), esperado, JSON.stringify({ alvo, cursor }));
+  }
 });
