@@ -137,3 +137,36 @@ test('the panel shown survives a reload and goes into the link', async () => {
     await contexto.close();
   }
 });
+
+// On a phone's width the panel keeps to the column: nothing wider than the
+// screen, and the lit line, the last of the list, scrolled into the
+// panel's own view.
+test('at 390 px, the panel fits the column and shows its lit line', async () => {
+  const { contexto, pagina, erros } = await abre_pagina(navegador(), { viewport: { width: 390, height: 844 } });
+  try {
+    await pagina.goto(link('passo=4&etapa=9&passo_a_passo=1&algoritmo=1'));
+    await pagina.waitForFunction(() => {
+      const p = document.getElementById('principal');
+      return p.dataset.cursor === '4.9' && p.dataset.estado === 'pausa';
+    }, null, { timeout: espera_longa });
+    const m = await pagina.evaluate(() => {
+      const p = document.getElementById('algoritmo');
+      const r = p.getBoundingClientRect();
+      const a = p.querySelector('[aria-current="step"]').getBoundingClientRect();
+      return {
+        linha: p.dataset.linha, largura: document.documentElement.scrollWidth, painel: [r.left, r.right],
+        vista: [r.top + p.clientTop, r.top + p.clientTop + p.clientHeight], acesa: [a.top, a.bottom],
+        rolado: p.scrollTop, linhas_largas: p.scrollWidth > p.clientWidth,
+      };
+    });
+    assert.equal(m.linha, 'vis_postorder');
+    assert.ok(m.largura <= 390, `the page is ${m.largura} px wide`);
+    assert.ok(m.painel[0] >= 0 && m.painel[1] <= 390, `the panel at ${m.painel}`);
+    assert.equal(m.linhas_largas, false, 'the lines wrap within the panel');
+    assert.ok(m.rolado > 0 && m.acesa[0] >= m.vista[0] - 0.5 && m.acesa[1] <= m.vista[1] + 0.5,
+      `the lit line at ${m.acesa} in the panel's view ${m.vista}`);
+    confere_sem_erros(erros);
+  } finally {
+    await contexto.close();
+  }
+});

@@ -144,6 +144,9 @@ export function cria_algoritmo(elemento) {
     if (topo < elemento.scrollTop || fim > elemento.scrollTop + elemento.clientHeight)
       elemento.scrollTop = Math.max(0, topo - elemento.clientHeight / 3);
   };
+  // The box changes with the layout (Apresentar, a narrower window, the
+  // panel shown): the lit line is brought back into it.
+  new ResizeObserver(revela).observe(elemento);
   return {
     mostra(quadros, j) {
       const nome = quadros ? linha_do_passo(quadros, j) : null;
