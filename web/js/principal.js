@@ -85,12 +85,23 @@ loja.assina((estado) => {
   if (estado.cursor.traco !== null && principal.dataset.cursor !== posicao) principal.dataset.cursor = posicao;
 });
 
-// The algorithm beside the drawing, the line of the step on screen lit.
-const algoritmo = cria_algoritmo(el('algoritmo'));
+// The algorithm beside the drawing, the line of the step on screen lit;
+// shown or hidden as the state has it.
+const painel_algoritmo = el('algoritmo');
+const algoritmo = cria_algoritmo(painel_algoritmo);
 const chave_algoritmo = el('mostra-algoritmo');
 const acende_linha = ({ traco, k, j }) => algoritmo.mostra(traco?.quadros(k) ?? null, j);
+function desenha_algoritmo({ ajustes, cursor: c }) {
+  const visivel = ajustes.algoritmo;
+  chave_algoritmo.setAttribute('aria-checked', String(visivel));
+  painel_algoritmo.hidden = !visivel;
+  if (visivel) principal.dataset.algoritmo = '';
+  else delete principal.dataset.algoritmo;
+  acende_linha(c);
+}
 loja.assina((estado, anterior) => {
-  if (estado.cursor !== anterior.cursor) acende_linha(estado.cursor);
+  if (estado.ajustes.algoritmo !== anterior.ajustes.algoritmo) desenha_algoritmo(estado);
+  else if (estado.cursor !== anterior.cursor) acende_linha(estado.cursor);
 });
 
 // The one position on screen: every view follows it.
@@ -272,15 +283,8 @@ chave_passo.addEventListener('click', () => {
   loja.despacha({ tipo: 'passo_a_passo_definido', ligado: !loja.estado().ajustes.passo_a_passo });
 });
 
-// The algorithm is shown or hidden; shown, it lights the line of the step
-// on screen.
 chave_algoritmo.addEventListener('click', () => {
-  const ligado = chave_algoritmo.getAttribute('aria-checked') !== 'true';
-  chave_algoritmo.setAttribute('aria-checked', String(ligado));
-  el('algoritmo').hidden = !ligado;
-  if (ligado) principal.dataset.algoritmo = '';
-  else delete principal.dataset.algoritmo;
-  acende_linha(loja.estado().cursor);
+  loja.despacha({ tipo: 'algoritmo_definido', visivel: !loja.estado().ajustes.algoritmo });
 });
 
 // Keys step the lesson (or a typed session held in step mode) from anywhere

@@ -82,3 +82,91 @@ test('the panel lights the line of each step, forward, back and from a link, and
     await contexto.close();
   }
 });
+
+// Whether the panel is shown is kept as the other controls are: in the
+// tab, across a reload, and in a copied link, which opens with it shown; a
+// link that does not say so opens with it hidden.
+test('the panel shown survives a reload and goes into the link', async () => {
+  const { contexto, pagina, erros } = await abre_pagina(navegador());
+  try {
+    const em_pausa = (c) => pagina.waitForFunction((alvo) => {
+      const p = document.getElementById('principal');
+      return p.dataset.cursor === alvo && p.dataset.estado === 'pausa';
+    }, c, { timeout: espera_longa });
+    await pagina.goto(link('passo=3&etapa=2&passo_a_passo=1'));
+    await em_pausa('3.2');
+    await chave(pagina).click();
+    assert.equal((await painel(pagina)).linha, 'ins_dir_oposto');
+    await pagina.waitForFunction(() => JSON.parse(sessionStorage.getItem('avl.estado') ?? '{}').algoritmo === true,
+      null, { timeout: espera_longa });
+
+    await pagina.reload();
+    await em_pausa('3.2');
+    assert.equal(await chave(pagina).getAttribute('aria-checked'), 'true', 'the switch, after the reload');
+    assert.deepEqual([(await painel(pagina)).visivel, (await painel(pagina)).linha], [true, 'ins_dir_oposto'],
+      'the panel, after the reload');
+
+    await pagina.locator('#aviso-link').evaluate((e) => { e.textContent = ''; });
+    await pagina.getByRole('button', { name: 'Copiar link' }).click();
+    await pagina.locator('#aviso-link').filter({ hasText: /link/i }).waitFor({ timeout: espera_longa });
+    const copiado = pagina.url();
+    assert.match(new URL(copiado).hash, /&passo=3&etapa=2&algoritmo=1$/);
+
+    // The link, in a tab of its own, opens with the panel shown; hidden
+    // again, the record says so.
+    const outra = await contexto.newPage();
+    outra.on('pageerror', (e) => erros.push(String(e?.stack ?? e)));
+    await outra.goto(copiado);
+    await outra.waitForFunction(() => document.getElementById('principal').dataset.cursor === '3.2', null,
+      { timeout: espera_longa });
+    assert.deepEqual([(await painel(outra)).visivel, (await painel(outra)).linha], [true, 'ins_dir_oposto'], 'the link');
+    await chave(outra).click();
+    assert.equal((await painel(outra)).visivel, false);
+    await outra.waitForFunction(() => JSON.parse(sessionStorage.getItem('avl.estado') ?? '{}').algoritmo === false,
+      null, { timeout: espera_longa });
+    await outra.close();
+
+    // A link that does not say, the panel is hidden, whatever was shown before.
+    await pagina.goto(link('passo=3&etapa=2&passo_a_passo=1'));
+    await pagina.reload();
+    await em_pausa('3.2');
+    assert.equal((await painel(pagina)).visivel, false, 'a link without the panel');
+    assert.equal(await chave(pagina).getAttribute('aria-checked'), 'false');
+    confere_sem_erros(erros);
+  } finally {
+    await contexto.close();
+  }
+});
+
+// On a phone's width the panel keeps to the column: nothing wider than the
+// screen, and the lit line, the last of the list, scrolled into the
+// panel's own view.
+test('at 390 px, the panel fits the column and shows its lit line', async () => {
+  const { contexto, pagina, erros } = await abre_pagina(navegador(), { viewport: { width: 390, height: 844 } });
+  try {
+    await pagina.goto(link('passo=4&etapa=9&passo_a_passo=1&algoritmo=1'));
+    await pagina.waitForFunction(() => {
+      const p = document.getElementById('principal');
+      return p.dataset.cursor === '4.9' && p.dataset.estado === 'pausa';
+    }, null, { timeout: espera_longa });
+    const m = await pagina.evaluate(() => {
+      const p = document.getElementById('algoritmo');
+      const r = p.getBoundingClientRect();
+      const a = p.querySelector('[aria-current="step"]').getBoundingClientRect();
+      return {
+        linha: p.dataset.linha, largura: document.documentElement.scrollWidth, painel: [r.left, r.right],
+        vista: [r.top + p.clientTop, r.top + p.clientTop + p.clientHeight], acesa: [a.top, a.bottom],
+        rolado: p.scrollTop, linhas_largas: p.scrollWidth > p.clientWidth,
+      };
+    });
+    assert.equal(m.linha, 'vis_postorder');
+    assert.ok(m.largura <= 390, `the page is ${m.largura} px wide`);
+    assert.ok(m.painel[0] >= 0 && m.painel[1] <= 390, `the panel at ${m.painel}`);
+    assert.equal(m.linhas_largas, false, 'the lines wrap within the panel');
+    assert.ok(m.rolado > 0 && m.acesa[0] >= m.vista[0] - 0.5 && m.acesa[1] <= m.vista[1] + 0.5,
+      `the lit line at ${m.acesa} in the panel's view ${m.vista}`);
+    confere_sem_erros(erros);
+  } finally {
+    await contexto.close();
+  }
+});

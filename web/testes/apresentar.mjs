@@ -248,6 +248,96 @@ for (const [nome, viewport, deviceScaleFactor] of telas.filter(([n]) => n.starts
   });
 }
 
+// The Algoritmo panel in Apresentar, shown by A: beside it the caption,
+// every node of the tree, the step bar and the counter still fit, the panel
+// is on screen, and the lit line is in the panel's visible box, scrolled
+// there within the panel: the page itself never scrolls.  Three steps, with
+// lines at the list's end, its start and its middle, so that the panel
+// scrolls down and back up.
+const passos_com_linha = [
+  // position, the line it lights, the values on screen then
+  ['7.20', 'vis_postorder', [10, 20, 25, 30, 50, 70]],
+  ['6.0', 'ins_esq', [10, 20, 30, 50, 70]],
+  ['6.8', 'red_2', [10, 20, 25, 30, 50, 70]],
+];
+const link_passo = (posicao, resto = '') => {
+  const [k, j] = posicao.split('.');
+  return `${link_aula(aula, k)}&etapa=${j}&passo_a_passo=1&velocidade=4${resto}`;
+};
+
+function medidas_algoritmo(pagina) {
+  return pagina.evaluate(() => {
+    const p = document.getElementById('algoritmo');
+    const r = p.getBoundingClientRect();
+    const visivel = !p.hidden && r.width > 0 && r.height > 0;
+    const acesa = p.querySelector('[aria-current="step"]')?.getBoundingClientRect();
+    const legenda = document.getElementById('legenda-aula');
+    return {
+      painel: visivel ? { x0: r.left, y0: r.top, x1: r.right, y1: r.bottom } : null,
+      // What of the panel shows, inside its border and above its scroll bar.
+      vista: { x0: r.left + p.clientLeft, y0: r.top + p.clientTop, x1: r.left + p.clientLeft + p.clientWidth,
+        y1: r.top + p.clientTop + p.clientHeight },
+      acesa: acesa ? { x0: acesa.left, y0: acesa.top, x1: acesa.right, y1: acesa.bottom } : null,
+      linha: p.dataset.linha,
+      rolagem: [scrollX, scrollY, document.scrollingElement.scrollTop, document.getElementById('principal').scrollTop],
+      legenda_cortada: legenda.scrollHeight > legenda.clientHeight + 1,
+    };
+  });
+}
+
+async function em_pausa_em(pagina, posicao) {
+  await pagina.waitForFunction((c) => {
+    const p = document.getElementById('principal');
+    return p.dataset.cursor === c && p.dataset.estado === 'pausa';
+  }, posicao, { timeout: espera_longa });
+}
+
+for (const [nome, viewport, deviceScaleFactor] of telas) {
+  test(`${nome}: in Apresentar, A shows the algorithm beside a drawing, caption and step bar that still fit`, async () => {
+    const contexto = await navegador().newContext({ viewport, deviceScaleFactor, reducedMotion: 'reduce' });
+    contexto.setDefaultTimeout(espera_longa);
+    try {
+      const [primeiro] = passos_com_linha;
+      const { pagina, erros } = await abre_em(contexto, link_passo(primeiro[0]));
+      await em_pausa_em(pagina, primeiro[0]);
+      await apresenta(pagina, { retido: true });
+      assert.equal((await medidas_algoritmo(pagina)).painel, null, 'hidden until asked for');
+      await pagina.keyboard.press('a');
+      await pagina.locator('main#principal[data-algoritmo]').waitFor({ state: 'attached' });
+      for (const [posicao, linha, esperados] of passos_com_linha) {
+        if (posicao !== primeiro[0]) {
+          await pagina.goto(link_passo(posicao, '&algoritmo=1'));
+          await em_pausa_em(pagina, posicao);
+        }
+        await espera_quieto(pagina, { retido: true });
+        const rotulo = `Apresentar with the algorithm, at ${posicao}`;
+        assert.ok(await pagina.locator('main#principal[data-apresentando]').count(), `${rotulo}: still presenting`);
+        const m = await medidas(pagina);
+        confere_na_tela(m, ['legenda', 'desenho', 'proximo', 'anterior', 'contador'], rotulo);
+        confere_nos(m, esperados, rotulo);
+        const a = await medidas_algoritmo(pagina);
+        assert.equal(a.linha, linha, `${rotulo}: the line lit`);
+        assert.ok(dentro(a.painel, m.janela), `${rotulo}: the panel ${mostra(a.painel)} on screen`);
+        assert.ok(m.desenho.x1 <= a.painel.x0 + 0.5 || m.desenho.y1 <= a.painel.y0 + 0.5,
+          `${rotulo}: the drawing ${mostra(m.desenho)} clear of the panel ${mostra(a.painel)}`);
+        assert.ok(dentro(a.acesa, a.vista), `${rotulo}: the lit line ${mostra(a.acesa)} in the panel's view ${mostra(a.vista)}`);
+        assert.deepEqual(a.rolagem, [0, 0, 0, 0], `${rotulo}: the page is not scrolled`);
+        assert.equal(a.legenda_cortada, false, `${rotulo}: the caption whole`);
+      }
+      // A again hides it, and the drawing takes the room back.
+      const estreito = (await medidas(pagina)).desenho;
+      await pagina.keyboard.press('A');
+      await pagina.locator('main#principal:not([data-algoritmo])').waitFor({ state: 'attached' });
+      await espera_quieto(pagina, { retido: true });
+      assert.equal((await medidas_algoritmo(pagina)).painel, null, 'hidden again');
+      assert.ok((await medidas(pagina)).desenho.x1 > estreito.x1, 'the drawing widens');
+      confere_sem_erros(erros);
+    } finally {
+      await contexto.close();
+    }
+  });
+}
+
 // Praticar on a projector: the statement and the question stay on screen,
 // larger than on the page, beside every node of the exercise's tree.
 for (const [nome, viewport, deviceScaleFactor] of telas) {

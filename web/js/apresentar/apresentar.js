@@ -15,6 +15,10 @@
 // E opens a small Entrada under the drawing, for a "what if" typed during
 // the class (a line typed there opens a detour, as on the page); Esc closes
 // it and hands the focus back to the step bar.
+//
+// A shows or hides the Algoritmo panel, beside the drawing (the page's
+// switch is not on a class's screen); it is the page's own setting, kept
+// as the page keeps it.
 
 // On a class's screen a small tree may be drawn this much larger than its
 // own units (on the page, 1.5): the type is large, and so are the nodes.
@@ -98,7 +102,8 @@ export function cria_apresentar({
 
   // Esc closes the Entrada if it is open, else leaves; a menu or a list
   // open under the focus takes the key first.  E, outside a text field,
-  // opens the Entrada; the practice has its own questions, and no Entrada.
+  // opens the Entrada, and A shows or hides the algorithm; the practice has
+  // its own questions, and neither.
   document.addEventListener('keydown', (evento) => {
     if (!ativo_agora() || evento.defaultPrevented || evento.ctrlKey || evento.metaKey || evento.altKey) return;
     if (evento.key === 'Escape') {
@@ -109,6 +114,10 @@ export function cria_apresentar({
       principal.dataset.modo !== 'praticar' && !entrada.disabled) {
       evento.preventDefault();
       abre_entrada();
+    } else if ((evento.key === 'a' || evento.key === 'A') && !campo_de_texto(evento.target) &&
+      principal.dataset.modo !== 'praticar') {
+      evento.preventDefault();
+      loja.despacha({ tipo: 'algoritmo_definido', visivel: !loja.estado().ajustes.algoritmo });
     }
   });
 

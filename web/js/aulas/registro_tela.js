@@ -6,7 +6,8 @@
 // here; a bad one is dropped with a reason the page shows, so that the page
 // always opens on a position it can show.
 //
-// The description: { tipo, passo, etapa, passo_a_passo, velocidade, origem }
+// The description: { tipo, passo, etapa, passo_a_passo, velocidade, algoritmo,
+// origem }
 //   tipo           'aula' or 'digitado'
 //   passo          the command the page stands at (k): a whole number; for a
 //                  lesson 'fim' once run whole (Executar), for a typed
@@ -15,6 +16,7 @@
 //                  is done
 //   passo_a_passo  whether step mode is on
 //   velocidade     the position of the speed control, 0..4
+//   algoritmo      whether the Algoritmo panel is shown
 //   origem         (the tab's record only) the hash the session was last
 //                  written to or opened from, or null
 //
@@ -22,6 +24,9 @@
 
 export const velocidade_padrao = 2;
 export const maior_velocidade = 4;
+// The panel is hidden until asked for: a link from before it existed opens
+// the page as it then looked.
+export const algoritmo_padrao = false;
 // As many digits as a link's fields take.
 export const maior_passo = 999_999_999;
 export const maior_etapa = 999_999;
@@ -41,6 +46,7 @@ export function completa_estado(estado) {
     etapa: estado.etapa ?? null,
     passo_a_passo: estado.passo_a_passo ?? passo_a_passo_suposto(estado),
     velocidade: estado.velocidade ?? velocidade_padrao,
+    algoritmo: estado.algoritmo ?? algoritmo_padrao,
   };
 }
 
@@ -48,8 +54,8 @@ export function completa_estado(estado) {
 
 // The record (a JSON text) for the description `estado`.
 export function escreve_registro(estado) {
-  const { tipo, passo, etapa, passo_a_passo, velocidade, origem } = completa_estado(estado);
-  return JSON.stringify({ tipo, passo, etapa, passo_a_passo, velocidade, origem: origem ?? null });
+  const { tipo, passo, etapa, passo_a_passo, velocidade, algoritmo, origem } = completa_estado(estado);
+  return JSON.stringify({ tipo, passo, etapa, passo_a_passo, velocidade, algoritmo, origem: origem ?? null });
 }
 
 // Checks the position fields of `dado` for a session of type `tipo` and
@@ -83,9 +89,15 @@ function le_controles(dado, etapa, motivos) {
     motivos.push(`a velocidade não é um número inteiro de 0 a ${maior_velocidade}`);
     velocidade = null;
   }
+  let algoritmo = dado.algoritmo ?? null;
+  if (algoritmo !== null && typeof algoritmo !== 'boolean') {
+    motivos.push('mostrar o algoritmo não é sim nem não');
+    algoritmo = null;
+  }
   return {
     passo_a_passo: passo_a_passo ?? passo_a_passo_suposto({ etapa }),
     velocidade: velocidade ?? velocidade_padrao,
+    algoritmo: algoritmo ?? algoritmo_padrao,
   };
 }
 
@@ -125,7 +137,7 @@ export function le_registro(texto) {
 // the controls, each left out where reading fills it in alike, so that a
 // link from a page as it opens reads as links always did.
 export function escreve_parametros(estado) {
-  const { tipo, passo, etapa, passo_a_passo, velocidade } = estado;
+  const { tipo, passo, etapa, passo_a_passo, velocidade, algoritmo } = estado;
   let texto = '';
   // A lesson's link always says its command; a typed session's, only when
   // it is not the end.
@@ -135,10 +147,11 @@ export function escreve_parametros(estado) {
     texto += `&passo_a_passo=${passo_a_passo ? 1 : 0}`;
   }
   if (velocidade !== undefined && velocidade !== velocidade_padrao) texto += `&velocidade=${velocidade}`;
+  if (algoritmo !== undefined && algoritmo !== algoritmo_padrao) texto += `&algoritmo=${algoritmo ? 1 : 0}`;
   return texto;
 }
 
-const nomes_parametros = new Set(['passo', 'etapa', 'passo_a_passo', 'velocidade']);
+const nomes_parametros = new Set(['passo', 'etapa', 'passo_a_passo', 'velocidade', 'algoritmo']);
 
 // The position and controls that the fields `campos` (a Map of each name
 // after the input's to its value, null with no "=") state for a session of
@@ -178,6 +191,11 @@ export function le_parametros(tipo, campos) {
       return { recusa: `a velocidade do link não é um número de 0 a ${maior_velocidade}` };
     }
     estado.velocidade = Number(v);
+  }
+  if (campos.has('algoritmo')) {
+    const v = campos.get('algoritmo');
+    if (v !== '0' && v !== '1') return { recusa: 'o algoritmo do link não é 0 nem 1' };
+    estado.algoritmo = v === '1';
   }
   return { estado };
 }

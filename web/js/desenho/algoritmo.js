@@ -27,14 +27,14 @@ export const linhas_algoritmo = [
     'se raiz->esq não tem filho à direita (o fb de raiz estava desatualizado por uma remoção, e raiz->esq é a folha nova): ' +
     'escreve "Rotacao a direita..."; raiz ← rotacao_direita(raiz)'],
   [null, 1, 'senão: escreve "Rotacao a esquerda_direita..."; raiz ← rotacao_esquerda_direita(raiz)'],
-  ['be_fim', 1, 'raiz->fb ← 0; escreve "Final do balanceamento..."'],
+  ['be_fim', 1, 'raiz->fb ← 0; de volta em insere_arvore: escreve "Final do balanceamento..."'],
   [null, 0, 'balanceamento_direita(raiz)'],
   ['bd_simples', 1, 'se raiz->dir->fb = +1: escreve "Rotacao a esquerda..."; raiz ← rotacao_esquerda(raiz)'],
   ['bd_desatualizado', 1,
     'se raiz->dir não tem filho à esquerda (o fb de raiz estava desatualizado por uma remoção, e raiz->dir é a folha nova): ' +
     'escreve "Rotacao a esquerda..."; raiz ← rotacao_esquerda(raiz)'],
   [null, 1, 'senão: escreve "Rotacao a direita_esquerda..."; raiz ← rotacao_direita_esquerda(raiz)'],
-  ['bd_fim', 1, 'raiz->fb ← 0; escreve "Final do balanceamento..."'],
+  ['bd_fim', 1, 'raiz->fb ← 0; de volta em insere_arvore: escreve "Final do balanceamento..."'],
   [null, 0, 'rotacao_direita(X): L ← X->esq; X->esq ← L->dir; L->dir ← X; X->fb ← 0; devolve L'],
   [null, 0, 'rotacao_esquerda(X): R ← X->dir; X->dir ← R->esq; R->esq ← X; X->fb ← 0; devolve R'],
   [null, 0, 'rotacao_esquerda_direita(X)'],
@@ -55,20 +55,20 @@ export const linhas_algoritmo = [
   ['maior_segue', 1, 'enquanto raiz->dir ≠ NULL: raiz ← raiz->dir'],
   ['maior_acha', 1, 'v ← raiz->valor; raiz ← raiz->esq; libera o nó; devolve v'],
   [null, 0, 'libera_arvore(raiz)'],
-  ['limpa', 1, 'libera todos os nós; raiz ← NULL; escreve "Arvore Excluida!"'],
+  ['limpa', 1, 'libera todos os nós; raiz ← NULL; de volta ao comando L: escreve "Arvore Excluida!"'],
   [null, 0, 'mostra_arvore(raiz, nivel)'],
   [null, 1, 'se raiz ≠ NULL: mostra_arvore(raiz->dir, nivel + 1)'],
   ['vis_arvore', 2, 'escreve 5 × nivel espaços e raiz->valor, e termina a linha'],
   [null, 2, 'mostra_arvore(raiz->esq, nivel + 1)'],
   [null, 0, 'mostra_arvore_preorder(raiz)'],
-  ['vis_preorder', 1, 'se raiz ≠ NULL: escreve raiz->valor; depois preorder(raiz->esq) e preorder(raiz->dir)'],
+  ['vis_preorder', 1, 'se raiz ≠ NULL: escreve raiz->valor; mostra_arvore_preorder(raiz->esq); mostra_arvore_preorder(raiz->dir)'],
   [null, 0, 'mostra_arvore_inorder(raiz)'],
-  ['vis_inorder', 1, 'se raiz ≠ NULL: inorder(raiz->esq); escreve raiz->valor; inorder(raiz->dir)'],
+  ['vis_inorder', 1, 'se raiz ≠ NULL: mostra_arvore_inorder(raiz->esq); escreve raiz->valor; mostra_arvore_inorder(raiz->dir)'],
   [null, 0, 'mostra_arvore_postorder(raiz)'],
-  ['vis_postorder', 1, 'se raiz ≠ NULL: postorder(raiz->esq); postorder(raiz->dir); escreve raiz->valor'],
+  ['vis_postorder', 1, 'se raiz ≠ NULL: mostra_arvore_postorder(raiz->esq); mostra_arvore_postorder(raiz->dir); escreve raiz->valor'],
 ].map(([nome, nivel, texto]) => ({ nome, nivel, texto }));
 
-const kinds_da_insercao = new Set(['criado', 'repetido', 'sem_memoria', 'examinado']);
+const tipos_da_insercao = new Set(['criado', 'repetido', 'sem_memoria', 'examinado']);
 
 // The line that frame `j` of a command's frames (modelo.js
 // `quadros_do_comando`) carries out, by its name; null for a frame that
@@ -81,7 +81,7 @@ export function linha_do_passo(quadros, j) {
     case 'sem_memoria': return 'ins_sem_memoria';
     case 'repetido': return 'ins_igual';
     case 'comparado': {
-      const insercao = quadros.some((q) => kinds_da_insercao.has(q.relato?.tipo));
+      const insercao = quadros.some((q) => tipos_da_insercao.has(q.relato?.tipo));
       if (insercao) return r.lado < 0 ? 'ins_esq' : r.lado > 0 ? 'ins_dir' : 'ins_igual';
       return r.lado < 0 ? 'rem_esq' : r.lado > 0 ? 'rem_dir' : 'rem_achou';
     }
@@ -144,6 +144,9 @@ export function cria_algoritmo(elemento) {
     if (topo < elemento.scrollTop || fim > elemento.scrollTop + elemento.clientHeight)
       elemento.scrollTop = Math.max(0, topo - elemento.clientHeight / 3);
   };
+  // The box changes with the layout (Apresentar, a narrower window, the
+  // panel shown): the lit line is brought back into it.
+  new ResizeObserver(revela).observe(elemento);
   return {
     mostra(quadros, j) {
       const nome = quadros ? linha_do_passo(quadros, j) : null;

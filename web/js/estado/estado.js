@@ -25,8 +25,9 @@
 //                the position left for a detour, `desviando` while the
 //                detour's session is being made; or null.
 //   executada    the lesson last run whole with Executar, as given, or null.
-//   ajustes      { passo_a_passo, velocidade }: step mode, and the speed
-//                control's position (0..4).
+//   ajustes      { passo_a_passo, velocidade, algoritmo }: step mode, the
+//                speed control's position (0..4), and whether the Algoritmo
+//                panel is shown.
 //   apresentando whether the page is shown as on a projector.
 //   praticando   whether the practice has the page.
 //   pratica      (and any other slice a mode owns) its own value, made and
@@ -38,7 +39,7 @@
 //
 // Nothing here touches the page: it is tested in Node.
 
-import { velocidade_padrao, maior_velocidade } from '../aulas/registro_tela.js';
+import { algoritmo_padrao, velocidade_padrao, maior_velocidade } from '../aulas/registro_tela.js';
 
 export function estado_inicial() {
   return {
@@ -47,7 +48,7 @@ export function estado_inicial() {
     cursor: cursor_vazio(),
     licao: null,
     executada: null,
-    ajustes: { passo_a_passo: false, velocidade: velocidade_padrao },
+    ajustes: { passo_a_passo: false, velocidade: velocidade_padrao, algoritmo: algoritmo_padrao },
     apresentando: false,
     praticando: false,
   };
@@ -129,21 +130,23 @@ export function decide_proximo(e, { abrir = false, no_fim, roteiro_vazio = false
 export const anterior_permitido = (e) => !(desviada(e) && !desvio_visto(e));
 
 // What is on screen, as registro_tela.js describes it (without the input):
-// { tipo: 'digitado' | 'aula', passo, etapa, passo_a_passo, velocidade },
+// { tipo: 'digitado' | 'aula', passo, etapa, passo_a_passo, velocidade,
+// algoritmo },
 // or null with nothing to keep.  The position is where the cursor is going:
 // a passage under way stands for the command it ends at, and a lesson
 // still going to the position it opened at stands there.
 export function descricao_da_tela(e) {
   const s = e.sessao;
   if (s === null || e.praticando) return null;
-  const { passo_a_passo, velocidade } = e.ajustes;
+  const { passo_a_passo, velocidade, algoritmo } = e.ajustes;
+  const controles = { passo_a_passo, velocidade, algoritmo };
   const c = e.cursor;
   const seguida = s.traco !== null && c.traco === s.traco;
   if (s.modo === 'interativo') {
     const destino = seguida ? c.destino : null;
     const no_fim = !destino || (destino.k >= s.traco.tamanho - 1 && destino.j === null);
     return {
-      tipo: 'digitado', passo: no_fim ? null : destino.k, etapa: no_fim ? null : destino.j, passo_a_passo, velocidade,
+      tipo: 'digitado', passo: no_fim ? null : destino.k, etapa: no_fim ? null : destino.j, ...controles,
     };
   }
   if (em_passos(e)) {
@@ -152,9 +155,9 @@ export function descricao_da_tela(e) {
     if (seguida && c.passagem && c.destino) posicao = { passo: c.destino.k, etapa: c.destino.j };
     else if (alvo) posicao = { passo: alvo.k, etapa: alvo.j === 'fim' ? null : alvo.j };
     else posicao = { passo: c.k, etapa: c.assentado ? null : c.j };
-    return { tipo: 'aula', ...posicao, passo_a_passo, velocidade };
+    return { tipo: 'aula', ...posicao, ...controles };
   }
-  if (e.executada !== null && s.modo === 'roteiro') return { tipo: 'aula', passo: 'fim', etapa: null, passo_a_passo, velocidade };
+  if (e.executada !== null && s.modo === 'roteiro') return { tipo: 'aula', passo: 'fim', etapa: null, ...controles };
   return null;
 }
 
@@ -222,11 +225,15 @@ export const transicoes = {
       ? com_ajustes(e, { velocidade })
       : e
   ),
+  algoritmo_definido: (e, { visivel }) => (
+    typeof visivel === 'boolean' ? com_ajustes(e, { algoritmo: visivel }) : e
+  ),
   // A record read back (registro_tela.js's description) sets the controls
   // it kept; its position is where the session rebuilt is brought.
   registro_lido: (e, { descricao }) => [
     { tipo: 'passo_a_passo_definido', ligado: descricao.passo_a_passo },
     { tipo: 'velocidade_definida', velocidade: descricao.velocidade },
+    { tipo: 'algoritmo_definido', visivel: descricao.algoritmo },
   ].reduce(transita, e),
 
   apresentacao_mudou: (e, { ligada }) => com(e, { apresentando: ligada === true }),

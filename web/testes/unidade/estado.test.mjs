@@ -189,6 +189,7 @@ test('every transition leaves the state it was given as it was', () => {
     roteiro_executado: { original: aula },
     passo_a_passo_definido: { ligado: true },
     velocidade_definida: { velocidade: 0 },
+    algoritmo_definido: { visivel: true },
     registro_lido: { descricao: { passo_a_passo: true, velocidade: 4 } },
     apresentacao_mudou: { ligada: true },
     pratica_entrou: {},
@@ -208,6 +209,8 @@ test('every transition leaves the state it was given as it was', () => {
     { tipo: 'desconhecida' }, { tipo: 'toString' }, { tipo: '__proto__' }, null,
     { tipo: 'velocidade_definida', velocidade: 5 }, { tipo: 'velocidade_definida', velocidade: 1.5 },
     { tipo: 'velocidade_definida', velocidade: '3' }, { tipo: 'passo_a_passo_definido', ligado: 'sim' },
+    { tipo: 'algoritmo_definido', visivel: 'sim' }, { tipo: 'algoritmo_definido', visivel: 1 },
+    { tipo: 'algoritmo_definido', visivel: false }, { tipo: 'algoritmo_definido' },
     { tipo: 'silencio_mudou', numero: 99, silencioso: true }, { tipo: 'desvio_aberto', numero: 99 },
     { tipo: 'licao_ligada', numero: 1 }, { tipo: 'alvo_solto' }, { tipo: 'desvio_feito' },
   ]) {
@@ -242,6 +245,7 @@ function refeito(descricao) {
 test('what a reload keeps is drawn from the state, and loading it back gives the same state', () => {
   const controles = [
     { tipo: 'passo_a_passo_definido', ligado: true }, { tipo: 'velocidade_definida', velocidade: 4 },
+    { tipo: 'algoritmo_definido', visivel: true },
   ];
   const casos = [
     ['typed, at its end', abre_digitado, { tipo: 'digitado', passo: null, etapa: null }],
@@ -267,12 +271,17 @@ test('what a reload keeps is drawn from the state, and loading it back gives the
       { tipo: 'cursor_movido', cursor: momento(t_aula, 0, 0) }], { tipo: 'aula', passo: 7, etapa: 2 }],
     ['a lesson run whole', [...executada, { tipo: 'velocidade_definida', velocidade: 0 }],
       { tipo: 'aula', passo: 'fim', etapa: null }],
+    ['a lesson run whole, the panel shown', [...executada, { tipo: 'algoritmo_definido', visivel: true }],
+      { tipo: 'aula', passo: 'fim', etapa: null }],
+    ['typed, at its end, the panel shown', [...abre_digitado, { tipo: 'algoritmo_definido', visivel: true }],
+      { tipo: 'digitado', passo: null, etapa: null }],
   ];
   for (const [nome, acoes, posicao] of casos) {
     const e = em_sequencia(acoes);
     const descricao = descricao_da_tela(e);
-    assert.deepEqual(descricao, { ...posicao, passo_a_passo: e.ajustes.passo_a_passo, velocidade: e.ajustes.velocidade },
-      nome);
+    assert.deepEqual(descricao, {
+      ...posicao, passo_a_passo: e.ajustes.passo_a_passo, velocidade: e.ajustes.velocidade, algoritmo: e.ajustes.algoritmo,
+    }, nome);
     const lido = le_registro(escreve_registro({ ...descricao, origem: null }));
     assert.deepEqual(lido.motivos, [], nome);
     const { origem, ...de_volta } = lido.estado;
@@ -297,6 +306,9 @@ test('a hostile record never sets the controls to what the page cannot show', ()
     '{"tipo":"digitado","passo":null,"etapa":null,"passo_a_passo":1,"velocidade":-1,"origem":null}',
     '{"tipo":"digitado","passo":null,"etapa":null,"velocidade":"4","origem":null}',
     '{"tipo":"aula","passo":2,"velocidade":2.5,"__proto__":{"passo_a_passo":true}}',
+    '{"tipo":"aula","passo":2,"etapa":null,"algoritmo":"sim","origem":null}',
+    '{"tipo":"digitado","passo":null,"etapa":null,"algoritmo":1,"origem":null}',
+    '{"tipo":"aula","passo":2,"algoritmo":{},"__proto__":{"algoritmo":true}}',
   ];
   for (const texto of casos) {
     const lido = le_registro(texto);
@@ -304,9 +316,10 @@ test('a hostile record never sets the controls to what the page cannot show', ()
     const e = transita(base, { tipo: 'registro_lido', descricao: lido.estado });
     assert.equal(typeof e.ajustes.passo_a_passo, 'boolean', texto);
     assert.ok(Number.isInteger(e.ajustes.velocidade) && e.ajustes.velocidade >= 0 && e.ajustes.velocidade <= 4, texto);
+    assert.equal(e.ajustes.algoritmo, false, `${texto}: the panel stays hidden`);
   }
   // And one given to the state unchecked changes nothing it cannot show.
-  const cru = transita(base, { tipo: 'registro_lido', descricao: { passo_a_passo: 'sim', velocidade: 99 } });
+  const cru = transita(base, { tipo: 'registro_lido', descricao: { passo_a_passo: 'sim', velocidade: 99, algoritmo: 'sim' } });
   assert.deepEqual(cru.ajustes, base.ajustes);
   for (const texto of ['[]', 'null', '{"tipo":"outro"}', '{', '"aula"']) {
     const lido = le_registro(texto);

@@ -12,16 +12,18 @@ import { escreve_ligacao, le_ligacao } from '../../js/aulas/ligacao.js';
 // States the page can be in: each kind, at a step, settled, at the end, and
 // every combination of the controls that matters to reading.
 const estados = [
-  { tipo: 'aula', passo: 0, etapa: null, passo_a_passo: false, velocidade: 2 },
-  { tipo: 'aula', passo: 8, etapa: 0, passo_a_passo: true, velocidade: 4 },
-  { tipo: 'aula', passo: 8, etapa: 3, passo_a_passo: true, velocidade: 0 },
-  { tipo: 'aula', passo: 8, etapa: null, passo_a_passo: true, velocidade: 2 },
-  { tipo: 'aula', passo: 999_999_999, etapa: 999_999, passo_a_passo: false, velocidade: 1 },
-  { tipo: 'aula', passo: 'fim', etapa: null, passo_a_passo: true, velocidade: 3 },
-  { tipo: 'digitado', passo: null, etapa: null, passo_a_passo: false, velocidade: 2 },
-  { tipo: 'digitado', passo: null, etapa: null, passo_a_passo: true, velocidade: 4 },
-  { tipo: 'digitado', passo: 8, etapa: 0, passo_a_passo: true, velocidade: 4 },
-  { tipo: 'digitado', passo: 3, etapa: null, passo_a_passo: false, velocidade: 0 },
+  { tipo: 'aula', passo: 0, etapa: null, passo_a_passo: false, velocidade: 2, algoritmo: false },
+  { tipo: 'aula', passo: 0, etapa: null, passo_a_passo: false, velocidade: 2, algoritmo: true },
+  { tipo: 'aula', passo: 8, etapa: 0, passo_a_passo: true, velocidade: 4, algoritmo: true },
+  { tipo: 'aula', passo: 8, etapa: 3, passo_a_passo: true, velocidade: 0, algoritmo: false },
+  { tipo: 'aula', passo: 8, etapa: null, passo_a_passo: true, velocidade: 2, algoritmo: true },
+  { tipo: 'aula', passo: 999_999_999, etapa: 999_999, passo_a_passo: false, velocidade: 1, algoritmo: false },
+  { tipo: 'aula', passo: 'fim', etapa: null, passo_a_passo: true, velocidade: 3, algoritmo: true },
+  { tipo: 'digitado', passo: null, etapa: null, passo_a_passo: false, velocidade: 2, algoritmo: false },
+  { tipo: 'digitado', passo: null, etapa: null, passo_a_passo: false, velocidade: 2, algoritmo: true },
+  { tipo: 'digitado', passo: null, etapa: null, passo_a_passo: true, velocidade: 4, algoritmo: false },
+  { tipo: 'digitado', passo: 8, etapa: 0, passo_a_passo: true, velocidade: 4, algoritmo: true },
+  { tipo: 'digitado', passo: 3, etapa: null, passo_a_passo: false, velocidade: 0, algoritmo: false },
 ];
 
 test('what is saved, in the tab or in a link, loads back as the same state', async () => {
@@ -47,6 +49,10 @@ test('a link from a page as it opens reads as links always did', () => {
     [{ tipo: 'digitado', passo: null, etapa: null, passo_a_passo: false, velocidade: 2 }, ''],
     [{ tipo: 'digitado', passo: 2, etapa: 0, passo_a_passo: true, velocidade: 4 }, '&passo=2&etapa=0&velocidade=4'],
     [{ tipo: 'aula', passo: 3, etapa: null, passo_a_passo: true, velocidade: 2 }, '&passo=3&passo_a_passo=1'],
+    // The panel, hidden as the page opens, is said only when shown.
+    [{ tipo: 'aula', passo: 3, etapa: null, passo_a_passo: false, velocidade: 2, algoritmo: false }, '&passo=3'],
+    [{ tipo: 'aula', passo: 3, etapa: null, passo_a_passo: false, velocidade: 2, algoritmo: true }, '&passo=3&algoritmo=1'],
+    [{ tipo: 'digitado', passo: null, etapa: null, passo_a_passo: false, velocidade: 2, algoritmo: true }, '&algoritmo=1'],
   ];
   for (const [estado, texto] of casos) assert.equal(escreve_parametros(estado), texto, JSON.stringify(estado));
 });
@@ -54,18 +60,26 @@ test('a link from a page as it opens reads as links always did', () => {
 test('older records and links, from before the controls were kept, still load', async () => {
   const casos = [
     ['{"tipo":"aula","passo":4,"etapa":null,"origem":null}',
-      { tipo: 'aula', passo: 4, etapa: null, passo_a_passo: false, velocidade: 2, origem: null }],
+      { tipo: 'aula', passo: 4, etapa: null, passo_a_passo: false, velocidade: 2, algoritmo: false, origem: null }],
     ['{"tipo":"aula","passo":4,"etapa":2,"origem":"aula=x&passo=4"}',
-      { tipo: 'aula', passo: 4, etapa: 2, passo_a_passo: true, velocidade: 2, origem: 'aula=x&passo=4' }],
+      { tipo: 'aula', passo: 4, etapa: 2, passo_a_passo: true, velocidade: 2, algoritmo: false, origem: 'aula=x&passo=4' }],
     ['{"tipo":"digitado","passo":null,"etapa":null,"origem":null}',
-      { tipo: 'digitado', passo: null, etapa: null, passo_a_passo: false, velocidade: 2, origem: null }],
-    ['{"tipo":"digitado"}', { tipo: 'digitado', passo: null, etapa: null, passo_a_passo: false, velocidade: 2, origem: null }],
+      { tipo: 'digitado', passo: null, etapa: null, passo_a_passo: false, velocidade: 2, algoritmo: false, origem: null }],
+    ['{"tipo":"digitado"}',
+      { tipo: 'digitado', passo: null, etapa: null, passo_a_passo: false, velocidade: 2, algoritmo: false, origem: null }],
+    // From before the Algoritmo panel was kept.
+    ['{"tipo":"aula","passo":4,"etapa":null,"passo_a_passo":true,"velocidade":0,"origem":null}',
+      { tipo: 'aula', passo: 4, etapa: null, passo_a_passo: true, velocidade: 0, algoritmo: false, origem: null }],
   ];
   for (const [texto, estado] of casos) assert.deepEqual(le_registro(texto), { estado, motivos: [] }, texto);
+  // And so does a link from before the panel was kept.
+  const lido = le_parametros('aula', new Map([['passo', '4'], ['velocidade', '1']]));
+  assert.deepEqual(completa_estado({ tipo: 'aula', ...lido.estado }),
+    { tipo: 'aula', passo: 4, etapa: null, passo_a_passo: false, velocidade: 1, algoritmo: false });
 });
 
 test('a hostile record in the tab: each bad field is dropped, with its reason', () => {
-  const base = { tipo: 'aula', passo: 5, etapa: 2, passo_a_passo: true, velocidade: 3, origem: null };
+  const base = { tipo: 'aula', passo: 5, etapa: 2, passo_a_passo: true, velocidade: 3, algoritmo: true, origem: null };
   // The field changed, and what the state then holds in its place.
   const casos = [
     [{ etapa: 'x' }, { etapa: null }],
@@ -90,6 +104,11 @@ test('a hostile record in the tab: each bad field is dropped, with its reason', 
     [{ velocidade: 2.5 }, { velocidade: 2 }],
     [{ velocidade: '4' }, { velocidade: 2 }],
     [{ velocidade: -1 }, { velocidade: 2 }],
+    [{ algoritmo: 'sim' }, { algoritmo: false }],
+    [{ algoritmo: 'true' }, { algoritmo: false }],
+    [{ algoritmo: 1 }, { algoritmo: false }],
+    [{ algoritmo: [true] }, { algoritmo: false }],
+    [{ algoritmo: { valueOf: true } }, { algoritmo: false }],
     [{ origem: 7 }, { origem: null }],
     [{ origem: { toString: 1 } }, { origem: null }],
   ];
@@ -102,7 +121,7 @@ test('a hostile record in the tab: each bad field is dropped, with its reason', 
 });
 
 test('a typed session\'s record: a bad position leaves it at its end', () => {
-  const base = { tipo: 'digitado', passo: 8, etapa: 0, passo_a_passo: true, velocidade: 4, origem: null };
+  const base = { tipo: 'digitado', passo: 8, etapa: 0, passo_a_passo: true, velocidade: 4, algoritmo: false, origem: null };
   for (const passo of ['fim', 'x', 1.5, -1, true]) {
     const texto = JSON.stringify({ ...base, passo });
     const { estado, motivos } = le_registro(texto);
@@ -131,6 +150,9 @@ test('a link\'s fields: a bad one refuses the link, with a reason', () => {
     ['aula', [['passo', '2'], ['passo_a_passo', 'sim']]], ['aula', [['passo', '2'], ['passo_a_passo', null]]],
     ['aula', [['passo', '2'], ['velocidade', '5']]], ['digitado', [['velocidade', '-1']]],
     ['digitado', [['velocidade', '04']]], ['digitado', [['velocidade', null]]], ['digitado', [['outro', '1']]],
+    ['aula', [['passo', '2'], ['algoritmo', 'sim']]], ['digitado', [['algoritmo', null]]],
+    ['digitado', [['algoritmo', '2']]], ['digitado', [['algoritmo', '01']]], ['digitado', [['algoritmo', 'true']]],
+    ['digitado', [['algoritmo', '']]],
   ];
   for (const [tipo, campos] of ruins) {
     const lido = le_parametros(tipo, new Map(campos));
