@@ -59,7 +59,7 @@ const biblioteca = {
 };
 
 // The page's engine: the module's bytes go into the script, and the engine
-// is instantiated from them at once (js/nucleo/instancia.js).  Left to
+// is instantiated from them at once (js/motor/instancia.js).  Left to
 // itself it would fetch them, even from a data: address, and fetching costs
 // the first prompt a round trip through the browser's loader.  The unit
 // tests wrap the engine the same way (testes/unidade/motor_node.mjs).
@@ -71,7 +71,7 @@ const motor_da_pagina = {
     construcao.onLoad({ filter: /.*/, namespace: 'motor-avl' }, () => ({
       contents: `import cria_motor from ${JSON.stringify(motor)};
 import base64 from ${JSON.stringify(binario_motor)};
-import { decodifica_base64, motor_de } from './js/nucleo/instancia.js';
+import { decodifica_base64, motor_de } from './js/motor/instancia.js';
 export default motor_de(cria_motor, decodifica_base64(base64));`,
       loader: 'js',
       resolveDir: aqui,
@@ -113,7 +113,7 @@ for (const arquivo of figuras)
 const titulo = (texto.match(/^# (.*)$/m) ?? [, 'Guia'])[1];
 
 // The page opened on a lesson, at its first prompt: the lesson compressed as
-// the page's own links are (web/js/aulas/ligacao.js).
+// the page's own links are (web/js/modos/aulas/ligacao.js).
 const ligacao_aula = (entrada) =>
   `index.html#aula=${deflateRawSync(Buffer.from(entrada, 'utf8'), { level: 9 }).toString('base64url')}&passo=0`;
 const ancora = (html) => html.replace(/<[^>]*>/g, '').replace(/&[a-z#0-9]+;/gi, ' ').normalize('NFD')

@@ -38,7 +38,7 @@ const raiz = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const pasta_pagina = join(raiz, 'build', 'pagina');
 const binario_nativo = join(raiz, 'build', 'release', 'avl');
 
-// The console keeps only this much of the output (web/js/console/console.js); a full
+// The console keeps only this much of the output (web/js/vistas/console/console.js); a full
 // comparison with the native output is possible only below it.
 const limite_console = 16 * 1024 * 1024;
 // The nodes `capped` fills the tree with before each clear.

@@ -6,26 +6,26 @@
 // (estado/loja.js): the modes dispatch what happened, and the views are
 // drawn from what the store holds.
 
-import { abre_modulo } from './nucleo/motor.js';
-import { cria_console } from './console/console.js';
-import { cria_desenho } from './desenho/desenho.js';
-import { cria_salto } from './desenho/passos.js';
-import { cria_cursor } from './desenho/cursor.js';
-import { cria_algoritmo } from './desenho/algoritmo.js';
-import { cria_sessoes } from './nucleo/sessoes.js';
-import { cria_interativo } from './console/interativo.js';
-import { cria_licoes } from './aulas/licoes.js';
-import { acha_licao, cria_biblioteca } from './aulas/biblioteca.js';
-import { cria_retomada } from './aulas/retomada.js';
-import { cria_gerar } from './aulas/gerar.js';
-import { cria_praticar, e_da_pratica } from './praticar/praticar.js';
-import { cria_imagens } from './desenho/imagens.js';
-import { cria_apostila } from './aulas/apostila.js';
-import { cria_apresentar } from './apresentar/apresentar.js';
-import { ajusta_legenda_ao_espaco } from './desenho/legenda_cabe.js';
-import { cria_roteiro } from './aulas/roteiro.js';
+import { abre_modulo } from './motor/motor.js';
+import { cria_console } from './vistas/console/console.js';
+import { cria_desenho } from './vistas/desenho/desenho.js';
+import { cria_salto } from './vistas/desenho/passos.js';
+import { cria_cursor } from './vistas/desenho/cursor.js';
+import { cria_algoritmo } from './vistas/desenho/algoritmo.js';
+import { cria_sessoes } from './motor/sessoes.js';
+import { cria_interativo } from './modos/interativo.js';
+import { cria_licoes } from './modos/aulas/licoes.js';
+import { acha_licao, cria_biblioteca } from './modos/aulas/biblioteca.js';
+import { cria_retomada } from './modos/aulas/retomada.js';
+import { cria_gerar } from './modos/aulas/gerar.js';
+import { cria_praticar, e_da_pratica } from './modos/praticar/praticar.js';
+import { cria_imagens } from './vistas/desenho/imagens.js';
+import { cria_apostila } from './modos/aulas/apostila.js';
+import { cria_apresentar } from './modos/apresentar/apresentar.js';
+import { ajusta_legenda_ao_espaco } from './vistas/desenho/legenda_cabe.js';
+import { cria_roteiro } from './modos/aulas/roteiro.js';
 import { cria_loja } from './estado/loja.js';
-import { transita_pratica } from './praticar/estado.js';
+import { transita_pratica } from './modos/praticar/estado.js';
 import { em_passos, estado_da_pagina, licao_na_tela } from './estado/estado.js';
 
 // The engine is compiled while the page is wired.

@@ -217,7 +217,7 @@ describe('the stored progress of Praticar is read through a check', () => {
 
 // The check itself, in Node: the page's own module.
 describe('confere_progresso', async () => {
-  const { confere_progresso } = await import('../js/praticar/progresso.js');
+  const { confere_progresso } = await import('../js/modos/praticar/progresso.js');
   const tipos = ['a', 'b'];
   const casos = [
     [null, {}, [], false],

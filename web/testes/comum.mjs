@@ -182,4 +182,4 @@ export function confere_sem_erros(erros) {
 
 // The seeded generator (mulberry32) of the page's "Gerar": the same numbers
 // on every Node.js, so that every run sends the same "random" script.
-export { gerador } from '../js/aulas/gerar.js';
+export { gerador } from '../js/modos/aulas/gerar.js';

@@ -39,7 +39,7 @@
 //
 // Nothing here touches the page: it is tested in Node.
 
-import { algoritmo_padrao, velocidade_padrao, maior_velocidade } from '../aulas/registro_tela.js';
+import { algoritmo_padrao, velocidade_padrao, maior_velocidade } from '../modos/aulas/registro_tela.js';
 
 export function estado_inicial() {
   return {

@@ -5,8 +5,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { linha_do_passo, linhas_algoritmo } from '../../js/desenho/algoritmo.js';
-import { mensagem_de } from '../../js/nucleo/modelo.js';
+import { linha_do_passo, linhas_algoritmo } from '../../js/vistas/desenho/algoritmo.js';
+import { mensagem_de } from '../../js/motor/modelo.js';
 import { licoes_prontas, sessoes_do_guia } from '../../le_licoes.mjs';
 import { traca } from './apoio.mjs';
 

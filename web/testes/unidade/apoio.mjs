@@ -2,9 +2,9 @@
 // generator of sessions, and a session of the engine fed in pieces.
 
 import { spawnSync } from 'node:child_process';
-import { abre_sessao } from '../../js/nucleo/motor.js';
-import { cria_nomes, nomeia, nomeia_relatos, quadros_do_comando } from '../../js/nucleo/modelo.js';
-import { cria_traco } from '../../js/nucleo/traco.js';
+import { abre_sessao } from '../../js/motor/motor.js';
+import { cria_nomes, nomeia, nomeia_relatos, quadros_do_comando } from '../../js/motor/modelo.js';
+import { cria_traco } from '../../js/motor/traco.js';
 
 export const avl = process.env.AVL_BINARIO;
 

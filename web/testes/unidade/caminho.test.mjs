@@ -5,8 +5,8 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { procura } from '../../js/nucleo/modelo.js';
-import { explica } from '../../js/desenho/textos.js';
+import { procura } from '../../js/motor/modelo.js';
+import { explica } from '../../js/vistas/desenho/textos.js';
 import { toca } from '../../js/estado/posicao.js';
 import { comandos_da_pagina, executa_em_pedacos, executa_nativo, gerador, sessao_aleatoria, traca } from './apoio.mjs';
 

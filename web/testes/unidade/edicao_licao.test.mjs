@@ -4,8 +4,8 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { passo_mantido, posicao_na_edicao } from '../../js/aulas/edicao_licao.js';
-import { separa_legendas } from '../../js/aulas/legendas.js';
+import { passo_mantido, posicao_na_edicao } from '../../js/modos/aulas/edicao_licao.js';
+import { separa_legendas } from '../../js/modos/aulas/legendas.js';
 
 const codifica = new TextEncoder();
 

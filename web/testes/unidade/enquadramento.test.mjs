@@ -6,9 +6,9 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { calcula_posicoes, raio_anel } from '../../js/desenho/layout.js';
-import { calcula_enquadramento, maior_escala_normal, menor_escala } from '../../js/desenho/enquadramento.js';
-import { texto_rotulo } from '../../js/desenho/textos.js';
+import { calcula_posicoes, raio_anel } from '../../js/vistas/desenho/layout.js';
+import { calcula_enquadramento, maior_escala_normal, menor_escala } from '../../js/vistas/desenho/enquadramento.js';
+import { texto_rotulo } from '../../js/vistas/desenho/textos.js';
 import { comandos_da_pagina, gerador, sessao_aleatoria } from './apoio.mjs';
 
 // Drawings' boxes, in CSS px, as the page gives them: in Apresentar at

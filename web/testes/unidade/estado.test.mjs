@@ -9,7 +9,7 @@ import {
   transicoes, transita,
 } from '../../js/estado/estado.js';
 import { cria_loja } from '../../js/estado/loja.js';
-import { completa_estado, escreve_registro, le_registro } from '../../js/aulas/registro_tela.js';
+import { completa_estado, escreve_registro, le_registro } from '../../js/modos/aulas/registro_tela.js';
 
 // A trace, as far as the state looks into it: its length.
 const traco = (tamanho) => ({ tamanho });

@@ -1,17 +1,17 @@
-// The practice's state as one value (praticar/estado.js): an exercise
+// The practice's state as one value (modos/praticar/estado.js): an exercise
 // opened, its questions and tries, the score and the tally, through the
 // transitions alone; as a slice of the page's one store (estado/loja.js);
-// and what keeps its parts in the storage (praticar/loja.js).
+// and what keeps its parts in the storage (modos/praticar/loja.js).
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   aplica, de_guardado, estado_inicial, placar, progresso_mostrado, transita_pratica,
-} from '../../js/praticar/estado.js';
-import { liga_guardado } from '../../js/praticar/loja.js';
+} from '../../js/modos/praticar/estado.js';
+import { liga_guardado } from '../../js/modos/praticar/loja.js';
 import { cria_loja } from '../../js/estado/loja.js';
-import { cria_guarda } from '../../js/praticar/guarda.js';
-import { cria_traco_pratica, espera_saida } from '../../js/praticar/traco_pratica.js';
+import { cria_guarda } from '../../js/modos/praticar/guarda.js';
+import { cria_traco_pratica, espera_saida } from '../../js/modos/praticar/traco_pratica.js';
 
 // Runs `acoes` from `estado`, one transition each.
 const corre = (estado, acoes) => acoes.reduce(aplica, estado);

@@ -5,8 +5,8 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cria_fila, cria_lugares } from '../../js/console/fila.js';
-import { limite_console } from '../../js/console/guarda.js';
+import { cria_fila, cria_lugares } from '../../js/vistas/console/fila.js';
+import { limite_console } from '../../js/vistas/console/guarda.js';
 import { gerador } from './apoio.mjs';
 
 const codifica = new TextEncoder();

@@ -4,7 +4,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { corta_em_pecas, plano_de_corte } from '../../js/console/guarda.js';
+import { corta_em_pecas, plano_de_corte } from '../../js/vistas/console/guarda.js';
 import { executa_nativo, gerador } from './apoio.mjs';
 
 // The console's blocks, in the order console.js goes: a block takes pieces

@@ -2,7 +2,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { e_da_pratica, le_hash } from '../../js/praticar/hash.js';
+import { e_da_pratica, le_hash } from '../../js/modos/praticar/hash.js';
 
 test('a practice hash is read as its kind, its seed and the question reached', () => {
   const casos = [

@@ -8,8 +8,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { licoes_prontas, sessoes_do_guia } from '../../le_licoes.mjs';
-import { legenda_em, separa_legendas } from '../../js/aulas/legendas.js';
-import { acha_marca } from '../../js/aulas/marca_linha.js';
+import { legenda_em, separa_legendas } from '../../js/modos/aulas/legendas.js';
+import { acha_marca } from '../../js/modos/aulas/marca_linha.js';
 import { executa_nativo, traca } from './apoio.mjs';
 
 const prompt = Buffer.from('[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: ');

@@ -3,7 +3,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { abre_sessao, le_disposicao_relatos, leitor_de_registro } from '../../js/nucleo/motor.js';
+import { abre_sessao, le_disposicao_relatos, leitor_de_registro } from '../../js/motor/motor.js';
 import { executa_em_pedacos, executa_nativo, gerador, sessao_aleatoria } from './apoio.mjs';
 
 const prompt = Buffer.from('[I]nserir, [D]eletar, [M]ostrar, [L]impar ou [F]im: ');

@@ -3,7 +3,7 @@
 // (empacota.mjs), read from the file beside the engine that AVL_MOTOR names.
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { motor_de } from '../../js/nucleo/instancia.js';
+import { motor_de } from '../../js/motor/instancia.js';
 
 const caminho = process.env.AVL_MOTOR;
 if (!caminho) throw new Error('AVL_MOTOR does not name the engine');

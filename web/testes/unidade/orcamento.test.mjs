@@ -4,7 +4,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { abre_sessao } from '../../js/nucleo/motor.js';
+import { abre_sessao } from '../../js/motor/motor.js';
 import { executa_nativo } from './apoio.mjs';
 
 const vazio = new Uint8Array(0);

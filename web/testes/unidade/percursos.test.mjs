@@ -7,11 +7,11 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { executa_nativo } from './apoio.mjs';
-import { executa_exercicio, gera_exercicio } from '../../js/praticar/exercicios.js';
-import { monta_roteiro } from '../../js/praticar/perguntas.js';
-import { avalia, equivocos } from '../../js/praticar/retorno.js';
-import { le_percursos } from '../../js/praticar/percursos.js';
-import { nos_em_pre_ordem } from '../../js/nucleo/modelo.js';
+import { executa_exercicio, gera_exercicio } from '../../js/modos/praticar/exercicios.js';
+import { monta_roteiro } from '../../js/modos/praticar/perguntas.js';
+import { avalia, equivocos } from '../../js/modos/praticar/retorno.js';
+import { le_percursos } from '../../js/modos/praticar/percursos.js';
+import { nos_em_pre_ordem } from '../../js/motor/modelo.js';
 
 const sementes = 40;
 const cabecalhos = { pre: 'Pre-order', em: 'In-order', pos: 'Post-order' };

@@ -4,18 +4,18 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { avalia, equivocos } from '../../js/praticar/retorno.js';
+import { avalia, equivocos } from '../../js/modos/praticar/retorno.js';
 import {
   anota_fim, anota_pulo, anota_tentativa, aviso_retomada, cabe_no_exercicio, confere_equivocos, confere_exercicios,
   escolhe_sem_dica, maximo_exercicios, ordena_equivocos, situacao,
-} from '../../js/praticar/registro.js';
-import { progresso_visivel } from '../../js/praticar/progresso.js';
-import { cria_guarda } from '../../js/praticar/guarda.js';
-import { cria_fonte_exercicio } from '../../js/praticar/fonte_exercicio.js';
-import { alvos, procura_alvo } from '../../js/praticar/alvos.js';
-import { executa_exercicio, gera_exercicio } from '../../js/praticar/exercicios.js';
-import { monta_roteiro } from '../../js/praticar/perguntas.js';
-import { nos_em_pre_ordem } from '../../js/nucleo/modelo.js';
+} from '../../js/modos/praticar/registro.js';
+import { progresso_visivel } from '../../js/modos/praticar/progresso.js';
+import { cria_guarda } from '../../js/modos/praticar/guarda.js';
+import { cria_fonte_exercicio } from '../../js/modos/praticar/fonte_exercicio.js';
+import { alvos, procura_alvo } from '../../js/modos/praticar/alvos.js';
+import { executa_exercicio, gera_exercicio } from '../../js/modos/praticar/exercicios.js';
+import { monta_roteiro } from '../../js/modos/praticar/perguntas.js';
+import { nos_em_pre_ordem } from '../../js/motor/modelo.js';
 
 describe('grading in two tries', () => {
   // Questions as perguntas.js makes them; each with a wrong answer, the

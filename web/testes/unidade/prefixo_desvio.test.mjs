@@ -4,7 +4,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { monta_prefixo_desvio } from '../../js/aulas/prefixo_desvio.js';
+import { monta_prefixo_desvio } from '../../js/modos/aulas/prefixo_desvio.js';
 
 const codifica = new TextEncoder();
 const decodifica = new TextDecoder();

@@ -7,12 +7,12 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { avalia, equivocos } from '../../js/praticar/retorno.js';
-import { executa_exercicio, gera_exercicio, tipos_concretos } from '../../js/praticar/exercicios.js';
-import { monta_roteiro, nenhum, unico_filho } from '../../js/praticar/perguntas.js';
-import { explica_jogada, razao_da_jogada } from '../../js/praticar/rotacao_mao.js';
-import { aplica, estado_inicial } from '../../js/praticar/estado.js';
-import { nos_em_pre_ordem } from '../../js/nucleo/modelo.js';
+import { avalia, equivocos } from '../../js/modos/praticar/retorno.js';
+import { executa_exercicio, gera_exercicio, tipos_concretos } from '../../js/modos/praticar/exercicios.js';
+import { monta_roteiro, nenhum, unico_filho } from '../../js/modos/praticar/perguntas.js';
+import { explica_jogada, razao_da_jogada } from '../../js/modos/praticar/rotacao_mao.js';
+import { aplica, estado_inicial } from '../../js/modos/praticar/estado.js';
+import { nos_em_pre_ordem } from '../../js/motor/modelo.js';
 
 const sementes = 40;
 

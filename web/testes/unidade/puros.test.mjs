@@ -4,12 +4,12 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { calcula_posicoes, distancia_y, raio_anel } from '../../js/desenho/layout.js';
-import { ErroLigacao, compacta, escreve_ligacao, le_ligacao, para_base64url } from '../../js/aulas/ligacao.js';
-import { legenda_em, separa_legendas } from '../../js/aulas/legendas.js';
-import { gerador, valores_aleatorios, valores_da_lista } from '../../js/aulas/gerar.js';
+import { calcula_posicoes, distancia_y, raio_anel } from '../../js/vistas/desenho/layout.js';
+import { ErroLigacao, compacta, escreve_ligacao, le_ligacao, para_base64url } from '../../js/modos/aulas/ligacao.js';
+import { legenda_em, separa_legendas } from '../../js/modos/aulas/legendas.js';
+import { gerador, valores_aleatorios, valores_da_lista } from '../../js/modos/aulas/gerar.js';
 import { readFileSync, readdirSync } from 'node:fs';
-import { decodifica_base64 } from '../../js/nucleo/instancia.js';
+import { decodifica_base64 } from '../../js/motor/instancia.js';
 import { gerador as xorshift, sessao_aleatoria, comandos_da_pagina } from './apoio.mjs';
 
 // Runs `texto` as the page's typed use does, and returns each command's

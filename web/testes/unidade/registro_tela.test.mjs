@@ -6,8 +6,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   ajusta_posicao, completa_estado, escreve_parametros, escreve_registro, le_parametros, le_registro,
-} from '../../js/aulas/registro_tela.js';
-import { escreve_ligacao, le_ligacao } from '../../js/aulas/ligacao.js';
+} from '../../js/modos/aulas/registro_tela.js';
+import { escreve_ligacao, le_ligacao } from '../../js/modos/aulas/ligacao.js';
 
 // States the page can be in: each kind, at a step, settled, at the end, and
 // every combination of the controls that matters to reading.

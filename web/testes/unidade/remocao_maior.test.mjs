@@ -7,9 +7,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { executa_nativo } from './apoio.mjs';
-import { executa_exercicio, gera_exercicio } from '../../js/praticar/exercicios.js';
-import { monta_roteiro } from '../../js/praticar/perguntas.js';
-import { avalia, equivocos } from '../../js/praticar/retorno.js';
+import { executa_exercicio, gera_exercicio } from '../../js/modos/praticar/exercicios.js';
+import { monta_roteiro } from '../../js/modos/praticar/perguntas.js';
+import { avalia, equivocos } from '../../js/modos/praticar/retorno.js';
 
 // The native program's tree of `linhas`, rebuilt from its pre-order.
 function arvore_nativa(linhas) {

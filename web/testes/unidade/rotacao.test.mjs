@@ -4,11 +4,11 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { abre_sessao } from '../../js/nucleo/motor.js';
-import { nomeia, procura } from '../../js/nucleo/modelo.js';
-import { gerador } from '../../js/aulas/gerar.js';
-import { gira_no_motor } from '../../js/praticar/giro_livre.js';
-import { passos_da_rotacao } from '../../js/praticar/rotacao_passos.js';
+import { abre_sessao } from '../../js/motor/motor.js';
+import { nomeia, procura } from '../../js/motor/modelo.js';
+import { gerador } from '../../js/modos/aulas/gerar.js';
+import { gira_no_motor } from '../../js/modos/praticar/giro_livre.js';
+import { passos_da_rotacao } from '../../js/modos/praticar/rotacao_passos.js';
 import { comandos_da_pagina } from './apoio.mjs';
 
 const forma = (no) => (no === null ? '-' : `${no.valor}${no.esq || no.dir ? `(${forma(no.esq)},${forma(no.dir)})` : ''}`);

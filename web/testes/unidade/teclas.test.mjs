@@ -3,7 +3,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { destino_da_tecla, fator_da_tecla } from '../../js/desenho/teclas.js';
+import { destino_da_tecla, fator_da_tecla } from '../../js/vistas/desenho/teclas.js';
 
 //        20
 //      /    \

@@ -1,12 +1,12 @@
-// What the page says in words about the tree (desenho/textos.js), on the
+// What the page says in words about the tree (vistas/desenho/textos.js), on the
 // frames the engine's own reports make: the drawing's text alternative, the
 // line that tells each step, and the one way a factor is written.
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mede } from '../../js/nucleo/modelo.js';
-import { descreve, explica } from '../../js/desenho/textos.js';
-import { avalia } from '../../js/praticar/retorno.js';
+import { mede } from '../../js/motor/modelo.js';
+import { descreve, explica } from '../../js/vistas/desenho/textos.js';
+import { avalia } from '../../js/modos/praticar/retorno.js';
 import { gerador, comandos_da_pagina } from './apoio.mjs';
 
 // The frames of each command of `entrada`, as the page makes them.

@@ -4,8 +4,8 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { abre_sessao } from '../../js/nucleo/motor.js';
-import { compacta, cria_traco, descompacta, refaz_janela } from '../../js/nucleo/traco.js';
+import { abre_sessao } from '../../js/motor/motor.js';
+import { compacta, cria_traco, descompacta, refaz_janela } from '../../js/motor/traco.js';
 import { executa_nativo, gerador, sessao_aleatoria, traca } from './apoio.mjs';
 
 

@@ -4,7 +4,7 @@
 // change (edicao_licao.js).  Otherwise the lesson on screen no longer
 // matches the text, and the next Próximo opens the new one.
 
-import { em_passos } from '../estado/estado.js';
+import { em_passos } from '../../estado/estado.js';
 import { passo_mantido, posicao_na_edicao } from './edicao_licao.js';
 
 // `vida` is the lesson's life (sessao_licao.js); `texto_do_roteiro()` the

@@ -10,7 +10,7 @@
 // The controls of each of its states are in rotacao_controles.js.
 
 import { gira_no_motor } from './giro_livre.js';
-import { procura } from '../nucleo/modelo.js';
+import { procura } from '../../motor/modelo.js';
 import { pais_de } from './rotacao_passos.js';
 import { equivocos } from './retorno.js';
 import { cria_controles_giro } from './rotacao_controles.js';

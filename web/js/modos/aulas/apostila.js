@@ -5,11 +5,11 @@
 // prompt to read the tree; the session on screen is left as it is.  The
 // print stylesheet shows only the handout while it is being printed.
 
-import { abre_sessao, e_fim } from '../nucleo/motor.js';
-import { cria_respiro } from '../nucleo/respiro.js';
-import { maximo_desenhado } from '../desenho/desenho.js';
+import { abre_sessao, e_fim } from '../../motor/motor.js';
+import { cria_respiro } from '../../motor/respiro.js';
+import { maximo_desenhado } from '../../vistas/desenho/desenho.js';
 import { legenda_em, separa_legendas } from './legendas.js';
-import { svg_da_arvore } from '../desenho/imagens.js';
+import { svg_da_arvore } from '../../vistas/desenho/imagens.js';
 
 export const maximo_comandos = 50;
 

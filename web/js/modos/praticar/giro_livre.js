@@ -21,8 +21,8 @@
 // leaning the same way: the single rotation.  The leaf is a leaf still
 // after it, and is removed.
 
-import { abre_sessao } from '../nucleo/motor.js';
-import { procura } from '../nucleo/modelo.js';
+import { abre_sessao } from '../../motor/motor.js';
+import { procura } from '../../motor/modelo.js';
 
 const codifica = new TextEncoder();
 // A tree deeper than this would make a session of more than 2^16 nodes.

@@ -4,10 +4,10 @@
 // detour: a typed session from the lesson's tree as it stands (`ao_desviar`
 // asks the lessons for it).
 
-import { cria_respiro, fatia_ms } from '../nucleo/respiro.js';
-import { vazio } from '../nucleo/sessoes.js';
-import { refaz_janela } from '../nucleo/traco.js';
-import { maximo_desenhado } from '../desenho/desenho.js';
+import { cria_respiro, fatia_ms } from '../motor/respiro.js';
+import { vazio } from '../motor/sessoes.js';
+import { refaz_janela } from '../motor/traco.js';
+import { maximo_desenhado } from '../vistas/desenho/desenho.js';
 
 const codifica = new TextEncoder();
 

@@ -9,8 +9,8 @@
 // The same kind and seed always give the same exercise: every draw comes
 // from the seed's own generator, and the engine is deterministic.
 
-import { abre_sessao } from '../nucleo/motor.js';
-import { cria_nomes, mede, nomeia, nomeia_relatos, nos_em_pre_ordem } from '../nucleo/modelo.js';
+import { abre_sessao } from '../../motor/motor.js';
+import { cria_nomes, mede, nomeia, nomeia_relatos, nos_em_pre_ordem } from '../../motor/modelo.js';
 import { gerador } from '../aulas/gerar.js';
 import { percursos } from './percursos.js';
 

@@ -33,7 +33,7 @@ import { cria_passos_licao } from './passos_licao.js';
 import { cria_desvio_licao } from './desvio_licao.js';
 import { cria_executa_roteiro } from './executa_roteiro.js';
 import { cria_segue_edicao } from './segue_edicao.js';
-import { em_passos } from '../estado/estado.js';
+import { em_passos } from '../../estado/estado.js';
 
 // `ao_mudar()` is told whenever the lesson on screen or its step changes.
 export function cria_licoes({ sessoes, cursor, interativo, principal, loja, elementos, ao_mudar = () => {} }) {

@@ -7,7 +7,7 @@
 // link refuses a link too long to pass whole, the lesson's saving is
 // offered beside the refusal.
 
-import { baixa } from '../desenho/imagens.js';
+import { baixa } from '../../vistas/desenho/imagens.js';
 import { arquivos_do_roteiro, nome_entrada, nome_roteiro } from './arquivos_roteiro.js';
 
 const chave_roteiro = 'avl.roteiro';

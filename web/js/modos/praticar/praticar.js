@@ -20,7 +20,7 @@ import { cria_rotacao_mao } from './rotacao_mao.js';
 import { cria_guarda_da_pagina } from './aviso_guarda.js';
 import { cria_fonte_exercicio } from './fonte_exercicio.js';
 import { placar as placar_de } from './estado.js';
-import { estado_da_pagina } from '../estado/estado.js';
+import { estado_da_pagina } from '../../estado/estado.js';
 import { liga_guardado } from './loja.js';
 import { cria_dicas } from './dicas.js';
 import { cria_traco_pratica, espera_saida } from './traco_pratica.js';

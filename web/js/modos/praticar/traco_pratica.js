@@ -1,12 +1,12 @@
 // The practice's frames as a trace that the page's one cursor shows
-// (desenho/cursor.js), as it shows a lesson's.  Each of its positions is a
+// (vistas/desenho/cursor.js), as it shows a lesson's.  Each of its positions is a
 // batch of frames the practice hands over at once (the steps between two
 // questions, a move of the rotation by hand), played in turn at the page's
 // pace; the console's text comes from `real`, the trace of the page's
 // session that runs the exercise, up to the byte each frame stands for.
 // No page here.
 
-// `real`: the session's trace (nucleo/traco.js).
+// `real`: the session's trace (motor/traco.js).
 export function cria_traco_pratica(real) {
   const lotes = [[{ arvore: null, destaque: null, fb: new Map(), relato: null, final: true, ate: 0 }]];
   const ouvintes = [];

@@ -2,7 +2,7 @@
 // traced and shown from the trace at its end.  It takes the place of the
 // lesson stepped, if any.
 
-import { fonte_corrida } from '../nucleo/sessoes.js';
+import { fonte_corrida } from '../../motor/sessoes.js';
 import { separa_legendas } from './legendas.js';
 
 // `vida` is the lesson's life (sessao_licao.js); `ao_mudou()` is told as the

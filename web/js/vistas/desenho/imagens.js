@@ -11,7 +11,7 @@
 
 import { afastamento_rotulo, base_rotulo, base_sinal, calcula_posicoes, raio, raio_anel } from './layout.js';
 import { classe_fb, descreve, texto_rotulo } from './textos.js';
-import { copia, mede } from '../nucleo/modelo.js';
+import { copia, mede } from '../../motor/modelo.js';
 
 const ns = 'http://www.w3.org/2000/svg';
 

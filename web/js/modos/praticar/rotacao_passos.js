@@ -7,7 +7,7 @@
 // changes parent, found by comparing who hangs from whom in the two trees.
 // Nothing here knows when or where the program rotates.
 
-import { copia } from '../nucleo/modelo.js';
+import { copia } from '../../motor/modelo.js';
 
 // The single rotations of each report's name, in the order made.
 export const giros_simples = {

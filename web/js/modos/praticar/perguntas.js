@@ -9,11 +9,11 @@
 // quadros_do_comando (modelo.js) makes them, with `ate_operacao`, how far
 // into the operation's output the console may show.
 
-import { nos_em_pre_ordem, procura, quadros_do_comando } from '../nucleo/modelo.js';
+import { nos_em_pre_ordem, procura, quadros_do_comando } from '../../motor/modelo.js';
 import { desfecho } from './exercicios.js';
 import { le_percursos, percursos } from './percursos.js';
 import { passos_da_rotacao } from './rotacao_passos.js';
-import { escreve_fb as mostra_fb } from '../desenho/textos.js';
+import { escreve_fb as mostra_fb } from '../../vistas/desenho/textos.js';
 
 // Written as the drawing writes a factor, with a true minus sign.
 export const opcoes_fb = ['\u22121', '0', '+1', '±2 (desbalanceou)'];

@@ -3,7 +3,7 @@
 // the lesson back at the step it was left at.  The position left is the
 // page's state (estado.js: `desvio`, `desviando`), dispatched from here.
 
-import { em_passos, em_desvio } from '../estado/estado.js';
+import { em_passos, em_desvio } from '../../estado/estado.js';
 import { monta_prefixo_desvio } from './prefixo_desvio.js';
 
 // `vida` is the lesson's life (sessao_licao.js); `ao_mudou()` is told once

@@ -10,7 +10,7 @@
 import { select } from 'd3-selection';
 import 'd3-transition';
 import { calcula_posicoes } from './layout.js';
-import { mede } from '../nucleo/modelo.js';
+import { mede } from '../../motor/modelo.js';
 import { descreve, texto_rotulo } from './textos.js';
 import { cria_regua } from './regua.js';
 import { cria_explicacao } from './explicacao.js';

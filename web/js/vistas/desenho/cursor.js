@@ -20,11 +20,11 @@
 // drawing are drawn from it there.
 
 import { timeout } from 'd3-timer';
-import { mensagem_de } from '../nucleo/modelo.js';
+import { mensagem_de } from '../../motor/modelo.js';
 import { explica, pausas_ms } from './passos.js';
 import { limite_console } from '../console/console.js';
-import { respira } from '../nucleo/respiro.js';
-import * as mover from '../estado/posicao.js';
+import { respira } from '../../motor/respiro.js';
+import * as mover from '../../estado/posicao.js';
 
 export function cria_cursor({ tela, desenho, linha, loja }) {
   let traco = null;

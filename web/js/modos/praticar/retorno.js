@@ -7,7 +7,7 @@
 // which mistake it is.
 
 import { escreve_opcao_fb, le_opcao_fb, nenhum, raiz_sem_parar, unico_filho } from './perguntas.js';
-import { escreve_fb as mostra_fb } from '../desenho/textos.js';
+import { escreve_fb as mostra_fb } from '../../vistas/desenho/textos.js';
 import { nome_do_percurso, percurso_igual, percurso_seguido } from './percursos.js';
 
 // The guide's sections, by the anchors its headings get (empacota.mjs).

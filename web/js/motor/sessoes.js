@@ -9,7 +9,7 @@
 import { abre_sessao } from './motor.js';
 import { cria_respiro, fatia_ms, respira_apos_quadro } from './respiro.js';
 import { cria_traco } from './traco.js';
-import { maximo_desenhado } from '../desenho/desenho.js';
+import { maximo_desenhado } from '../vistas/desenho/desenho.js';
 
 export const vazio = new Uint8Array(0);
 

@@ -21,7 +21,7 @@
 // link cannot grow into gigabytes.  What comes out is only ever input for
 // the engine: nothing in a link is run, evaluated or put in as markup.
 
-import { cria_respiro } from '../nucleo/respiro.js';
+import { cria_respiro } from '../../motor/respiro.js';
 import { escreve_parametros, le_parametros } from './registro_tela.js';
 
 export const limite_descompactado = 16 * 1024 * 1024;

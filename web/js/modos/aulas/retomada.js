@@ -9,8 +9,8 @@
 
 import { ErroLigacao, escreve_ligacao, le_ligacao, recusa_ligacao } from './ligacao.js';
 import { ajusta_posicao, completa_estado, escreve_registro, le_registro } from './registro_tela.js';
-import { descricao_da_tela, estado_da_pagina, licao_na_tela } from '../estado/estado.js';
-import { respira } from '../nucleo/respiro.js';
+import { descricao_da_tela, estado_da_pagina, licao_na_tela } from '../../estado/estado.js';
+import { respira } from '../../motor/respiro.js';
 
 const codifica = new TextEncoder();
 const decodifica = new TextDecoder();

@@ -3,7 +3,7 @@
 // press does is the page's state's to say (estado.js: decide_proximo,
 // anterior_permitido); this module carries it out on the cursor.
 
-import { decide_proximo, anterior_permitido, em_passos } from '../estado/estado.js';
+import { decide_proximo, anterior_permitido, em_passos } from '../../estado/estado.js';
 
 const eh_espaco = (b) => b === 0x20 || (b >= 0x09 && b <= 0x0d);
 

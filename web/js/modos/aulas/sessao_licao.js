@@ -4,9 +4,9 @@
 // (`licao()`) and changes which one it is; the page's state says the rest of
 // it (estado.js: its bytes, its session's number, `alvo`, `desvio`).
 
-import { fonte_corrida } from '../nucleo/sessoes.js';
-import { refaz_janela } from '../nucleo/traco.js';
-import { maximo_desenhado } from '../desenho/desenho.js';
+import { fonte_corrida } from '../../motor/sessoes.js';
+import { refaz_janela } from '../../motor/traco.js';
+import { maximo_desenhado } from '../../vistas/desenho/desenho.js';
 import { separa_legendas } from './legendas.js';
 
 // `ao_mudou()` is told once a lesson opened has its session.
