@@ -47,7 +47,7 @@ const tela = cria_console(el('console'), {
 });
 
 const desenho = cria_desenho(el('desenho'));
-ajusta_legenda_ao_espaco(el('legenda-aula'));
+const ajusta_legenda = ajusta_legenda_ao_espaco(el('legenda-aula'));
 // A frame shown at once, outside any trace.
 const reprodutor = cria_salto({ desenho, tela, linha: el('passo-atual') });
 
@@ -125,6 +125,7 @@ const licoes = cria_licoes({
   cursor,
   interativo,
   principal,
+  ajusta_legenda,
   loja,
   ao_mudar: () => retomada?.guarda(),
   elementos: {

@@ -36,13 +36,15 @@ import { cria_segue_edicao } from './segue_edicao.js';
 import { em_passos } from '../../estado/estado.js';
 
 // `ao_mudar()` is told whenever the lesson on screen or its step changes.
-export function cria_licoes({ sessoes, cursor, interativo, principal, loja, elementos, ao_mudar = () => {} }) {
+export function cria_licoes({
+  sessoes, cursor, interativo, principal, loja, elementos, ao_mudar = () => {}, ajusta_legenda,
+}) {
   const {
     roteiro, executar, proximo, anterior, arquivo, arquivo_aberto, inicio_colado, progresso, vista, entrada, aviso,
     legenda, voltar, fim_aula,
   } = elementos;
 
-  const painel = cria_painel_licao({ progresso, vista, fim_aula, legenda });
+  const painel = cria_painel_licao({ progresso, vista, fim_aula, legenda, ajusta_legenda });
   const vida = cria_sessao_licao({ sessoes, cursor, loja, entrada, aviso, ao_mudou: () => atualiza() });
   const edicao = cria_segue_edicao({
     vida, cursor, loja, texto_do_roteiro: () => fonte.texto(), ao_mudou: () => atualiza(),

@@ -13,7 +13,8 @@ const linhas_antes = 3;
 const linhas_depois = 3;
 export const largura_linha = 160;
 
-export function cria_painel_licao({ progresso, vista, fim_aula, legenda }) {
+// `ajusta_legenda()` fits the caption's type to its box once it changed.
+export function cria_painel_licao({ progresso, vista, fim_aula, legenda, ajusta_legenda = () => {} }) {
   // Draws the panel for the lesson `l` stepped at the moment `p` (the
   // page's state's cursor), or hides it with no lesson stepped (null).
   function mostra(l, p) {
@@ -22,8 +23,11 @@ export function cria_painel_licao({ progresso, vista, fim_aula, legenda }) {
     vista.hidden = !passos;
     if (!passos) {
       fim_aula.hidden = true;
-      legenda.hidden = true;
-      legenda.textContent = '';
+      if (!legenda.hidden || legenda.textContent !== '') {
+        legenda.hidden = true;
+        legenda.textContent = '';
+        ajusta_legenda();
+      }
       return;
     }
     const total = p.acabou ? String(p.tamanho - 1) : '…';
@@ -107,8 +111,10 @@ export function cria_painel_licao({ progresso, vista, fim_aula, legenda }) {
 
   function mostra_legenda(achada) {
     const texto = achada?.texto ?? '';
+    if (legenda.hidden === (texto === '') && legenda.textContent === texto) return;
     legenda.hidden = texto === '';
-    if (legenda.textContent !== texto) legenda.textContent = texto;
+    legenda.textContent = texto;
+    ajusta_legenda();
   }
 
   return { mostra };

@@ -21,8 +21,9 @@ export function acha_maior_fator(cabe) {
   return baixo;
 }
 
-// Watches `elemento` (the caption) and sets its type's factor whenever its
-// text or its width changes.
+// Sets the type's factor of `elemento` (the caption) whenever its width
+// changes; returns `ajusta()`, which its view calls once it has written a
+// new text or shown or hidden it.
 export function ajusta_legenda_ao_espaco(elemento) {
   let largura = -1;
   const ajusta = () => {
@@ -37,9 +38,6 @@ export function ajusta_legenda_ao_espaco(elemento) {
     const fator = acha_maior_fator(cabe);
     elemento.style.setProperty('--encolhe', String(fator));
   };
-  new MutationObserver(ajusta).observe(elemento, {
-    childList: true, characterData: true, subtree: true, attributes: true, attributeFilter: ['hidden'],
-  });
   // A new width (a window resized, the presentation mode, a zoom) wraps the
   // text anew; the height is the style sheet's, so this never loops.
   new ResizeObserver(([medida]) => {
@@ -47,4 +45,5 @@ export function ajusta_legenda_ao_espaco(elemento) {
     largura = medida.contentRect.width;
     ajusta();
   }).observe(elemento);
+  return ajusta;
 }
