@@ -11,15 +11,13 @@
 
 import { executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exercicio, tipos, tipos_concretos } from './exercicios.js';
 import { monta_roteiro } from './perguntas.js';
-import { avalia, equivocos, escreve_retorno } from './retorno.js';
+import { equivocos } from './retorno.js';
 import { cria_painel } from './painel.js';
 import { procura_alvo } from './alvos.js';
-import { cria_botao, liga_controles } from './controles.js';
-import { cria_pergunta_tela } from './pergunta_tela.js';
-import { cria_rotacao_mao } from './rotacao_mao.js';
+import { liga_controles } from './controles.js';
+import { cria_conduz_perguntas } from './conduz_perguntas.js';
 import { cria_guarda_da_pagina } from './aviso_guarda.js';
 import { cria_fonte_exercicio } from './fonte_exercicio.js';
-import { placar as placar_de } from './estado.js';
 import { estado_da_pagina } from '../estado/estado.js';
 import { liga_guardado } from './loja.js';
 import { cria_dicas } from './dicas.js';
@@ -87,16 +85,12 @@ export function cria_praticar({
     if (!frames) return;
     cursor.toca(frames.recebe(quadros));
   };
-  const mao = cria_rotacao_mao({
-    desenho, mostra: (quadro) => mostra_lote([quadro]), elementos: { secao, grupo, texto_pergunta, opcoes, retorno },
-  });
-  const tela_pergunta = cria_pergunta_tela({
-    desenho, tipo, area_desenho, elementos: { grupo, secao, texto_pergunta, opcoes, retorno },
-  });
-  const pergunta = (p, numero, tentativa) => tela_pergunta.pergunta(p, numero, tentativa);
-
   // Resolves once the drawing has shown every frame handed to it.
   const espera_desenho = () => cursor.espera_passagem();
+  const conducao = cria_conduz_perguntas({
+    loja, desenho, tipo, area_desenho, mostra_lote, espera_desenho,
+    aberto: () => ativo && atual !== null, para_aula: () => para_aula(), elementos,
+  });
 
   // --- an exercise -------------------------------------------------------------
 
@@ -131,8 +125,7 @@ export function cria_praticar({
     minha = null;
     atual = null;
     loja.muda({ tipo: 'fecha' });
-    tela_pergunta.cancela();
-    mao.para();
+    conducao.para();
     delete secao.dataset.exercicio;
     delete secao.dataset.fim;
     delete secao.dataset.pergunta;
@@ -165,13 +158,11 @@ export function cria_praticar({
     const sessao = await liga_sessao(ex, execucao, preparado, vale);
     if (!sessao) return;
     retorno.textContent = aberto.avisos.join(' ');
-    if (!(await conduz_roteiro(roteiro_ex.itens, sessao, aberto.pula, vale))) return;
-    loja.muda({ tipo: 'termina' });
-    if (roteiro_ex.nota_final) retorno.append(' ', roteiro_ex.nota_final);
+    if (!(await conducao.conduz_roteiro(atual, roteiro_ex, sessao, aberto.pula, vale))) return;
     sessao.solta();
     await espera_desenho();
     if (!vale()) return;
-    mostra_fim(ex.tipo_real === 'construir');
+    conducao.mostra_fim(ex.tipo_real === 'construir');
   }
 
   // The exercise `ex` opened in the practice's state and on screen: its
@@ -242,118 +233,7 @@ export function cria_praticar({
     secao.dataset.msGeracao = ex.ms.toFixed(1);
     return { fim: sessao.fim, traco: sessao.traco, base: base(), solta };
   }
-
-  // The script's frames and questions in turn (perguntas.js); the first
-  // `pula` questions, over before the exercise opened, are not asked
-  // again.  Resolves with whether it reached the end.
-  async function conduz_roteiro(itens, sessao, pula, vale) {
-    let numero = 0;
-    let lote = [];
-    // The frames since the last question, played in turn; resolves once
-    // they are shown.
-    const mostra_ate_aqui = async () => {
-      if (lote.length > 0) mostra_lote(lote);
-      lote = [];
-      await espera_desenho();
-    };
-    for (const item of itens) {
-      if (!vale()) return false;
-      if (item.quadro) {
-        const q = item.quadro;
-        let ate = sessao.base + q.ate_operacao;
-        if (q.executa) {
-          // Construir's insertions, run now: the console shows them all,
-          // and the view of the tree typed after them.
-          await mostra_ate_aqui();
-          sessao.solta();
-          await sessao.fim;
-          if (!vale()) return false;
-          ate = sessao.traco.fim_saida;
-        }
-        const relato = q.relato ? { ...q.relato, posicao: sessao.base + q.relato.desde_operacao } : null;
-        lote.push({ ...q, relato, ate });
-        continue;
-      }
-      numero++;
-      atual.numero = numero;
-      if (numero <= pula) continue;
-      await mostra_ate_aqui();
-      if (!vale()) return false;
-      const resultado = await faz_pergunta(item.pergunta, numero);
-      if (!vale() || !resultado) return false;
-      if (atual.ex.tipo_real === 'construir' && !resultado.certo) {
-        opcoes.replaceChildren(cria_botao('Ver passo a passo como aula', para_aula));
-      }
-    }
-    if (lote.length > 0) mostra_lote(lote);
-    return true;
-  }
   let solta_se = null;
-
-  // The exercise over: its score, and where the focus goes next.
-  // The score is the record's: in a review, what was counted before.
-  function mostra_fim(construir) {
-    const { certas, feitas } = placar_de(loja.le());
-    placar.textContent = (construir
-      ? `Fim do exercício: ${certas} de ${feitas} pontos, um por rotação e por nó que sobe, e um pela pré-ordem.`
-      : `Fim do exercício: ${certas} de ${feitas} perguntas certas na primeira tentativa.`) +
-      ' Para outro do mesmo tipo, pressione Novo exercício.';
-    secao.dataset.fim = '';
-    secao.dataset.acertos = `${certas}/${feitas}`;
-    delete secao.dataset.pergunta;
-    if (construir && certas < feitas) {
-      grupo.hidden = false;
-      texto_pergunta.textContent = 'A árvore construída está no desenho, e o console mostra a sua pré-ordem.';
-      opcoes.querySelector('button')?.focus();
-    } else {
-      grupo.hidden = true;
-      novo.focus();
-    }
-  }
-
-  // Asks question `p` (number `numero`) until it is over: right, or wrong
-  // twice.  Each try is a transition of the practice's state (estado.js),
-  // which counts it or not, tallies its misconception, and records it as
-  // it is made, so that a question left between its tries goes on where
-  // it was.  Returns the last result, or null when the exercise was left.
-  async function faz_pergunta(p, numero) {
-    loja.muda({ tipo: 'pergunta', numero });
-    const registra = ({ certo, ultima, equivoco }) => loja.muda({ tipo: 'tenta', certo, ultima, equivoco });
-    for (;;) {
-      mostra_placar(numero);
-      const { tentativa, adiado } = loja.le().pergunta;
-      const resultado = p.modo === 'rotacao'
-        ? await faz_rotacao(p, numero, registra)
-        : avalia(p, await pergunta(p, numero, tentativa), tentativa, adiado);
-      if (!ativo || !atual || !resultado) return null;
-      registra(resultado);
-      escreve_retorno(retorno, resultado);
-      if (resultado.ultima) return resultado;
-    }
-  }
-
-  // The rotation by hand (rotacao_mao.js) gives its own second try at each
-  // move and each subtree named: the reason at the first miss, the move at
-  // the second.  To the score it is one question, asked once, whose first
-  // try is right when no move and no answer in it went wrong: the first
-  // miss is recorded (`registra`) when it is made.  Resolves with null when
-  // the exercise was left.
-  // Tab from the drawing comes back to its controls, as for the other
-  // questions.
-  async function faz_rotacao(p, numero, registra) {
-    secao.dataset.tentativa = '1';
-    tela_pergunta.define_volta({ focus: () => opcoes.querySelector('button')?.focus() });
-    const resultado = await mao.conduz(p, numero, (equivoco) => registra({ certo: false, ultima: false, equivoco }));
-    tela_pergunta.define_volta(null);
-    return resultado && { ...resultado, ultima: true };
-  }
-
-  // How many questions there are is not shown: a double rotation has more
-  // of them, and the count would give it away.
-  function mostra_placar(numero) {
-    const { certas, feitas } = placar_de(loja.le());
-    placar.textContent = `Pergunta ${numero}. Acertos na primeira tentativa: ${certas} de ${feitas}.`;
-  }
 
   // The statement: the kind's name unless "Sem dica" is on, then only the
   // operation.
@@ -391,8 +271,7 @@ export function cria_praticar({
     document.querySelector('.confirma-reiniciar')?.remove();
     solta_se?.();
     frames = null;
-    tela_pergunta.cancela();
-    mao.para();
+    conducao.para();
     minha = null;
     desenho.marca_escolhidos([]);
     secao.hidden = true;
