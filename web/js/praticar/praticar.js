@@ -16,12 +16,11 @@ import { cria_painel } from './painel.js';
 import { procura_alvo } from './alvos.js';
 import { liga_controles } from './controles.js';
 import { cria_conduz_perguntas } from './conduz_perguntas.js';
+import { cria_sessao_exercicio } from './sessao_exercicio.js';
 import { cria_guarda_da_pagina } from './aviso_guarda.js';
-import { cria_fonte_exercicio } from './fonte_exercicio.js';
 import { estado_da_pagina } from '../estado/estado.js';
 import { liga_guardado } from './loja.js';
 import { cria_dicas } from './dicas.js';
-import { cria_traco_pratica, espera_saida } from './traco_pratica.js';
 import { e_da_pratica, le_hash, maior_semente, prefixo } from './hash.js';
 
 export { resume_progresso } from './painel.js';
@@ -43,7 +42,6 @@ export function cria_praticar({
   const dicas = cria_dicas({ dica_roteiro: document.getElementById('dica-roteiro'), area_desenho });
   let ativo = false;
   let pedidos = 0;      // each exercise opened; an older one stops at its next step
-  let minha = null;     // the page's session that runs the exercise
   let atual = null;     // { ex, nome, operacao, bytes, numero }
 
   for (const [t, nome] of tipos) {
@@ -77,14 +75,9 @@ export function cria_praticar({
 
   // --- questions ---------------------------------------------------------------
 
-  // The frames go through the page's one cursor, as a lesson's do: the
-  // exercise's are a trace of their own (traco_pratica.js), a position
-  // per batch, played in turn at the page's pace.
-  let frames = null;
-  const mostra_lote = (quadros) => {
-    if (!frames) return;
-    cursor.toca(frames.recebe(quadros));
-  };
+  // The frames go through the page's one cursor, as a lesson's do.
+  const sessao_ex = cria_sessao_exercicio({ sessoes, cursor, entrada, secao, ao_perder: () => sai(false) });
+  const mostra_lote = sessao_ex.mostra_lote;
   // Resolves once the drawing has shown every frame handed to it.
   const espera_desenho = () => cursor.espera_passagem();
   const conducao = cria_conduz_perguntas({
@@ -122,7 +115,7 @@ export function cria_praticar({
 
   // Drops the exercise on screen, and all it showed, for the next one.
   function esquece_exercicio() {
-    minha = null;
+    sessao_ex.esquece();
     atual = null;
     loja.muda({ tipo: 'fecha' });
     conducao.para();
@@ -155,7 +148,7 @@ export function cria_praticar({
     if (!vale()) return;
     const roteiro_ex = monta_roteiro(ex, execucao);
     const aberto = mostra_exercicio(ex, tipo_pedido, roteiro_ex, { pergunta_pedida, oculto, aviso });
-    const sessao = await liga_sessao(ex, execucao, preparado, vale);
+    const sessao = await sessao_ex.liga(ex, execucao, atual.nome, preparado, vale);
     if (!sessao) return;
     retorno.textContent = aberto.avisos.join(' ');
     if (!(await conducao.conduz_roteiro(atual, roteiro_ex, sessao, aberto.pula, vale))) return;
@@ -187,53 +180,6 @@ export function cria_praticar({
     escreve_enunciado();
     return aberto;
   }
-
-  // The page's session of exercise `ex`: the lesson at once, then the
-  // operation when the questions let it go (fonte_exercicio.js).  Resolves
-  // with { fim, traco (the session's trace), base (where the operation's
-  // output starts in it), solta (lets the operation run) } once the lesson
-  // is done, or null when the exercise no longer has the page.  The
-  // practice's frames are bound to the cursor meanwhile.
-  async function liga_sessao(ex, execucao, preparado, vale) {
-    const construir = ex.tipo_real === 'construir';
-    const { fonte, licao_feita, solta, base } = cria_fonte_exercicio(
-      codifica.encode(ex.linhas.map((l) => `${l}\n`).join('')),
-      codifica.encode(construir ? `${ex.sequencia.join('\n')}\nm\n` : `${ex.operacao}\n`),
-      (s) => s.traco.fim_saida,
-    );
-    // Traced as a lesson is: the cursor shows the console from the trace,
-    // up to the byte of the frame on screen.
-    const sessao = await sessoes.nova_sessao({ fonte, modo: 'praticar', silencioso: true, traco: true, licao: true });
-    preparado();
-    if (!vale()) return null;
-    if (sessao.abandonada) {
-      // Another mode took the page before the exercise had it: that mode
-      // wins, and the practice must not linger with no exercise.
-      sai(false);
-      return null;
-    }
-    minha = sessao;
-    entrada.disabled = true;
-    frames = cria_traco_pratica(sessao.traco);
-    cursor.liga(frames, { licao: true, conduzido: true });
-    await licao_feita;
-    if (!vale()) return null;
-    solta_se = solta;
-    // Construir runs its insertions at its end; the others run the
-    // operation now, and its output is shown a step at a time, as far as
-    // each frame stands for.
-    if (!construir) {
-      solta();
-      await espera_saida(sessao.traco, base() + execucao.fim_desde_operacao);
-      if (!vale()) return null;
-    }
-    secao.dataset.exercicio = atual.nome;
-    secao.dataset.tipoReal = ex.tipo_real;
-    secao.dataset.tentativas = String(ex.tentativas);
-    secao.dataset.msGeracao = ex.ms.toFixed(1);
-    return { fim: sessao.fim, traco: sessao.traco, base: base(), solta };
-  }
-  let solta_se = null;
 
   // The statement: the kind's name unless "Sem dica" is on, then only the
   // operation.
@@ -269,10 +215,8 @@ export function cria_praticar({
     ativo = false;
     pedidos++;
     document.querySelector('.confirma-reiniciar')?.remove();
-    solta_se?.();
-    frames = null;
+    sessao_ex.larga();
     conducao.para();
-    minha = null;
     desenho.marca_escolhidos([]);
     secao.hidden = true;
     detalhes.hidden = true;
@@ -322,7 +266,7 @@ export function cria_praticar({
   pagina.assina((e, anterior) => {
     if (estado_da_pagina(e) === estado_da_pagina(anterior)) return;
     queueMicrotask(() => {
-      if (ativo && minha && sessoes.atual() !== minha) sai(false);
+      if (ativo && sessao_ex.minha() && sessoes.atual() !== sessao_ex.minha()) sai(false);
     });
   });
 
