@@ -17,8 +17,8 @@ import { procura_alvo } from './alvos.js';
 import { liga_controles } from './controles.js';
 import { cria_conduz_perguntas } from './conduz_perguntas.js';
 import { cria_sessao_exercicio } from './sessao_exercicio.js';
+import { cria_modo_pratica } from './modo_pratica.js';
 import { cria_guarda_da_pagina } from './aviso_guarda.js';
-import { estado_da_pagina } from '../estado/estado.js';
 import { liga_guardado } from './loja.js';
 import { cria_dicas } from './dicas.js';
 import { e_da_pratica, le_hash, maior_semente, prefixo } from './hash.js';
@@ -40,7 +40,6 @@ export function cria_praticar({
   } = elementos;
 
   const dicas = cria_dicas({ dica_roteiro: document.getElementById('dica-roteiro'), area_desenho });
-  let ativo = false;
   let pedidos = 0;      // each exercise opened; an older one stops at its next step
   let atual = null;     // { ex, nome, operacao, bytes, numero }
 
@@ -82,7 +81,7 @@ export function cria_praticar({
   const espera_desenho = () => cursor.espera_passagem();
   const conducao = cria_conduz_perguntas({
     loja, desenho, tipo, area_desenho, mostra_lote, espera_desenho,
-    aberto: () => ativo && atual !== null, para_aula: () => para_aula(), elementos,
+    aberto: () => modo.ativo() && atual !== null, para_aula: () => para_aula(), elementos,
   });
 
   // --- an exercise -------------------------------------------------------------
@@ -136,7 +135,7 @@ export function cria_praticar({
   // step stops when another exercise or mode took the page.
   async function abre_exercicio(tipo_pedido, semente, preparado, { oculto = false } = {}) {
     const pedido = ++pedidos;
-    const vale = () => ativo && pedido === pedidos;
+    const vale = () => modo.ativo() && pedido === pedidos;
     const aviso = aviso_abertura;
     const pergunta_pedida = pergunta_abertura;
     aviso_abertura = '';
@@ -195,43 +194,23 @@ export function cria_praticar({
 
   // --- the mode ----------------------------------------------------------------
 
+  const modo = cria_modo_pratica({
+    sessoes, pagina, principal, desenho, dicas, ao_entrar, ao_sair, elementos,
+    ao_largar: () => {
+      pedidos++;
+      sessao_ex.larga();
+      conducao.para();
+    },
+    minha: sessao_ex.minha,
+  });
+  const sai = modo.sai;
+
   function entra(tipo_pedido = tipo.value, semente = semente_nova(), opcoes_abertura = {}) {
-    if (!ativo) {
-      ativo = true;
-      ao_entrar();
-      secao.hidden = false;
-      detalhes.hidden = false;
-      principal.dataset.modo = 'praticar';
-      pagina.despacha({ tipo: 'pratica_entrou' });
-      botao_modo.setAttribute('aria-pressed', 'true');
-      dicas.mostra_da_pratica();
-    }
+    modo.entra();
     return abre(tipo_pedido, semente, opcoes_abertura);
   }
 
-  // Leaves the mode; with `sessao_nova`, the console gets a fresh session.
-  function sai(sessao_nova = true) {
-    if (!ativo) return;
-    ativo = false;
-    pedidos++;
-    document.querySelector('.confirma-reiniciar')?.remove();
-    sessao_ex.larga();
-    conducao.para();
-    desenho.marca_escolhidos([]);
-    secao.hidden = true;
-    detalhes.hidden = true;
-    delete secao.dataset.exercicio;
-    delete secao.dataset.pergunta;
-    delete secao.dataset.fim;
-    delete principal.dataset.modo;
-    pagina.despacha({ tipo: 'pratica_saiu' });
-    botao_modo.setAttribute('aria-pressed', 'false');
-    dicas.mostra_de_fora();
-    if (e_da_pratica(location.hash.slice(1))) history.replaceState(history.state, '', location.pathname + location.search);
-    if (sessao_nova) ao_sair();
-  }
-
-  botao_modo.addEventListener('click', () => (ativo ? sai() : entra()));
+  botao_modo.addEventListener('click', () => (modo.ativo() ? sai() : entra()));
   novo.addEventListener('click', () => entra(tipo.value, semente_nova()));
   // Choosing a kind starts an exercise of it.
   tipo.addEventListener('change', () => entra(tipo.value, semente_nova()));
@@ -250,24 +229,9 @@ export function cria_praticar({
     aviso_link,
     // An exercise is open and asking: one still being made has nothing to
     // lose, and Reiniciar then simply wins.
-    ativo: () => ativo && atual !== null && secao.dataset.exercicio !== undefined,
+    ativo: () => modo.ativo() && atual !== null && secao.dataset.exercicio !== undefined,
     // The exercise's link with the question reached, while there is one.
     ligacao: () => (atual ? `${location.href.split('#')[0]}#${prefixo}${atual.nome}/${Math.max(atual.numero, 1)}` : null),
-  });
-
-  // Another mode asked for a session of its own (Reiniciar, a lesson, a
-  // link), even while an exercise is still being prepared: the later action
-  // wins, and the practice gives the page back whole.
-  sessoes.ouve((evento, modo) => {
-    if (evento === 'pedida' && modo !== 'praticar' && ativo) sai(false);
-  });
-  // And a session of another mode on screen, however it came, ends it, once
-  // the page has said what it is doing (as a change of data-estado did).
-  pagina.assina((e, anterior) => {
-    if (estado_da_pagina(e) === estado_da_pagina(anterior)) return;
-    queueMicrotask(() => {
-      if (ativo && sessao_ex.minha() && sessoes.atual() !== sessao_ex.minha()) sai(false);
-    });
   });
 
   // A link to an exercise pasted into the address bar of the open page.
@@ -301,6 +265,6 @@ export function cria_praticar({
       if (e_da_pratica(hash)) await abre_do_hash(hash);
     },
     sai,
-    ativo: () => ativo,
+    ativo: modo.ativo,
   };
 }
