@@ -18,10 +18,11 @@ import { liga_controles } from './controles.js';
 import { cria_conduz_perguntas } from './conduz_perguntas.js';
 import { cria_sessao_exercicio } from './sessao_exercicio.js';
 import { cria_modo_pratica } from './modo_pratica.js';
+import { cria_ligacao_exercicio } from './ligacao_exercicio.js';
 import { cria_guarda_da_pagina } from './aviso_guarda.js';
 import { liga_guardado } from './loja.js';
 import { cria_dicas } from './dicas.js';
-import { e_da_pratica, le_hash, maior_semente, prefixo } from './hash.js';
+import { e_da_pratica, le_hash } from './hash.js';
 
 export { resume_progresso } from './painel.js';
 export { e_da_pratica, le_hash };
@@ -106,11 +107,7 @@ export function cria_praticar({
     }
   }
 
-  // Said once the exercise opens, about how it was opened (a link that
-  // could not be read, a seed out of range).
-  let aviso_abertura = '';
-  // The question a link asks to start at (1 for the first), or null.
-  let pergunta_abertura = null;
+  const ligacao = cria_ligacao_exercicio({ secao, tipo, entra, semente_nova });
 
   // Drops the exercise on screen, and all it showed, for the next one.
   function esquece_exercicio() {
@@ -136,10 +133,7 @@ export function cria_praticar({
   async function abre_exercicio(tipo_pedido, semente, preparado, { oculto = false } = {}) {
     const pedido = ++pedidos;
     const vale = () => modo.ativo() && pedido === pedidos;
-    const aviso = aviso_abertura;
-    const pergunta_pedida = pergunta_abertura;
-    aviso_abertura = '';
-    pergunta_abertura = null;
+    const { aviso, pergunta: pergunta_pedida } = ligacao.toma_abertura();
     esquece_exercicio();
     tipo.value = tipo_pedido;
     const ex = await gera_exercicio(tipo_pedido, semente);
@@ -175,7 +169,7 @@ export function cria_praticar({
     });
     sem_dica.checked = aberto.sem_dica;
     atual = { ex, nome, operacao, bytes: codifica.encode(`${texto_roteiro}\n`), numero: 0 };
-    history.replaceState(history.state, '', `#${prefixo}${nome}`);
+    ligacao.escreve(nome);
     escreve_enunciado();
     return aberto;
   }
@@ -218,7 +212,7 @@ export function cria_praticar({
   // returns to this exercise, where it was left.
   const para_aula = () => {
     if (!atual) return;
-    history.pushState(history.state, '', `#${prefixo}${atual.nome}`);
+    ligacao.empilha(atual.nome);
     abre_aula(atual.bytes, `Exercício: ${enunciado.textContent}`);
   };
   abrir_aula.addEventListener('click', para_aula);
@@ -231,39 +225,13 @@ export function cria_praticar({
     // lose, and Reiniciar then simply wins.
     ativo: () => modo.ativo() && atual !== null && secao.dataset.exercicio !== undefined,
     // The exercise's link with the question reached, while there is one.
-    ligacao: () => (atual ? `${location.href.split('#')[0]}#${prefixo}${atual.nome}/${Math.max(atual.numero, 1)}` : null),
+    ligacao: () => (atual ? ligacao.endereco(atual.nome, atual.numero) : null),
   });
-
-  // A link to an exercise pasted into the address bar of the open page.
-  window.addEventListener('hashchange', () => {
-    const hash = location.hash.slice(1);
-    if (!e_da_pratica(hash)) return;
-    if (secao.dataset.exercicio && hash.split('/')[0] === `${prefixo}${secao.dataset.exercicio}`) return;
-    abre_do_hash(hash);
-  });
-
-  function abre_do_hash(hash) {
-    const lido = le_hash(hash);
-    if (lido) {
-      if (lido.fora) {
-        aviso_abertura = `A semente ${lido.fora} passa da maior (${maior_semente}); a página usou o resto da ` +
-          `divisão por ${maior_semente + 1}, ${lido.semente}, no mesmo tipo.`;
-      }
-      pergunta_abertura = lido.pergunta;
-      return entra(lido.tipo, lido.semente);
-    }
-    aviso_abertura = 'O link do exercício não pôde ser lido (o formato é #praticar=tipo:semente); ' +
-      'a página abriu um exercício novo.';
-    return entra(tipo.value, semente_nova());
-  }
 
   return {
     e_da_pratica,
     // On load: a link to an exercise opens it.
-    async restaura() {
-      const hash = location.hash.slice(1);
-      if (e_da_pratica(hash)) await abre_do_hash(hash);
-    },
+    restaura: ligacao.restaura,
     sai,
     ativo: modo.ativo,
   };
