@@ -4,7 +4,7 @@
 // the question reached.  This module holds what a link asked of the
 // exercise it opens, until that exercise takes it.
 
-import { e_da_pratica, le_hash, maior_semente, prefixo } from './hash.js';
+import { e_da_pratica, escreve_hash, le_hash, maior_semente } from './hash.js';
 
 // `entra(tipo, semente)` opens an exercise; `semente_nova()` draws a seed.
 export function cria_ligacao_exercicio({ secao, tipo, entra, semente_nova }) {
@@ -33,7 +33,7 @@ export function cria_ligacao_exercicio({ secao, tipo, entra, semente_nova }) {
   window.addEventListener('hashchange', () => {
     const hash = location.hash.slice(1);
     if (!e_da_pratica(hash)) return;
-    if (secao.dataset.exercicio && hash.split('/')[0] === `${prefixo}${secao.dataset.exercicio}`) return;
+    if (secao.dataset.exercicio && hash.split('/')[0] === escreve_hash(secao.dataset.exercicio)) return;
     abre_do_hash(hash);
   });
 
@@ -53,13 +53,13 @@ export function cria_ligacao_exercicio({ secao, tipo, entra, semente_nova }) {
     },
     // The hash names exercise `nome` (kind:seed).
     escreve(nome) {
-      history.replaceState(history.state, '', `#${prefixo}${nome}`);
+      history.replaceState(history.state, '', `#${escreve_hash(nome)}`);
     },
     // The same, in an entry of the history of its own.
     empilha(nome) {
-      history.pushState(history.state, '', `#${prefixo}${nome}`);
+      history.pushState(history.state, '', `#${escreve_hash(nome)}`);
     },
     // The link Copiar link copies: exercise `nome` at question `numero`.
-    endereco: (nome, numero) => `${location.href.split('#')[0]}#${prefixo}${nome}/${Math.max(numero, 1)}`,
+    endereco: (nome, numero) => `${location.href.split('#')[0]}#${escreve_hash(nome, numero)}`,
   };
 }
