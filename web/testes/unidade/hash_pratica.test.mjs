@@ -2,7 +2,7 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { e_da_pratica, le_hash } from '../../js/modos/praticar/hash.js';
+import { e_da_pratica, escreve_hash, le_hash } from '../../js/modos/praticar/hash.js';
 
 test('a practice hash is read as its kind, its seed and the question reached', () => {
   const casos = [
@@ -29,4 +29,18 @@ test('only hashes that start with the practice\'s prefix belong to it', () => {
   const casos = [['praticar=esquerda:5', true], ['praticar=', true], ['aula=x', false], ['digitado=x', false],
     [' praticar=esquerda:5', false], ['Praticar=esquerda:5', false]];
   for (const [hash, dela] of casos) assert.equal(e_da_pratica(hash), dela, hash);
+});
+
+test('the hash the page writes for an exercise reads back as that exercise, at the question reached', () => {
+  // Before any question is reached (0), the link names the first.
+  const casos = [[null, 1], [0, 1], [1, 1], [7, 7], [9999, 9999]];
+  for (const [t] of tipos) {
+    for (const semente of [0, 1, 4294967295]) {
+      for (const [numero, pergunta] of casos) {
+        const hash = escreve_hash(`${t}:${semente}`, numero);
+        assert.ok(e_da_pratica(hash), hash);
+        assert.deepEqual(le_hash(hash), { tipo: t, semente, pergunta }, hash);
+      }
+    }
+  }
 });

@@ -9,6 +9,10 @@ export const maior_semente = 0xffffffff;
 
 export const e_da_pratica = (hash) => hash.startsWith(prefixo);
 
+// The hash of exercise `nome` (<kind>:<seed>); with `numero`, at that
+// question, as Copiar link writes it (the first one before any is reached).
+export const escreve_hash = (nome, numero = null) => `${prefixo}${nome}${numero === null ? '' : `/${Math.max(numero, 1)}`}`;
+
 // { tipo, semente, pergunta, fora (the seed asked for, when it was past the
 // largest and the page took it modulo 2^32) } from a hash of the practice,
 // or null when it cannot be read.  A question number may follow ("/5", as

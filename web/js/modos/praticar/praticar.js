@@ -1,35 +1,38 @@
 // "Praticar": the learner predicts each step before the engine takes it.
 // The exercise comes from the generator (exercicios.js), its questions and
 // frames from the engine's run of its operation (perguntas.js), and the
-// feedback from retorno.js.  This module holds the mode: it opens an
-// exercise, runs its lesson in a session of the page (so that the console
-// shows what the program writes, a step at a time), asks each question,
-// shows the step as the engine took it whatever the answer, and keeps the
-// score and the progress.
+// feedback from retorno.js.  The mode opens an exercise, runs its lesson
+// in a session of the page (so that the console shows what the program
+// writes, a step at a time), asks each question, shows the step as the
+// engine took it whatever the answer, and keeps the score and the progress.
 //
-// The exercise is named in the page's hash (hash.js).
+// What the practice is doing is its state (estado.js, a slice of the
+// page's one state), each part dispatched from its own module: entering
+// and leaving the mode is modo_pratica.js; opening an exercise (generated,
+// shown, named in the hash, given its session) abre_exercicio.js; its
+// session and its frames sessao_exercicio.js; the questions and the score
+// conduz_perguntas.js; the exercise's link, in the page's hash (hash.js)
+// and under Copiar link, ligacao_exercicio.js.  This module puts them
+// together, with the progress panel and Abrir como aula.
 
-import { executa_exercicio, gera_exercicio, nomes_tipos, roteiro_do_exercicio, tipos, tipos_concretos } from './exercicios.js';
-import { monta_roteiro } from './perguntas.js';
-import { avalia, equivocos, escreve_retorno } from './retorno.js';
+import { nomes_tipos, tipos, tipos_concretos } from './exercicios.js';
+import { equivocos } from './retorno.js';
 import { cria_painel } from './painel.js';
 import { procura_alvo } from './alvos.js';
-import { cria_botao, liga_controles } from './controles.js';
-import { cria_pergunta_tela } from './pergunta_tela.js';
-import { cria_rotacao_mao } from './rotacao_mao.js';
+import { liga_controles } from './controles.js';
+import { cria_conduz_perguntas } from './conduz_perguntas.js';
+import { cria_sessao_exercicio } from './sessao_exercicio.js';
+import { cria_modo_pratica } from './modo_pratica.js';
+import { cria_ligacao_exercicio } from './ligacao_exercicio.js';
+import { cria_abre_exercicio } from './abre_exercicio.js';
 import { cria_guarda_da_pagina } from './aviso_guarda.js';
-import { cria_fonte_exercicio } from './fonte_exercicio.js';
-import { placar as placar_de } from './estado.js';
-import { estado_da_pagina } from '../../estado/estado.js';
 import { liga_guardado } from './loja.js';
 import { cria_dicas } from './dicas.js';
-import { cria_traco_pratica, espera_saida } from './traco_pratica.js';
-import { e_da_pratica, le_hash, maior_semente, prefixo } from './hash.js';
+import { e_da_pratica, le_hash } from './hash.js';
 
 export { resume_progresso } from './painel.js';
 export { e_da_pratica, le_hash };
 
-const codifica = new TextEncoder();
 const semente_nova = () => crypto.getRandomValues(new Uint32Array(1))[0];
 
 // `pagina` is the page's store: the practice tells it when it takes the
@@ -38,15 +41,11 @@ export function cria_praticar({
   sessoes, cursor, desenho, principal, entrada, pagina, elementos, ao_entrar, ao_sair, abre_aula,
 }) {
   const {
-    botao_modo, secao, detalhes, tipo, novo, enunciado, grupo, texto_pergunta, opcoes, retorno, placar, roteiro,
-    abrir_aula, sem_dica, area_desenho, botao_copiar, aviso_link, botao_reiniciar,
+    botao_modo, secao, tipo, novo, enunciado, retorno, placar, abrir_aula, area_desenho, botao_copiar, aviso_link,
+    botao_reiniciar,
   } = elementos;
 
   const dicas = cria_dicas({ dica_roteiro: document.getElementById('dica-roteiro'), area_desenho });
-  let ativo = false;
-  let pedidos = 0;      // each exercise opened; an older one stops at its next step
-  let minha = null;     // the page's session that runs the exercise
-  let atual = null;     // { ex, nome, operacao, bytes, numero }
 
   for (const [t, nome] of tipos) {
     const op = document.createElement('option');
@@ -79,344 +78,47 @@ export function cria_praticar({
 
   // --- questions ---------------------------------------------------------------
 
-  // The frames go through the page's one cursor, as a lesson's do: the
-  // exercise's are a trace of their own (traco_pratica.js), a position
-  // per batch, played in turn at the page's pace.
-  let frames = null;
-  const mostra_lote = (quadros) => {
-    if (!frames) return;
-    cursor.toca(frames.recebe(quadros));
-  };
-  const mao = cria_rotacao_mao({
-    desenho, mostra: (quadro) => mostra_lote([quadro]), elementos: { secao, grupo, texto_pergunta, opcoes, retorno },
-  });
-  const tela_pergunta = cria_pergunta_tela({
-    desenho, tipo, area_desenho, elementos: { grupo, secao, texto_pergunta, opcoes, retorno },
-  });
-  const pergunta = (p, numero, tentativa) => tela_pergunta.pergunta(p, numero, tentativa);
-
+  // The frames go through the page's one cursor, as a lesson's do.
+  const sessao_ex = cria_sessao_exercicio({ sessoes, cursor, entrada, secao, ao_perder: () => sai(false) });
+  const mostra_lote = sessao_ex.mostra_lote;
   // Resolves once the drawing has shown every frame handed to it.
   const espera_desenho = () => cursor.espera_passagem();
+  const conducao = cria_conduz_perguntas({
+    loja, desenho, tipo, area_desenho, mostra_lote, espera_desenho,
+    aberto: () => modo.ativo() && abertura.atual() !== null, para_aula: () => para_aula(), elementos,
+  });
 
   // --- an exercise -------------------------------------------------------------
 
-  // While an exercise is being made, until its session has the page or it
-  // gave up, the page says so (data-preparando): whatever another action
-  // does meanwhile, the outcome is settled only after that.
-  let preparando = 0;
-  async function abre(tipo_pedido, semente, opcoes_abertura) {
-    preparando++;
-    principal.dataset.preparando = '';
-    let feito = false;
-    const preparado = () => {
-      if (feito) return;
-      feito = true;
-      if (--preparando === 0) delete principal.dataset.preparando;
-    };
-    try {
-      return await abre_exercicio(tipo_pedido, semente, preparado, opcoes_abertura);
-    } finally {
-      preparado();
-    }
-  }
-
-  // Said once the exercise opens, about how it was opened (a link that
-  // could not be read, a seed out of range).
-  let aviso_abertura = '';
-  // The question a link asks to start at (1 for the first), or null.
-  let pergunta_abertura = null;
-
-  // Drops the exercise on screen, and all it showed, for the next one.
-  function esquece_exercicio() {
-    minha = null;
-    atual = null;
-    loja.muda({ tipo: 'fecha' });
-    tela_pergunta.cancela();
-    mao.para();
-    delete secao.dataset.exercicio;
-    delete secao.dataset.fim;
-    delete secao.dataset.pergunta;
-    grupo.hidden = true;
-    opcoes.replaceChildren();
-    retorno.replaceChildren();
-    // The mark of the last exercise's last answer goes with it.
-    delete retorno.dataset.certo;
-    delete retorno.dataset.equivoco;
-    placar.textContent = '';
-    enunciado.textContent = 'Preparando o exercício…';
-  }
-
-  // Opens exercise `tipo_pedido`:`semente`, then asks it to its end; each
-  // step stops when another exercise or mode took the page.
-  async function abre_exercicio(tipo_pedido, semente, preparado, { oculto = false } = {}) {
-    const pedido = ++pedidos;
-    const vale = () => ativo && pedido === pedidos;
-    const aviso = aviso_abertura;
-    const pergunta_pedida = pergunta_abertura;
-    aviso_abertura = '';
-    pergunta_abertura = null;
-    esquece_exercicio();
-    tipo.value = tipo_pedido;
-    const ex = await gera_exercicio(tipo_pedido, semente);
-    const execucao = await executa_exercicio(ex);
-    if (!vale()) return;
-    const roteiro_ex = monta_roteiro(ex, execucao);
-    const aberto = mostra_exercicio(ex, tipo_pedido, roteiro_ex, { pergunta_pedida, oculto, aviso });
-    const sessao = await liga_sessao(ex, execucao, preparado, vale);
-    if (!sessao) return;
-    retorno.textContent = aberto.avisos.join(' ');
-    if (!(await conduz_roteiro(roteiro_ex.itens, sessao, aberto.pula, vale))) return;
-    loja.muda({ tipo: 'termina' });
-    if (roteiro_ex.nota_final) retorno.append(' ', roteiro_ex.nota_final);
-    sessao.solta();
-    await espera_desenho();
-    if (!vale()) return;
-    mostra_fim(ex.tipo_real === 'construir');
-  }
-
-  // The exercise `ex` opened in the practice's state and on screen: its
-  // statement, its lesson under Roteiro, its link.  Returns the state's
-  // `aberto`.  "Sem dica" is on by default where the case must stay
-  // hidden; the learner's choice stays while the kind does, across a
-  // reload too.  Deciding blind, the table leaves this exercise out until
-  // the end.
-  function mostra_exercicio(ex, tipo_pedido, { itens, operacao }, { pergunta_pedida, oculto, aviso }) {
-    const texto_roteiro = roteiro_do_exercicio(ex);
-    roteiro.value = texto_roteiro;
-    // Every line in view: a stale lesson runs to 17 of them.
-    roteiro.rows = Math.max(5, texto_roteiro.split('\n').length);
-    const nome = `${tipo_pedido}:${ex.semente}`;
-    const total = itens.filter((i) => i.pergunta).length;
-    const { aberto } = loja.muda({
-      tipo: 'abre', nome, tipo_pedido, tipo_real: ex.tipo_real, total, pergunta_pedida, oculto, aviso,
-    });
-    sem_dica.checked = aberto.sem_dica;
-    atual = { ex, nome, operacao, bytes: codifica.encode(`${texto_roteiro}\n`), numero: 0 };
-    history.replaceState(history.state, '', `#${prefixo}${nome}`);
-    escreve_enunciado();
-    return aberto;
-  }
-
-  // The page's session of exercise `ex`: the lesson at once, then the
-  // operation when the questions let it go (fonte_exercicio.js).  Resolves
-  // with { fim, traco (the session's trace), base (where the operation's
-  // output starts in it), solta (lets the operation run) } once the lesson
-  // is done, or null when the exercise no longer has the page.  The
-  // practice's frames are bound to the cursor meanwhile.
-  async function liga_sessao(ex, execucao, preparado, vale) {
-    const construir = ex.tipo_real === 'construir';
-    const { fonte, licao_feita, solta, base } = cria_fonte_exercicio(
-      codifica.encode(ex.linhas.map((l) => `${l}\n`).join('')),
-      codifica.encode(construir ? `${ex.sequencia.join('\n')}\nm\n` : `${ex.operacao}\n`),
-      (s) => s.traco.fim_saida,
-    );
-    // Traced as a lesson is: the cursor shows the console from the trace,
-    // up to the byte of the frame on screen.
-    const sessao = await sessoes.nova_sessao({ fonte, modo: 'praticar', silencioso: true, traco: true, licao: true });
-    preparado();
-    if (!vale()) return null;
-    if (sessao.abandonada) {
-      // Another mode took the page before the exercise had it: that mode
-      // wins, and the practice must not linger with no exercise.
-      sai(false);
-      return null;
-    }
-    minha = sessao;
-    entrada.disabled = true;
-    frames = cria_traco_pratica(sessao.traco);
-    cursor.liga(frames, { licao: true, conduzido: true });
-    await licao_feita;
-    if (!vale()) return null;
-    solta_se = solta;
-    // Construir runs its insertions at its end; the others run the
-    // operation now, and its output is shown a step at a time, as far as
-    // each frame stands for.
-    if (!construir) {
-      solta();
-      await espera_saida(sessao.traco, base() + execucao.fim_desde_operacao);
-      if (!vale()) return null;
-    }
-    secao.dataset.exercicio = atual.nome;
-    secao.dataset.tipoReal = ex.tipo_real;
-    secao.dataset.tentativas = String(ex.tentativas);
-    secao.dataset.msGeracao = ex.ms.toFixed(1);
-    return { fim: sessao.fim, traco: sessao.traco, base: base(), solta };
-  }
-
-  // The script's frames and questions in turn (perguntas.js); the first
-  // `pula` questions, over before the exercise opened, are not asked
-  // again.  Resolves with whether it reached the end.
-  async function conduz_roteiro(itens, sessao, pula, vale) {
-    let numero = 0;
-    let lote = [];
-    // The frames since the last question, played in turn; resolves once
-    // they are shown.
-    const mostra_ate_aqui = async () => {
-      if (lote.length > 0) mostra_lote(lote);
-      lote = [];
-      await espera_desenho();
-    };
-    for (const item of itens) {
-      if (!vale()) return false;
-      if (item.quadro) {
-        const q = item.quadro;
-        let ate = sessao.base + q.ate_operacao;
-        if (q.executa) {
-          // Construir's insertions, run now: the console shows them all,
-          // and the view of the tree typed after them.
-          await mostra_ate_aqui();
-          sessao.solta();
-          await sessao.fim;
-          if (!vale()) return false;
-          ate = sessao.traco.fim_saida;
-        }
-        const relato = q.relato ? { ...q.relato, posicao: sessao.base + q.relato.desde_operacao } : null;
-        lote.push({ ...q, relato, ate });
-        continue;
-      }
-      numero++;
-      atual.numero = numero;
-      if (numero <= pula) continue;
-      await mostra_ate_aqui();
-      if (!vale()) return false;
-      const resultado = await faz_pergunta(item.pergunta, numero);
-      if (!vale() || !resultado) return false;
-      if (atual.ex.tipo_real === 'construir' && !resultado.certo) {
-        opcoes.replaceChildren(cria_botao('Ver passo a passo como aula', para_aula));
-      }
-    }
-    if (lote.length > 0) mostra_lote(lote);
-    return true;
-  }
-  let solta_se = null;
-
-  // The exercise over: its score, and where the focus goes next.
-  // The score is the record's: in a review, what was counted before.
-  function mostra_fim(construir) {
-    const { certas, feitas } = placar_de(loja.le());
-    placar.textContent = (construir
-      ? `Fim do exercício: ${certas} de ${feitas} pontos, um por rotação e por nó que sobe, e um pela pré-ordem.`
-      : `Fim do exercício: ${certas} de ${feitas} perguntas certas na primeira tentativa.`) +
-      ' Para outro do mesmo tipo, pressione Novo exercício.';
-    secao.dataset.fim = '';
-    secao.dataset.acertos = `${certas}/${feitas}`;
-    delete secao.dataset.pergunta;
-    if (construir && certas < feitas) {
-      grupo.hidden = false;
-      texto_pergunta.textContent = 'A árvore construída está no desenho, e o console mostra a sua pré-ordem.';
-      opcoes.querySelector('button')?.focus();
-    } else {
-      grupo.hidden = true;
-      novo.focus();
-    }
-  }
-
-  // Asks question `p` (number `numero`) until it is over: right, or wrong
-  // twice.  Each try is a transition of the practice's state (estado.js),
-  // which counts it or not, tallies its misconception, and records it as
-  // it is made, so that a question left between its tries goes on where
-  // it was.  Returns the last result, or null when the exercise was left.
-  async function faz_pergunta(p, numero) {
-    loja.muda({ tipo: 'pergunta', numero });
-    const registra = ({ certo, ultima, equivoco }) => loja.muda({ tipo: 'tenta', certo, ultima, equivoco });
-    for (;;) {
-      mostra_placar(numero);
-      const { tentativa, adiado } = loja.le().pergunta;
-      const resultado = p.modo === 'rotacao'
-        ? await faz_rotacao(p, numero, registra)
-        : avalia(p, await pergunta(p, numero, tentativa), tentativa, adiado);
-      if (!ativo || !atual || !resultado) return null;
-      registra(resultado);
-      escreve_retorno(retorno, resultado);
-      if (resultado.ultima) return resultado;
-    }
-  }
-
-  // The rotation by hand (rotacao_mao.js) gives its own second try at each
-  // move and each subtree named: the reason at the first miss, the move at
-  // the second.  To the score it is one question, asked once, whose first
-  // try is right when no move and no answer in it went wrong: the first
-  // miss is recorded (`registra`) when it is made.  Resolves with null when
-  // the exercise was left.
-  // Tab from the drawing comes back to its controls, as for the other
-  // questions.
-  async function faz_rotacao(p, numero, registra) {
-    secao.dataset.tentativa = '1';
-    tela_pergunta.define_volta({ focus: () => opcoes.querySelector('button')?.focus() });
-    const resultado = await mao.conduz(p, numero, (equivoco) => registra({ certo: false, ultima: false, equivoco }));
-    tela_pergunta.define_volta(null);
-    return resultado && { ...resultado, ultima: true };
-  }
-
-  // How many questions there are is not shown: a double rotation has more
-  // of them, and the count would give it away.
-  function mostra_placar(numero) {
-    const { certas, feitas } = placar_de(loja.le());
-    placar.textContent = `Pergunta ${numero}. Acertos na primeira tentativa: ${certas} de ${feitas}.`;
-  }
-
-  // The statement: the kind's name unless "Sem dica" is on, then only the
-  // operation.
-  function escreve_enunciado() {
-    if (!atual) return;
-    const nome_real = nomes_tipos.get(atual.ex.tipo_real);
-    enunciado.textContent = sem_dica.checked ? `${atual.operacao}.` : `${nome_real}: ${atual.operacao}.`;
-  }
-  sem_dica.addEventListener('change', () => {
-    loja.muda({ tipo: 'escolhe_dica', tipo_pedido: tipo.value, ligado: sem_dica.checked });
-    escreve_enunciado();
+  const ligacao = cria_ligacao_exercicio({ secao, tipo, entra, semente_nova });
+  const abertura = cria_abre_exercicio({
+    loja, principal, sessao_ex, conducao, ligacao, ativo: () => modo.ativo(), espera_desenho, elementos,
   });
 
   // --- the mode ----------------------------------------------------------------
 
+  const modo = cria_modo_pratica({
+    sessoes, pagina, principal, desenho, dicas, ao_entrar, ao_sair, elementos,
+    ao_largar: abertura.larga,
+    minha: sessao_ex.minha,
+  });
+  const sai = modo.sai;
+
   function entra(tipo_pedido = tipo.value, semente = semente_nova(), opcoes_abertura = {}) {
-    if (!ativo) {
-      ativo = true;
-      ao_entrar();
-      secao.hidden = false;
-      detalhes.hidden = false;
-      principal.dataset.modo = 'praticar';
-      pagina.despacha({ tipo: 'pratica_entrou' });
-      botao_modo.setAttribute('aria-pressed', 'true');
-      dicas.mostra_da_pratica();
-    }
-    return abre(tipo_pedido, semente, opcoes_abertura);
+    modo.entra();
+    return abertura.abre(tipo_pedido, semente, opcoes_abertura);
   }
 
-  // Leaves the mode; with `sessao_nova`, the console gets a fresh session.
-  function sai(sessao_nova = true) {
-    if (!ativo) return;
-    ativo = false;
-    pedidos++;
-    document.querySelector('.confirma-reiniciar')?.remove();
-    solta_se?.();
-    frames = null;
-    tela_pergunta.cancela();
-    mao.para();
-    minha = null;
-    desenho.marca_escolhidos([]);
-    secao.hidden = true;
-    detalhes.hidden = true;
-    delete secao.dataset.exercicio;
-    delete secao.dataset.pergunta;
-    delete secao.dataset.fim;
-    delete principal.dataset.modo;
-    pagina.despacha({ tipo: 'pratica_saiu' });
-    botao_modo.setAttribute('aria-pressed', 'false');
-    dicas.mostra_de_fora();
-    if (e_da_pratica(location.hash.slice(1))) history.replaceState(history.state, '', location.pathname + location.search);
-    if (sessao_nova) ao_sair();
-  }
-
-  botao_modo.addEventListener('click', () => (ativo ? sai() : entra()));
+  botao_modo.addEventListener('click', () => (modo.ativo() ? sai() : entra()));
   novo.addEventListener('click', () => entra(tipo.value, semente_nova()));
   // Choosing a kind starts an exercise of it.
   tipo.addEventListener('change', () => entra(tipo.value, semente_nova()));
   // The lesson gets an entry of its own in the history, so that Back
   // returns to this exercise, where it was left.
   const para_aula = () => {
+    const atual = abertura.atual();
     if (!atual) return;
-    history.pushState(history.state, '', `#${prefixo}${atual.nome}`);
+    ligacao.empilha(atual.nome);
     abre_aula(atual.bytes, `Exercício: ${enunciado.textContent}`);
   };
   abrir_aula.addEventListener('click', para_aula);
@@ -427,57 +129,19 @@ export function cria_praticar({
     aviso_link,
     // An exercise is open and asking: one still being made has nothing to
     // lose, and Reiniciar then simply wins.
-    ativo: () => ativo && atual !== null && secao.dataset.exercicio !== undefined,
+    ativo: () => modo.ativo() && abertura.atual() !== null && secao.dataset.exercicio !== undefined,
     // The exercise's link with the question reached, while there is one.
-    ligacao: () => (atual ? `${location.href.split('#')[0]}#${prefixo}${atual.nome}/${Math.max(atual.numero, 1)}` : null),
+    ligacao: () => {
+      const atual = abertura.atual();
+      return atual ? ligacao.endereco(atual.nome, atual.numero) : null;
+    },
   });
-
-  // Another mode asked for a session of its own (Reiniciar, a lesson, a
-  // link), even while an exercise is still being prepared: the later action
-  // wins, and the practice gives the page back whole.
-  sessoes.ouve((evento, modo) => {
-    if (evento === 'pedida' && modo !== 'praticar' && ativo) sai(false);
-  });
-  // And a session of another mode on screen, however it came, ends it, once
-  // the page has said what it is doing (as a change of data-estado did).
-  pagina.assina((e, anterior) => {
-    if (estado_da_pagina(e) === estado_da_pagina(anterior)) return;
-    queueMicrotask(() => {
-      if (ativo && minha && sessoes.atual() !== minha) sai(false);
-    });
-  });
-
-  // A link to an exercise pasted into the address bar of the open page.
-  window.addEventListener('hashchange', () => {
-    const hash = location.hash.slice(1);
-    if (!e_da_pratica(hash)) return;
-    if (secao.dataset.exercicio && hash.split('/')[0] === `${prefixo}${secao.dataset.exercicio}`) return;
-    abre_do_hash(hash);
-  });
-
-  function abre_do_hash(hash) {
-    const lido = le_hash(hash);
-    if (lido) {
-      if (lido.fora) {
-        aviso_abertura = `A semente ${lido.fora} passa da maior (${maior_semente}); a página usou o resto da ` +
-          `divisão por ${maior_semente + 1}, ${lido.semente}, no mesmo tipo.`;
-      }
-      pergunta_abertura = lido.pergunta;
-      return entra(lido.tipo, lido.semente);
-    }
-    aviso_abertura = 'O link do exercício não pôde ser lido (o formato é #praticar=tipo:semente); ' +
-      'a página abriu um exercício novo.';
-    return entra(tipo.value, semente_nova());
-  }
 
   return {
     e_da_pratica,
     // On load: a link to an exercise opens it.
-    async restaura() {
-      const hash = location.hash.slice(1);
-      if (e_da_pratica(hash)) await abre_do_hash(hash);
-    },
+    restaura: ligacao.restaura,
     sai,
-    ativo: () => ativo,
+    ativo: modo.ativo,
   };
 }
