@@ -3,6 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { e_da_pratica, escreve_hash, le_hash } from '../../js/modos/praticar/hash.js';
+import { tipos } from '../../js/modos/praticar/exercicios.js';
 
 test('a practice hash is read as its kind, its seed and the question reached', () => {
   const casos = [
