@@ -21,7 +21,7 @@ caminho_instalado("${AVL_LIBEXECDIR}" _libexec)
 set(AVL_PAGINA_INSTALADA "${_dados}/avl/pagina")
 set(AVL_ABRE_PAGINA "${_libexec}/avl/abre_pagina")
 # The menu entry's Exec key quotes a path that has a space, as the desktop
-# entry specification asks; a quote, a backslash, a dollar sign, a
+# entry format asks; a quote, a backslash, a dollar sign, a
 # backquote or a percent sign would need escapes of their own, there or in
 # the launcher, so such a prefix is refused rather than written wrong.
 string(FIND "${AVL_ABRE_PAGINA}${AVL_PAGINA_INSTALADA}" "\\" _barra)

@@ -34,7 +34,7 @@ PAGINA = "share/avl/pagina/index.html"
 
 def le_exec(caminho):
     """The Exec key of the [Desktop Entry] group, unquoted as the
-    specification says (a quoted argument's quotes removed)."""
+    desktop entry format has it (a quoted argument's quotes removed)."""
     grupo = None
     with open(caminho, encoding="utf-8") as arquivo:
         for linha in arquivo.read().splitlines():
