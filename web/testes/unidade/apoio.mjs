@@ -123,3 +123,23 @@ export async function traca(entrada, opcoes) {
   sessao.libera();
   return { traco, arvores };
 }
+
+// Every node of a left subtree left of its ancestor, every node of a right
+// subtree right of it: the order a learner reads a search tree in.  Returns
+// the first node found out of order, or null.
+// `nos`: the layout's { no, x } for each node.
+export function fora_de_ordem(nos) {
+  const x_de = new Map(nos.map((p) => [p.no, p.x]));
+  for (const p of nos) {
+    for (const [lado, filho] of [['left', p.no.esq], ['right', p.no.dir]]) {
+      const pilha = filho ? [filho] : [];
+      while (pilha.length > 0) {
+        const d = pilha.pop();
+        if (lado === 'left' ? x_de.get(d) >= p.x : x_de.get(d) <= p.x) return `${d.valor} in the ${lado} subtree of ${p.no.valor}`;
+        if (d.esq) pilha.push(d.esq);
+        if (d.dir) pilha.push(d.dir);
+      }
+    }
+  }
+  return null;
+}

@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { calcula_posicoes, raio_anel } from '../../js/vistas/desenho/layout.js';
 import { calcula_enquadramento, maior_escala_normal, menor_escala } from '../../js/vistas/desenho/enquadramento.js';
 import { texto_rotulo } from '../../js/vistas/desenho/textos.js';
-import { comandos_da_pagina, gerador, sessao_aleatoria } from './apoio.mjs';
+import { comandos_da_pagina, fora_de_ordem, gerador, sessao_aleatoria } from './apoio.mjs';
 
 // Drawings' boxes, in CSS px, as the page gives them: in Apresentar at
 // 1024×768 (100%, 125%, 150%), on the page at 1024×768 and at 1920×1080 at
@@ -40,23 +40,6 @@ const no_dentro = (v, p, largura, altura) => {
   return x - r >= 0 && y - r >= 0 && x + r <= largura && y + r <= altura;
 };
 
-// Every node of a left subtree left of its ancestor, every node of a right
-// subtree right of it.  Returns the first node out of order, or null.
-function fora_de_ordem(nos) {
-  const x_de = new Map(nos.map((p) => [p.no, p.x]));
-  for (const p of nos) {
-    for (const [lado, filho] of [['left', p.no.esq], ['right', p.no.dir]]) {
-      const pilha = filho ? [filho] : [];
-      while (pilha.length > 0) {
-        const d = pilha.pop();
-        if (lado === 'left' ? x_de.get(d) >= p.x : x_de.get(d) <= p.x) return `${d.valor} in the ${lado} subtree of ${p.no.valor}`;
-        if (d.esq) pilha.push(d.esq);
-        if (d.dir) pilha.push(d.dir);
-      }
-    }
-  }
-  return null;
-}
 
 const ancora_de = (disposicao, quadro) =>
   disposicao.nos.find((p) => p.no.id === quadro.destaque) ?? disposicao.nos[0];

@@ -10,7 +10,7 @@ import { legenda_em, separa_legendas } from '../../js/modos/aulas/legendas.js';
 import { gerador, valores_aleatorios, valores_da_lista } from '../../js/modos/aulas/gerar.js';
 import { readFileSync, readdirSync } from 'node:fs';
 import { decodifica_base64 } from '../../js/motor/instancia.js';
-import { gerador as xorshift, sessao_aleatoria, comandos_da_pagina } from './apoio.mjs';
+import { gerador as xorshift, sessao_aleatoria, comandos_da_pagina, fora_de_ordem } from './apoio.mjs';
 
 // Runs `texto` as the page's typed use does, and returns each command's
 // frames, with the tree before and after it.
@@ -55,24 +55,6 @@ test('the layout keeps each level in order, apart, and one step below the last',
   }
 });
 
-// Every node of a left subtree left of its ancestor, every node of a right
-// subtree right of it: the order a learner reads a search tree in.  Returns
-// the first node found out of order, or null.
-function fora_de_ordem(nos) {
-  const x_de = new Map(nos.map((p) => [p.no, p.x]));
-  for (const p of nos) {
-    for (const [lado, filho] of [['left', p.no.esq], ['right', p.no.dir]]) {
-      const pilha = filho ? [filho] : [];
-      while (pilha.length > 0) {
-        const d = pilha.pop();
-        if (lado === 'left' ? x_de.get(d) >= p.x : x_de.get(d) <= p.x) return `${d.valor} in the ${lado} subtree of ${p.no.valor}`;
-        if (d.esq) pilha.push(d.esq);
-        if (d.dir) pilha.push(d.dir);
-      }
-    }
-  }
-  return null;
-}
 
 test('the layout keeps the in-order from left to right, removals included', async () => {
   // A removal leaves 10 a leaf while 25 hangs three levels down on the
